@@ -1,0 +1,17 @@
+# Every target of ours compiles with the same strict warnings; warnings are errors.
+add_library(pg_warnings INTERFACE)
+target_compile_options(pg_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Werror -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
+  -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(pg_warnings INTERFACE -Wno-null-dereference)
+endif()
+
+# pg_layer(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
+# One static library per layer; its include root is src/, so headers read "platform/core/Log.hpp".
+function(pg_layer name)
+  cmake_parse_arguments(L "" "" "SOURCES;PUBLIC_DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(${name} STATIC ${L_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${L_PUBLIC_DEPS} PRIVATE pg_warnings ${L_PRIVATE_DEPS})
+endfunction()

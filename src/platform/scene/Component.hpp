@@ -1,0 +1,108 @@
+#pragma once
+// Components live on a GameObject, which owns them. `Component` is the base of engine parts (colliders,
+// renderers, UI elements); `Behaviour` is the base of scripts, with an enabled flag and the moments the
+// frame loop calls (see World.hpp for their order).
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/scene/Handle.hpp"
+#include "platform/scene/Operations.hpp"
+#include "platform/scene/Routine.hpp"
+
+namespace platform {
+
+class GameObject;
+class Transform;
+class World;
+struct Time;
+// Physics report types, defined by the physics layer.
+class Collider;
+struct Collision;
+
+class Component : public std::enable_shared_from_this<Component> {
+ public:
+  Component() = default;
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  World& world() const;
+  const Time& time() const;
+  bool isDestroyed() const;
+
+  // Adds what this component shows in the program's --dump document (label text, body state, ...).
+  virtual void describe(nlohmann::json& out) const;
+  // The class name, for the dump and for error lines.
+  std::string kindName() const;
+
+ protected:
+  friend class GameObject;
+  friend class World;
+  // Engine hooks: the component joined or left the world (register with a system here), and its
+  // object's active-in-hierarchy state changed.
+  virtual void onAttached() {}
+  virtual void onDetached() {}
+  virtual void onActiveInHierarchyChanged(bool /*active*/) {}
+
+ private:
+  GameObject* owner_ = nullptr;
+  bool destroyed_ = false;  // destroyed on its own, while its object lives on
+};
+
+class Behaviour : public Component {
+ public:
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  // Enabled and on an object that is active in the hierarchy.
+  bool isActiveAndEnabled() const;
+
+  // The class's named operations; scripts with timed calls or named routines override it.
+  virtual const OperationTable& operations() const;
+
+  // Timed calls by name of an operation of this class's table, in seconds of scaled time. They run
+  // even while the object is inactive, and die with the object or the scene. An unknown name writes an
+  // error line and schedules nothing.
+  void invoke(std::string_view operation, float delaySeconds);
+  void invokeRepeating(std::string_view operation, float delaySeconds, float repeatSeconds);
+  void cancelInvoke(std::string_view operation);
+  bool isInvoking(std::string_view operation) const;
+
+  // Starts a routine: it runs at once up to its first co_await. Refused (error line, 0) when the object
+  // is inactive or the routine is empty.
+  RoutineId startRoutine(Routine routine);
+  // Starts the routine of this class's table with that name; unknown names write an error line.
+  RoutineId startRoutine(std::string_view name);
+  void stopRoutine(RoutineId id);
+  void stopAllRoutines();
+
+  // Moments, called by the frame loop. See World.hpp for the order.
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void fixedUpdate() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void onGUI() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onTriggerEnter(Collider& /*other*/) {}
+  virtual void onTriggerStay(Collider& /*other*/) {}
+  virtual void onTriggerExit(Collider& /*other*/) {}
+  virtual void onCollisionEnter(const Collision& /*collision*/) {}
+  virtual void onCollisionExit(const Collision& /*collision*/) {}
+  virtual void onAnimatorMove() {}
+
+ private:
+  friend class World;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // onEnable ran and onDisable has not yet
+};
+
+}  // namespace platform

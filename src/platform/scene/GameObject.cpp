@@ -1,0 +1,60 @@
+#include "platform/scene/GameObject.hpp"
+
+#include "platform/core/Log.hpp"
+#include "platform/scene/World.hpp"
+
+namespace platform {
+
+GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+bool GameObject::activeInHierarchy() const {
+  for (const Transform* t = &transform_; t; t = t->parent())
+    if (!t->gameObject().activeSelf_) return false;
+  return true;
+}
+
+void GameObject::setActive(bool active) {
+  if (activeSelf_ == active || destroyed_) return;
+  activeSelf_ = active;
+  hierarchyChanged();
+}
+
+void GameObject::hierarchyChanged() { applyActiveChange(); }
+
+void GameObject::applyActiveChange() {
+  const bool now = activeInHierarchy();
+  if (now != activeInHierarchyCache_) {
+    activeInHierarchyCache_ = now;
+    for (const auto& c : components_) c->onActiveInHierarchyChanged(now);
+    if (now)
+      world_->objectActivated(*this);
+    else
+      world_->objectDeactivated(*this);
+  }
+  // A callback above may re-parent; walk a copy of the children.
+  const auto children = transform_.children();
+  for (Transform* c : children) c->gameObject().applyActiveChange();
+}
+
+void GameObject::setLayer(int layer) {
+  if (layer < 0 || layer > 31) {
+    log::error("GameObject " + name_ + ": layer " + std::to_string(layer) + " is not between 0 and 31");
+    return;
+  }
+  layer_ = layer;
+}
+
+void GameObject::setLayerRecursively(int layer) {
+  setLayer(layer);
+  for (Transform* c : transform_.children()) c->gameObject().setLayerRecursively(layer);
+}
+
+void GameObject::attach(std::shared_ptr<Component> component) {
+  component->owner_ = this;
+  components_.push_back(component);
+  world_->componentAttached(*component);
+}
+
+}  // namespace platform

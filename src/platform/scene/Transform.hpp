@@ -1,0 +1,98 @@
+#pragma once
+// A scene object's pose: local position, rotation and scale relative to its parent, an ordered list of
+// children addressed by index, and the world pose derived on request (cost: one walk up the parents).
+// Axes: x right, y up, z forward. Euler angles in degrees apply roll (z), then pitch (x), then yaw (y);
+// positive yaw turns +z toward +x, positive pitch turns +z toward -y. Owned by its GameObject.
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace platform {
+
+class GameObject;
+
+// Rotation from Euler angles in degrees (x = pitch, y = yaw, z = roll) and back, angles in [0, 360).
+glm::quat quatFromEuler(const glm::vec3& eulerDegrees);
+glm::vec3 eulerFromQuat(const glm::quat& rotation);
+// Heading of a rotation: the yaw of its forward axis in [0, 360).
+float headingOf(const glm::quat& rotation);
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(&owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return *owner_; }
+
+  const glm::vec3& localPosition() const { return localPosition_; }
+  const glm::quat& localRotation() const { return localRotation_; }
+  const glm::vec3& localScale() const { return localScale_; }
+  void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  void setLocalRotation(const glm::quat& r) { localRotation_ = glm::normalize(r); }
+  void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+  glm::vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+  void setLocalEulerAngles(const glm::vec3& e) { localRotation_ = quatFromEuler(e); }
+
+  glm::vec3 position() const;
+  glm::quat rotation() const;
+  glm::vec3 lossyScale() const;
+  void setPosition(const glm::vec3& worldPosition);
+  void setRotation(const glm::quat& worldRotation);
+  glm::vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
+  void setEulerAngles(const glm::vec3& e) { setRotation(quatFromEuler(e)); }
+  void setPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
+    setPosition(p);
+    setRotation(r);
+  }
+
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+
+  glm::mat4 localMatrix() const;
+  glm::mat4 localToWorldMatrix() const;
+  glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  glm::vec3 transformPoint(const glm::vec3& local) const;
+  glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
+  glm::vec3 transformDirection(const glm::vec3& local) const { return rotation() * local; }
+  glm::vec3 inverseTransformDirection(const glm::vec3& world) const {
+    return glm::inverse(rotation()) * world;
+  }
+
+  void translate(const glm::vec3& worldOffset) { setPosition(position() + worldOffset); }
+  // Rotates by Euler angles about the object's own axes.
+  void rotateLocal(const glm::vec3& eulerDegrees) { setLocalRotation(localRotation_ * quatFromEuler(eulerDegrees)); }
+  // Turns the forward axis toward `worldTarget`, keeping `worldUp` up; nothing when the target is here.
+  void lookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0, 1, 0});
+
+  Transform* parent() const { return parent_; }
+  // Re-parents under `newParent` (nullptr = root). With keepWorldPose the world pose stays where it is,
+  // otherwise the local values stay and the world pose moves. Refuses (false) a cycle.
+  bool setParent(Transform* newParent, bool keepWorldPose = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  // The child at `index` in order, or nullptr (and an error line) when out of range.
+  Transform* child(int index) const;
+  const std::vector<Transform*>& children() const { return children_; }
+  int siblingIndex() const;
+  Transform* root();
+  bool isChildOf(const Transform& ancestor) const;
+  // The first descendant (depth first) whose object has this exact name, or nullptr.
+  Transform* findDescendant(std::string_view name) const;
+
+ private:
+  friend class GameObject;
+  friend class World;
+  void detachFromParent();
+
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+};
+
+}  // namespace platform

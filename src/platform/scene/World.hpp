@@ -1,0 +1,201 @@
+#pragma once
+// The world: every scene object, the frame loop, routines, timed calls and scene loading.
+//
+// Frame order (frame(unscaledSeconds)):
+//  1. a scene load asked for in the last frame takes effect: the old scene's objects are destroyed
+//     (except those kept across loads), their routines and timed calls die, the new scene is built, then
+//     awake and onEnable run for its scripts in creation order;
+//  2. systems poll input;
+//  3. physics: fixed steps of Time::fixedDeltaTime of scaled time; before each, scripts' fixedUpdate;
+//     systems step and then deliver their trigger and collision reports;
+//  4. start for scripts that have not started, then update for all, in creation order;
+//  5. routines resume and due timed calls run;
+//  6. systems animate (animators, root motion handed to onAnimatorMove);
+//  7. lateUpdate;
+//  8. systems render, then the onGUI passes, then systems present;
+//  then objects destroyed during the frame are released.
+//
+// Scripts created outside a scene build (at run time) get awake and onEnable at once; their start comes
+// before their first update. Main thread only.
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/GameObject.hpp"
+#include "platform/scene/Routine.hpp"
+#include "platform/scene/Time.hpp"
+
+namespace platform {
+
+// An engine service stepped by the frame loop (physics, animation, rendering, input, audio).
+class WorldSystem {
+ public:
+  virtual ~WorldSystem() = default;
+  virtual void pollInput(World&) {}
+  virtual void fixedStep(World&, float /*dt*/) {}
+  virtual void animate(World&, float /*dt*/) {}
+  virtual void render(World&) {}
+  virtual void present(World&) {}
+  // The old scene is gone and the new one not yet built.
+  virtual void sceneUnloaded(World&) {}
+};
+
+struct SceneInfo {
+  int buildIndex = -1;
+  std::string name;
+  std::function<void(World&)> build;
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // ---- objects
+  // A new active root object (or a child of `parent`, keeping local pose identity).
+  GameObject& createObject(std::string name, Transform* parent = nullptr);
+  // Marks the object and its descendants destroyed now; they are released at the end of the frame.
+  void destroy(GameObject& object);
+  void destroy(Component& component);
+  // The first active, not destroyed object with exactly this name, in creation order; nullptr if none.
+  GameObject* find(std::string_view name) const;
+  // Every live object in creation order (including inactive ones).
+  std::vector<GameObject*> objects() const;
+  template <class T>
+  T* findComponent(bool includeInactive = false) const {
+    for (const auto& o : objects_) {
+      if (o->isDestroyed() || (!includeInactive && !o->activeInHierarchy())) continue;
+      if (T* t = o->getComponent<T>()) return t;
+    }
+    return nullptr;
+  }
+  // The object (a root, or its root) survives scene loads.
+  void keepAcrossLoads(GameObject& object);
+
+  // Defers awake/onEnable of scripts added while alive, and runs them in creation order when the last
+  // batch ends. Scene builds and layout instantiation use it, so references are set before awake.
+  class AwakeBatch {
+   public:
+    explicit AwakeBatch(World& world);
+    ~AwakeBatch();
+    AwakeBatch(const AwakeBatch&) = delete;
+    AwakeBatch& operator=(const AwakeBatch&) = delete;
+
+   private:
+    World& world_;
+  };
+
+  // ---- scenes
+  void registerScene(int buildIndex, std::string name, std::function<void(World&)> build);
+  // Asks for a load at the start of the next frame; an unknown scene writes an error line, nothing more.
+  bool loadScene(int buildIndex);
+  bool loadScene(std::string_view name);
+  // Builds a scene now (program start and tests).
+  bool loadSceneNow(int buildIndex);
+  const SceneInfo* activeScene() const { return active_; }
+  const SceneInfo* findScene(int buildIndex) const;
+  const SceneInfo* findScene(std::string_view name) const;
+
+  // ---- frame loop
+  void frame(float unscaledSeconds);
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  void setTimeScale(float scale);
+  // The game asked to quit (the program's loop ends after this frame).
+  void quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // ---- systems
+  void addSystem(std::unique_ptr<WorldSystem> system);
+  template <class S>
+  S* system() const {
+    for (const auto& s : systems_)
+      if (auto* t = dynamic_cast<S*>(s.get())) return t;
+    return nullptr;
+  }
+
+  // ---- used by Behaviour
+  void scheduleCall(Behaviour& owner, std::string_view operation, float delay, std::optional<float> repeat);
+  void cancelCalls(const Behaviour& owner, std::string_view operation);
+  bool hasCall(const Behaviour& owner, std::string_view operation) const;
+  RoutineId startRoutine(Behaviour& owner, Routine routine);
+  void stopRoutine(const Behaviour& owner, RoutineId id);
+  void stopRoutines(const Behaviour& owner);
+  std::size_t routineCount() const;
+
+  // ---- used by GameObject
+  void componentAttached(Component& component);
+  void objectActivated(GameObject& object);
+  void objectDeactivated(GameObject& object);
+  void behaviourEnabledChanged(Behaviour& behaviour);
+
+  // Runs a script moment; an exception is caught and logged with the script's class name, so no
+  // exception crosses the frame loop.
+  template <class F>
+  static void guarded(Behaviour& script, const char* moment, F&& call) {
+    try {
+      call();
+    } catch (const std::exception& e) {
+      reportScriptFailure(script, moment, e.what());
+    } catch (...) {
+      reportScriptFailure(script, moment, "unknown exception");
+    }
+  }
+  // Calls `moment(script)` on every active, enabled script of the object (physics reports use it).
+  template <class F>
+  static void sendToScripts(GameObject& object, const char* momentName, F&& moment) {
+    const auto components = object.components();  // a script may add components while it runs
+    for (const auto& c : components) {
+      auto* script = dynamic_cast<Behaviour*>(c.get());
+      if (script && !script->isDestroyed() && script->isActiveAndEnabled())
+        guarded(*script, momentName, [&] { moment(*script); });
+    }
+  }
+  static void reportScriptFailure(const Behaviour& script, const char* moment, const char* what);
+
+ private:
+  struct TimedCall;
+  struct RunningRoutine;
+
+  void applyPendingLoad();
+  void unloadScene();
+  void buildScene(const SceneInfo& scene);
+  void runAwake(Behaviour& b);
+  void enableIfActive(Behaviour& b);
+  void disableIfEnabled(Behaviour& b);
+  void flushPendingAwakes();
+  void runFixedSteps();
+  void runStarts();
+  void resumeRoutines();
+  void runTimedCalls();
+  void releaseDestroyed();
+  void resume(RunningRoutine& r);
+  bool routineReady(const RunningRoutine& r) const;
+  void markDestroyed(GameObject& object);
+
+  std::vector<std::shared_ptr<GameObject>> objects_;
+  std::vector<Behaviour*> scripts_;  // creation order; entries of destroyed scripts are null until released
+  std::vector<std::shared_ptr<Component>> pendingAwake_;
+  int batchDepth_ = 0;
+  bool anyDestroyed_ = false;
+
+  std::vector<SceneInfo> scenes_;
+  const SceneInfo* active_ = nullptr;
+  std::optional<const SceneInfo*> pendingLoad_;
+
+  std::vector<std::unique_ptr<TimedCall>> calls_;
+  std::vector<std::unique_ptr<RunningRoutine>> routines_;
+  RoutineId nextRoutineId_ = 1;
+
+  std::vector<std::unique_ptr<WorldSystem>> systems_;
+  Time time_;
+  bool quitRequested_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Log.hpp"
+
+using namespace platform;
+
+TEST(Log, LinesReadSecondsLevelAndText) {
+  EXPECT_EQ(log::formatLine(0.0, log::Level::Info, "Scene loaded: 1 menu"), "[0.000] INFO Scene loaded: 1 menu");
+  EXPECT_EQ(log::formatLine(12.3456, log::Level::Error, "XML Not Loaded"), "[12.346] ERROR XML Not Loaded");
+  EXPECT_EQ(log::formatLine(3600.0, log::Level::Info, ""), "[3600.000] INFO ");
+}
+
+TEST(Log, FileSinkGetsEveryLineStampedByTheEngineClock) {
+  const auto file = std::filesystem::temp_directory_path() / ("pg-log-" + std::to_string(::getpid()) + ".log");
+  std::filesystem::remove(file);
+  ASSERT_TRUE(log::openFile(file.string()));
+  log::setStderr(false);
+  log::setClock([] { return 1.5; });
+  log::info("first");
+  log::error("second");
+  log::closeFile();
+  log::setClock(nullptr);
+  log::setStderr(true);
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), "[1.500] INFO first\n[1.500] ERROR second\n");
+  std::filesystem::remove(file);
+}
+
+TEST(Log, CaptureCountsExactTextsAndErrors) {
+  log::Capture cap;
+  log::info("Ads Not Initialized");
+  log::error("Ads Not Initialized");
+  log::error("other");
+  EXPECT_EQ(cap.count("Ads Not Initialized"), 2);
+  EXPECT_EQ(cap.countErrors(), 2);
+  EXPECT_TRUE(cap.contains("Not Init"));
+  EXPECT_FALSE(cap.contains("nothing like it"));
+}

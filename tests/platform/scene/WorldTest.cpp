@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.hpp"
+#include "platform/scene/World.hpp"
+
+using namespace platform;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Writes every moment it sees as "<name>.<moment>" into a shared journal.
+class Recorder : public Behaviour {
+ public:
+  Recorder(std::vector<std::string>& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+  void awake() override { note("awake"); }
+  void onEnable() override { note("onEnable"); }
+  void start() override { note("start"); }
+  void update() override { note("update"); }
+  void lateUpdate() override { note("lateUpdate"); }
+  void onGUI() override { note("onGUI"); }
+  void onDisable() override { note("onDisable"); }
+  void onDestroy() override { note("onDestroy"); }
+
+  void ping() { note("ping"); }
+  const OperationTable& operations() const override {
+    static const OperationTable table = OperationTable().call("ping", &Recorder::ping).routine("ticker", &Recorder::ticker);
+    return table;
+  }
+  Routine ticker() {
+    for (;;) {
+      note("tick");
+      co_await nextFrame();
+    }
+  }
+
+  void note(const char* moment) { journal_.push_back(name_ + "." + moment); }
+
+ private:
+  std::vector<std::string>& journal_;
+  std::string name_;
+};
+
+std::vector<std::string> only(const std::vector<std::string>& journal, std::string_view moment) {
+  std::vector<std::string> out;
+  for (const auto& e : journal)
+    if (e.ends_with(moment)) out.push_back(e);
+  return out;
+}
+
+void run(World& world, int frames, float dt = kFrame) {
+  for (int i = 0; i < frames; ++i) world.frame(dt);
+}
+
+}  // namespace
+
+TEST(World, MomentsRunInFrameOrderAndStartFollowsEveryAwakeOfTheScene) {
+  std::vector<std::string> journal;
+  World world;
+  world.registerScene(0, "first", [&](World& w) {
+    w.createObject("a").addComponent<Recorder>(journal, "a");
+    w.createObject("b").addComponent<Recorder>(journal, "b");
+  });
+  world.registerScene(1, "second", [&](World& w) { w.createObject("c").addComponent<Recorder>(journal, "c"); });
+  ASSERT_TRUE(world.loadSceneNow(0));
+  run(world, 2);
+  const std::vector<std::string> expected = {
+      "a.awake", "a.onEnable", "b.awake", "b.onEnable",   // the build, then awakes in creation order
+      "a.start", "b.start", "a.update", "b.update", "a.lateUpdate", "b.lateUpdate", "a.onGUI", "b.onGUI",
+      "a.update", "b.update", "a.lateUpdate", "b.lateUpdate", "a.onGUI", "b.onGUI"};
+  EXPECT_EQ(journal, expected);
+
+  journal.clear();
+  world.loadScene(1);
+  EXPECT_TRUE(journal.empty()) << "a load waits for the next frame";
+  run(world, 1);
+  const std::vector<std::string> afterLoad = {"a.onDisable", "a.onDestroy", "b.onDisable", "b.onDestroy",
+                                              "c.awake",     "c.onEnable",  "c.start",     "c.update",
+                                              "c.lateUpdate", "c.onGUI"};
+  EXPECT_EQ(journal, afterLoad);
+  EXPECT_EQ(world.activeScene()->name, "second");
+  EXPECT_EQ(world.find("a"), nullptr);
+}
+
+TEST(World, ScriptsAddedAtRunTimeAwakeAtOnceAndStartBeforeTheirFirstUpdate) {
+  std::vector<std::string> journal;
+  World world;
+  run(world, 1);
+  world.createObject("late").addComponent<Recorder>(journal, "late");
+  EXPECT_EQ(journal, (std::vector<std::string>{"late.awake", "late.onEnable"}));
+  run(world, 1);
+  EXPECT_EQ(only(journal, "start").size(), 1u);
+  EXPECT_EQ(journal[2], "late.start");
+  EXPECT_EQ(journal[3], "late.update");
+}
+
+TEST(World, InactiveObjectsAwakeOnFirstActivationAndDeactivationDisables) {
+  std::vector<std::string> journal;
+  World world;
+  GameObject& parent = world.createObject("parent");
+  parent.setActive(false);
+  GameObject& child = world.createObject("child", &parent.transform());
+  child.addComponent<Recorder>(journal, "child");
+  EXPECT_TRUE(journal.empty());
+  EXPECT_EQ(world.find("child"), nullptr) << "find skips objects that are inactive in the hierarchy";
+  parent.setActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"child.awake", "child.onEnable"}));
+  EXPECT_EQ(world.find("child"), &child);
+  parent.setActive(false);
+  EXPECT_EQ(journal.back(), "child.onDisable");
+  run(world, 1);
+  EXPECT_TRUE(only(journal, "update").empty());
+}
+
+TEST(World, RoutinesEndWithTheirObject) {
+  std::vector<std::string> journal;
+  World world;
+  GameObject& a = world.createObject("a");
+  auto& ra = a.addComponent<Recorder>(journal, "a");
+  GameObject& b = world.createObject("b");
+  auto& rb = b.addComponent<Recorder>(journal, "b");
+  EXPECT_NE(ra.startRoutine("ticker"), 0u);
+  EXPECT_NE(rb.startRoutine("ticker"), 0u);
+  EXPECT_EQ(only(journal, "tick").size(), 2u) << "a routine runs at once up to its first wait";
+  run(world, 1);
+  EXPECT_EQ(only(journal, "tick").size(), 4u);
+
+  a.setActive(false);  // deactivation ends the routine; reactivation does not bring it back
+  world.destroy(b);
+  journal.clear();
+  a.setActive(true);
+  run(world, 3);
+  EXPECT_TRUE(only(journal, "tick").empty());
+  EXPECT_EQ(world.routineCount(), 0u);
+}
+
+TEST(World, RoutineStartedOnInactiveObjectOrByUnknownNameIsRefusedWithOneLine) {
+  std::vector<std::string> journal;
+  World world;
+  GameObject& a = world.createObject("a");
+  auto& r = a.addComponent<Recorder>(journal, "a");
+  log::Capture cap;
+  EXPECT_EQ(r.startRoutine("nope"), 0u);
+  a.setActive(false);
+  EXPECT_EQ(r.startRoutine("ticker"), 0u);
+  EXPECT_EQ(cap.countErrors(), 2);
+  EXPECT_EQ(world.routineCount(), 0u);
+}
+
+TEST(World, TimedCallsRunOnInactiveObjectsRepeatAndDieWithTheScene) {
+  std::vector<std::string> journal;
+  World world;
+  Recorder* keeper = nullptr;
+  world.registerScene(0, "one", [&](World& w) { keeper = &w.createObject("k").addComponent<Recorder>(journal, "k"); });
+  world.registerScene(1, "two", [](World&) {});
+  world.loadSceneNow(0);
+  keeper->invoke("ping", 0.5f);
+  keeper->gameObject().setActive(false);
+  run(world, 29);  // 0.483 s
+  EXPECT_TRUE(only(journal, "ping").empty());
+  run(world, 2);
+  EXPECT_EQ(only(journal, "ping").size(), 1u) << "a timed call runs even while its object is inactive";
+
+  keeper->gameObject().setActive(true);
+  keeper->invokeRepeating("ping", 0.1f, 0.1f);
+  run(world, 31);  // about 0.52 s: calls at 0.1, 0.2, 0.3, 0.4, 0.5
+  EXPECT_EQ(only(journal, "ping").size(), 6u);
+  keeper->invoke("ping", 1.0f);
+  world.loadScene(1);
+  journal.clear();
+  run(world, 120);
+  EXPECT_TRUE(only(journal, "ping").empty()) << "no timed call survives a scene load";
+}
+
+TEST(World, UnknownTimedCallWritesOneErrorLineAndSchedulesNothing) {
+  std::vector<std::string> journal;
+  World world;
+  auto& r = world.createObject("a").addComponent<Recorder>(journal, "a");
+  log::Capture cap;
+  r.invoke("missing", 0.1f);
+  EXPECT_EQ(cap.countErrors(), 1);
+  EXPECT_EQ(cap.count("Recorder: no operation named missing"), 1);
+  EXPECT_FALSE(r.isInvoking("missing"));
+  run(world, 20);
+  EXPECT_EQ(cap.countErrors(), 1);
+}
+
+TEST(World, DestroyIsDeferredButReadsAsMissingAtOnce) {
+  std::vector<std::string> journal;
+  World world;
+  GameObject& parent = world.createObject("parent");
+  GameObject& child = world.createObject("child", &parent.transform());
+  auto& script = child.addComponent<Recorder>(journal, "child");
+  Ref<GameObject> parentRef = parent.ref();
+  Ref<Recorder> scriptRef = child.getRef<Recorder>();
+  std::weak_ptr<GameObject> memory = parent.weak_from_this();
+
+  world.destroy(parent);
+  EXPECT_FALSE(parentRef);
+  EXPECT_FALSE(scriptRef) << "children go with their parent";
+  EXPECT_EQ(world.find("child"), nullptr);
+  EXPECT_FALSE(memory.expired()) << "memory lives until the end of the frame";
+  EXPECT_TRUE(only(journal, "onDestroy").empty());
+  (void)script;
+  run(world, 1);
+  EXPECT_TRUE(memory.expired());
+  EXPECT_EQ(only(journal, "onDestroy").size(), 1u);
+  EXPECT_TRUE(only(journal, "update").empty()) << "a destroyed script is not updated in its last frame";
+}
+
+TEST(World, ObjectsKeptAcrossLoadsSurviveWithTheirChildren) {
+  std::vector<std::string> journal;
+  World world;
+  world.registerScene(0, "one", [&](World& w) {
+    GameObject& keep = w.createObject("keep");
+    w.createObject("keepChild", &keep.transform()).addComponent<Recorder>(journal, "kc");
+    w.keepAcrossLoads(keep);
+    w.createObject("gone");
+  });
+  world.registerScene(1, "two", [](World& w) { w.createObject("fresh"); });
+  world.loadSceneNow(0);
+  world.loadScene(1);
+  run(world, 1);
+  EXPECT_NE(world.find("keep"), nullptr);
+  EXPECT_NE(world.find("keepChild"), nullptr);
+  EXPECT_EQ(world.find("gone"), nullptr);
+  EXPECT_NE(world.find("fresh"), nullptr);
+  EXPECT_TRUE(only(journal, "onDestroy").empty());
+}
+
+TEST(World, UnknownSceneWritesOneErrorLineAndKeepsTheCurrentScene) {
+  World world;
+  world.registerScene(0, "one", [](World& w) { w.createObject("x"); });
+  world.loadSceneNow(0);
+  log::Capture cap;
+  EXPECT_FALSE(world.loadScene(7));
+  EXPECT_FALSE(world.loadScene("nowhere"));
+  run(world, 1);
+  EXPECT_EQ(cap.count("Scene not found: 7"), 1);
+  EXPECT_EQ(cap.count("Scene not found: nowhere"), 1);
+  EXPECT_EQ(world.activeScene()->name, "one");
+  EXPECT_NE(world.find("x"), nullptr);
+}
+
+namespace {
+class Waiter : public Behaviour {
+ public:
+  int scaledDone = 0, realDone = 0;
+  bool flag = false;
+  int untilDone = 0;
+  Routine scaled() {
+    co_await wait(1.0f);
+    ++scaledDone;
+  }
+  Routine real() {
+    co_await waitRealtime(1.0f);
+    ++realDone;
+  }
+  Routine condition() {
+    co_await until([this] { return flag; });
+    ++untilDone;
+  }
+};
+}  // namespace
+
+TEST(World, ScaledWaitsStopAtTimeScaleZeroAndRealTimeWaitsDoNot) {
+  World world;
+  auto& w = world.createObject("w").addComponent<Waiter>();
+  w.startRoutine(w.scaled());
+  w.startRoutine(w.real());
+  w.startRoutine(w.condition());
+  world.setTimeScale(0.0f);
+  run(world, 70);
+  EXPECT_EQ(w.scaledDone, 0);
+  EXPECT_EQ(w.realDone, 1);
+  EXPECT_EQ(w.untilDone, 0);
+  w.flag = true;
+  run(world, 1);
+  EXPECT_EQ(w.untilDone, 1);
+  world.setTimeScale(1.0f);
+  run(world, 61);
+  EXPECT_EQ(w.scaledDone, 1);
+}
+
+namespace {
+class Thrower : public Behaviour {
+ public:
+  int updates = 0;
+  void update() override {
+    ++updates;
+    throw std::runtime_error("boom");
+  }
+};
+}  // namespace
+
+TEST(World, AnExceptionInAScriptIsLoggedAndTheFrameGoesOn) {
+  std::vector<std::string> journal;
+  World world;
+  auto& t = world.createObject("t").addComponent<Thrower>();
+  world.createObject("r").addComponent<Recorder>(journal, "r");
+  log::Capture cap;
+  run(world, 2);
+  EXPECT_EQ(t.updates, 2);
+  EXPECT_EQ(cap.count("Thrower.update failed: boom"), 2);
+  EXPECT_EQ(only(journal, "update").size(), 2u);
+}
+
+namespace {
+class FixedCounter : public Behaviour {
+ public:
+  int steps = 0;
+  void fixedUpdate() override { ++steps; }
+};
+}  // namespace
+
+TEST(World, FixedStepsFollowScaledTime) {
+  World world;
+  auto& f = world.createObject("f").addComponent<FixedCounter>();
+  run(world, 61);  // the first frame only starts the script
+  EXPECT_NEAR(f.steps, 50, 1);
+  world.setTimeScale(0.5f);
+  f.steps = 0;
+  run(world, 60);
+  EXPECT_NEAR(f.steps, 25, 1);
+  f.steps = 0;
+  world.setTimeScale(1.0f);
+  world.frame(5.0f);  // a stall: bounded catch-up
+  EXPECT_EQ(f.steps, world.time().maxFixedStepsPerFrame);
+}
