@@ -2,9 +2,10 @@
 add_library(pg_warnings INTERFACE)
 target_compile_options(pg_warnings INTERFACE
   -Wall -Wextra -Wpedantic -Werror -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
-  -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+  -Woverloaded-virtual -Wimplicit-fallthrough)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  target_compile_options(pg_warnings INTERFACE -Wno-null-dereference)
+  # g++ 12 reports false positives inside libstdc++'s own string code at -O3 (GCC bug 105329).
+  target_compile_options(pg_warnings INTERFACE -Wno-restrict)
 endif()
 
 # pg_layer(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])

@@ -9,7 +9,7 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
+bool GameObject::computeActiveInHierarchy() const {
   for (const Transform* t = &transform_; t; t = t->parent())
     if (!t->gameObject().activeSelf_) return false;
   return true;
@@ -24,7 +24,7 @@ void GameObject::setActive(bool active) {
 void GameObject::hierarchyChanged() { applyActiveChange(); }
 
 void GameObject::applyActiveChange() {
-  const bool now = activeInHierarchy();
+  const bool now = computeActiveInHierarchy();
   if (now != activeInHierarchyCache_) {
     activeInHierarchyCache_ = now;
     for (const auto& c : components_) c->onActiveInHierarchyChanged(now);

@@ -29,7 +29,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   const Transform& transform() const { return transform_; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Active itself and under active parents (kept up to date on every change, so reading it is cheap).
+  bool activeInHierarchy() const { return activeInHierarchyCache_; }
   // Activation propagates to the children: scripts whose objects become active get awake (the first
   // time) and onEnable; those that become inactive get onDisable and lose their routines.
   void setActive(bool active);
@@ -93,6 +94,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   void hierarchyChanged();
   // Brings this object and those below up to date with their active-in-hierarchy state.
   void applyActiveChange();
+  bool computeActiveInHierarchy() const;
 
   World* world_;
   std::string name_;

@@ -117,7 +117,7 @@ Result<std::optional<glm::vec3>> Resources::readVec3(const nlohmann::json& node,
   auto it = node.find(std::string(key));
   if (it == node.end()) return std::optional<glm::vec3>{};
   if (!it->is_array() || it->size() != 3) return Error{"\"" + std::string(key) + "\" is not an array of 3 numbers"};
-  glm::vec3 v;
+  glm::vec3 v(0.0f);
   for (int i = 0; i < 3; ++i) {
     const auto& n = (*it)[static_cast<std::size_t>(i)];
     if (!n.is_number()) return Error{"\"" + std::string(key) + "\" is not an array of 3 numbers"};

@@ -1,0 +1,41 @@
+#include "app/Options.hpp"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "platform/files/Files.hpp"
+
+namespace app {
+
+platform::Result<Options> parseOptions(int argc, char** argv, int& exitCode) {
+  Options o;
+  CLI::App cli{"parking-game: park the car in the marked bay without touching anything"};
+  std::string dataDir, assetsDir;
+  cli.add_flag("--headless", o.headless, "No window, no GPU, no audio; fixed frame time, as fast as possible");
+  cli.add_option("--data-dir", dataDir, "Folder for settings, log and caches (default $XDG_DATA_HOME/parking-game)");
+  cli.add_option("--assets", assetsDir, "Folder holding config.json, Resources/ and StreamingAssets/");
+  cli.add_option("--scene", o.scene, "Build index of the scene to start in")->check(CLI::NonNegativeNumber);
+  cli.add_option("--frames", o.frames, "Exit 0 after this many frames")->check(CLI::PositiveNumber);
+  cli.add_option("--seconds", o.seconds, "Exit 0 after this many seconds of simulated time")->check(CLI::PositiveNumber);
+  cli.add_option("--fixed-dt", o.fixedDt, "Length of a headless frame in seconds")->capture_default_str()->check(CLI::Range(1e-4, 1.0));
+  cli.add_option("--seed", o.seed, "Seed of the random source")->capture_default_str();
+  cli.add_option("--log-file", o.logFile, "Log file (default <data-dir>/game.log)");
+  cli.add_option("--dump", o.dumpFile, "Write the game's state as JSON to this file when the program ends");
+  cli.add_option("--script", o.scriptFile, "Automation script: timed clicks, keys, pointer and touch events");
+  cli.add_option("--platform", o.platform, "Which platform branches of the game run")->capture_default_str()
+      ->check(CLI::IsMember({"android", "desktop"}));
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    exitCode = cli.exit(e, std::cout, std::cerr);
+    return platform::Error{e.what()};
+  }
+  o.dataDir = dataDir.empty() ? platform::files::defaultDataDir() : std::filesystem::path(dataDir);
+  o.assetsDir = assetsDir.empty() ? std::filesystem::path(PG_DEFAULT_ASSETS_DIR) : std::filesystem::path(assetsDir);
+  if (o.logFile.empty()) o.logFile = (o.dataDir / "game.log").string();
+  exitCode = 0;
+  return o;
+}
+
+}  // namespace app
