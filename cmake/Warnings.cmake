@@ -6,6 +6,11 @@ target_compile_options(pg_warnings INTERFACE
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # g++ 12 reports false positives inside libstdc++'s own string code at -O3 (GCC bug 105329).
   target_compile_options(pg_warnings INTERFACE -Wno-restrict)
+  # With the sanitizers g++ 12 also warns of "maybe uninitialized" members inside std::regex and
+  # std::function, which the sanitizers' own instrumentation makes it lose track of.
+  if(PG_SANITIZE)
+    target_compile_options(pg_warnings INTERFACE -Wno-maybe-uninitialized)
+  endif()
 endif()
 
 # pg_layer(<name> SOURCES ... [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])

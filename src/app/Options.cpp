@@ -28,7 +28,8 @@ platform::Result<Options> parseOptions(int argc, char** argv, int& exitCode) {
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    exitCode = cli.exit(e, std::cout, std::cerr);
+    // --help prints and ends with 0; every refused argument ends with 2 after saying why.
+    exitCode = cli.exit(e, std::cout, std::cerr) == 0 ? 0 : 2;
     return platform::Error{e.what()};
   }
   o.dataDir = dataDir.empty() ? platform::files::defaultDataDir() : std::filesystem::path(dataDir);

@@ -1,0 +1,106 @@
+#include "game/StoredKeys.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "game/StaticVariables.hpp"
+#include "platform/prefs/Prefs.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StoredKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "pg-keys-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    ASSERT_TRUE(platform::prefs().open(dir_ / "settings.db"));
+  }
+  void TearDown() override {
+    platform::prefs().close();
+    fs::remove_all(dir_);
+  }
+  fs::path dir_;
+};
+
+TEST(StaticVariables, StartAtZero) {
+  EXPECT_FALSE(game::StaticVariables::crashed);
+  EXPECT_FALSE(game::StaticVariables::parked);
+  EXPECT_EQ(game::StaticVariables::currentLevel, 0);
+  EXPECT_EQ(game::StaticVariables::steerPosition, 0);
+}
+
+// The integer keys as the game's table lists them: exact name (keys are case-sensitive) and default.
+TEST_F(StoredKeysTest, IntKeysHaveTheirNamesAndDefaults) {
+  const struct {
+    const game::IntKey& key;
+    std::string_view name;
+    int def;
+  } table[] = {
+      {game::kCurrentLevel, "currentLevel", 0},
+      {game::kTokenBalance, "tokenBalance", 0},
+      {game::kOnetime, "onetime", 0},
+      {game::kSkipCount, "skipCount", 0},
+      {game::kDay, "day", 0},
+      {game::kConsent, "consent", 0},
+      {game::kIsPicking, "ispicking", 0},
+      {game::kCb, "cb", 0},
+      {game::kSteerPosition, "steerPosition", 0},
+      {game::kControl, "Control", 2},
+      {game::kAutoTopCamera, "autotopcamera", 0},
+      {game::kConsentAd, "ConsentAd", 0},
+      {game::kPrivacyAccepted, "PrivacyAccepted", 0},
+      {game::kCoins, "Coins", 0},
+      {game::kDiamonds, "Diamonds", 0},
+      {game::kGems, "Gems", 0},
+  };
+  std::set<std::string_view> names{game::kCarColorSelected.name, game::kCpp.name, game::kGameId.name};
+  int value = 100;
+  for (const auto& row : table) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.key.name, row.name);
+    EXPECT_EQ(game::read(row.key), row.def);
+    game::write(row.key, ++value);
+    EXPECT_EQ(platform::prefs().getInt(row.name), value);
+    EXPECT_EQ(game::read(row.key), value);
+    EXPECT_TRUE(names.insert(row.key.name).second) << "two keys share a name";
+  }
+  EXPECT_EQ(names.size(), 19u);  // every key of the table, each once
+}
+
+TEST_F(StoredKeysTest, KeyHoldingAnotherTypeReadsAsItsDefault) {
+  platform::prefs().setString("Control", "1");
+  EXPECT_EQ(game::read(game::kControl), 2);
+  platform::prefs().setInt("GameId", 5);
+  EXPECT_EQ(game::read(game::kGameId), "");
+}
+
+TEST_F(StoredKeysTest, CarColorSelectedDefaultComesFromTheCaller) {
+  EXPECT_EQ(game::kCarColorSelected.name, "CarColorSelected");
+  game::write(game::kCb, 4);
+  EXPECT_EQ(game::read(game::kCarColorSelected, 0), 0);                      // main menu
+  EXPECT_EQ(game::read(game::kCarColorSelected, game::read(game::kCb)), 4);  // game scene
+  game::write(game::kCarColorSelected, 7);
+  EXPECT_EQ(game::read(game::kCarColorSelected, game::read(game::kCb)), 7);
+}
+
+TEST_F(StoredKeysTest, GameIdAndColourKeys) {
+  EXPECT_EQ(game::kGameId.name, "GameId");
+  EXPECT_EQ(game::read(game::kGameId), "");
+  game::write(game::kGameId, "g42");
+  EXPECT_EQ(platform::prefs().getString("GameId"), "g42");
+
+  EXPECT_EQ(game::kCpp.name, "cpp");
+  EXPECT_EQ(game::read(game::kCpp), glm::vec4(0.0f));
+  game::write(game::kCpp, {0.25f, 0.5f, 0.75f, 1.0f});
+  EXPECT_EQ(platform::prefs().getString("cpp").size(), 24u);
+  EXPECT_EQ(game::read(game::kCpp), glm::vec4(0.25f, 0.5f, 0.75f, 1.0f));
+}
+
+}  // namespace
