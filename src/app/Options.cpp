@@ -25,6 +25,8 @@ platform::Result<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--script", o.scriptFile, "Automation script: timed clicks, keys, pointer and touch events");
   cli.add_option("--platform", o.platform, "Which platform branches of the game run")->capture_default_str()
       ->check(CLI::IsMember({"android", "desktop"}));
+  cli.add_option("--screenshot", o.screenshotFile, "Windowed: write a PNG of the last frame here at exit");
+  cli.add_flag("--ads-preview", o.adsPreview, "Show each interstitial as a plain card the player closes");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -21,6 +21,8 @@ struct Options {
   std::string dumpFile;                // write the state document here when the program ends
   std::string scriptFile;              // automation script
   std::string platform = "desktop";    // which platform branches of the game run
+  std::string screenshotFile;          // windowed: a PNG of the last frame, written at exit
+  bool adsPreview = false;             // interstitials show as a card the player closes
 };
 
 // Parses argv. Returns the options, or an exit code when the program should stop at once (help: 0,

@@ -2,14 +2,19 @@
 
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "app/Dump.hpp"
+#include "app/Systems.hpp"
 #include "platform/core/Config.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/files/Files.hpp"
 #include "platform/input/AutomationScript.hpp"
 #include "platform/prefs/Prefs.hpp"
+#include "platform/render/RenderSystem.hpp"
+#include "platform/sdk/Journal.hpp"
+#include "scenes/Scenes.hpp"
 #include "platform/scene/Resources.hpp"
 #include "platform/scene/World.hpp"
 
@@ -45,7 +50,7 @@ int run(const Options& options) {
   platform::Resources::setAssetsRoot(options.assetsDir);
   platform::prefs().open(options.dataDir / "settings.db");
 
-  std::optional<platform::AutomationScript> script;
+  std::optional<platform::AutomationScript> script;  // handed to the input system
   if (!options.scriptFile.empty()) {
     auto loaded = platform::AutomationScript::load(options.scriptFile);
     if (!loaded) {
@@ -56,25 +61,38 @@ int run(const Options& options) {
     script = std::move(*loaded);
   }
 
+  platform::sdk::setDataDir(options.dataDir);
+  platform::sdk::setGameClock([&world] { return world.time().time; });
+  const Services services = installSystems(world, options, std::move(script));
+  const bool windowed = services.render && services.render->windowed();
+  scenes::registerScenes(world);
   world.loadSceneNow(options.scene.value_or(0));
 
-  // Headless frames all last --fixed-dt, so a run is repeatable.
-  const float dt = static_cast<float>(options.fixedDt);
-  for (;;) {
-    if (script) {
-      for (const auto& event : script->due(world.time().realtimeSinceStartup)) {
-        if (event.kind == platform::ScriptEvent::Kind::Quit) world.quit();
-      }
+  // Headless frames all last --fixed-dt, so a run is repeatable; windowed frames last what they last,
+  // capped so that a stall does not throw the game far ahead, and paced to the target frame rate.
+  using Clock = std::chrono::steady_clock;
+  const float fixedDt = static_cast<float>(options.fixedDt);
+  auto last = Clock::now();
+  while (!world.quitRequested()) {
+    float dt = fixedDt;
+    if (windowed) {
+      const int fps = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : 60;
+      const auto frameLength = std::chrono::duration<double>(1.0 / fps);
+      std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(frameLength));
+      const auto now = Clock::now();
+      dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
+      last = now;
     }
-    if (world.quitRequested()) break;
     world.frame(dt);
     if (options.frames && world.time().frameCount >= *options.frames) break;
     if (options.seconds && world.time().time >= *options.seconds - 1e-9) break;
-    if (world.quitRequested()) break;
   }
 
+  if (!options.screenshotFile.empty() && services.render) services.render->saveScreenshot(options.screenshotFile);
   info("parking-game stopping after " + std::to_string(world.time().frameCount) + " frames");
   if (!options.dumpFile.empty()) writeDump(world, options.dumpFile);
+  platform::sdk::setGameClock({});
+  platform::log::setClock(nullptr);
   return 0;
 }
 

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/input/Input.hpp"
+
 namespace platform {
 namespace {
 
@@ -61,9 +63,11 @@ Result<ScriptEvent> parseLine(std::string_view line, int number_) {
     e.target = std::string(name);
     return e;
   }
-  if (verb == "key" && w.size() == 5 && (w[3] == "down" || w[3] == "up")) {
+  if (verb == "key" && w.size() >= 5 && (w[3] == "down" || w[3] == "up")) {
     e.kind = w[3] == "down" ? ScriptEvent::Kind::KeyDown : ScriptEvent::Kind::KeyUp;
-    e.target = std::string(w[4]);
+    // Some key names are two words ("left shift", "page up").
+    for (std::size_t i = 4; i < w.size(); ++i) e.target += (i > 4 ? " " : "") + std::string(w[i]);
+    if (!Input::isKeyName(e.target)) return Error{where + "unknown key \"" + e.target + "\""};
     return e;
   }
   if (verb == "pointer" && w.size() >= 4) {

@@ -1,12 +1,14 @@
 #pragma once
 // The automation script of --script FILE: timed input events, one a line.
 //   at <seconds> click <object name>          press and release the button on that object
-//   at <s> key down|up <key>                  key names as the input layer knows them ("space", "a", "up")
-//   at <s> pointer down|move|up <x> <y>       pointer in window pixels
+//   at <s> key down|up <key>                  key names as Input.hpp lists them ("space", "a", "left shift")
+//   at <s> pointer down|move|up <x> <y>       the primary pointer button, in window pixels
 //   at <s> touch <id> began|moved|ended <x> <y>
 //   at <s> quit
-// "#" starts a comment; blank lines are ignored. Seconds are real (unscaled) time since start-up. A bad
-// line is refused when the script is read, with its line number, and the whole script with it.
+// Positions are window pixels from the window's bottom-left corner, y up, as Input reports them.
+// "#" starts a comment (also inside an object name); blank lines are ignored. Seconds are real
+// (unscaled) time since start-up. A bad line (an unknown key name included) is refused when the script
+// is read, with its line number, and the whole script with it.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -356,6 +356,12 @@ TEST_F(PrefsTest, CommittedWritesSurviveAKill) {
   constexpr int kRounds = 200;
   std::mt19937 rng(20240611);
   std::map<std::string, PrefValue> reported;
+  {
+    // The store exists before the first child starts, so a child killed while still opening it
+    // leaves a file with its table rather than an empty one.
+    Prefs created;
+    ASSERT_TRUE(created.open(file_));
+  }
 
   for (int round = 0; round < kRounds; ++round) {
     int channel[2];

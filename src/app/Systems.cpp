@@ -1,0 +1,47 @@
+#include "app/Systems.hpp"
+
+#include "platform/anim/AnimationSystem.hpp"
+#include "platform/audio/AudioSystem.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/os/Os.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/render/RenderKinds.hpp"
+#include "platform/render/RenderSystem.hpp"
+#include "platform/sdk/AdMediationSdk.hpp"
+#include "platform/ui/UiKinds.hpp"
+#include "platform/ui/UiSystem.hpp"
+#include "platform/vehicle/VehicleKinds.hpp"
+
+namespace app {
+
+Services installSystems(platform::World& world, const Options& options, std::optional<platform::AutomationScript> script) {
+  platform::registerPhysicsKinds();
+  platform::registerRenderKinds();
+  platform::registerAudioKinds();
+  platform::ui::registerUiKinds();
+  platform::vehicle::registerVehicleKinds();
+
+  platform::os::setHeadless(options.headless);
+
+  // The render system opens the window (or falls back to headless with an error line); input polls
+  // SDL only when there is a window to poll.
+  platform::RenderOptions renderOptions;
+  renderOptions.headless = options.headless;
+  auto render = std::make_unique<platform::RenderSystem>(renderOptions);
+  platform::RenderSystem* rs = render.get();
+  auto input = std::make_unique<platform::Input>(platform::Input::Options{.pollSdl = rs->windowed()});
+  input->setFullscreenToggle([rs] { rs->window().toggleFullscreen(); });
+  if (script) input->setScript(std::move(*script));
+
+  world.addSystem(std::move(input));
+  world.addSystem(std::make_unique<platform::PhysicsWorld>());
+  world.addSystem(std::make_unique<platform::AnimationSystem>());
+  world.addSystem(std::move(render));
+  world.addSystem(std::make_unique<platform::ui::UiSystem>());  // draws after the 3D view
+  world.addSystem(std::make_unique<platform::AudioSystem>(platform::AudioOptions{.headless = !rs->windowed()}));
+  world.addSystem(std::make_unique<platform::sdk::AdMediationSdk>(
+      world, platform::sdk::AdMediationSettings{.preview = options.adsPreview}));
+  return Services{rs};
+}
+
+}  // namespace app

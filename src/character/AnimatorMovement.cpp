@@ -1,0 +1,96 @@
+#include "character/AnimatorMovement.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "character/Character.hpp"
+#include "character/Facing.hpp"
+#include "platform/scene/World.hpp"
+#include "character/CharacterInteraction.hpp"
+#include "character/InputManager.hpp"
+
+namespace character {
+
+
+void AnimatorMovement::awake() { animator = gameObject().getRef<platform::Animator>(); }
+
+const platform::OperationTable& AnimatorMovement::operations() const {
+  static const platform::OperationTable table =
+      platform::OperationTable()
+          .call("StartInteraction", &AnimatorMovement::StartInteraction)
+          .call("RetrieveControlToCharacter", &AnimatorMovement::RetrieveControlToCharacter);
+  return table;
+}
+
+void AnimatorMovement::StartInteraction() {
+  if (Character* c = character.get())
+    if (CharacterInteraction* i = c->interaction.get()) i->StartInteraction();
+}
+
+void AnimatorMovement::RetrieveControlToCharacter() {
+  if (Character* c = character.get())
+    if (CharacterInteraction* i = c->interaction.get()) i->RetrieveControlToCharacter();
+}
+
+float AnimatorMovement::leanAngle(const glm::vec3& facing, const glm::vec3& desired) {
+  const glm::vec3 a = direction(facing);
+  const glm::vec3 b = direction(desired);
+  const float s = glm::cross(a, b).y;
+  const float angle = unsignedAngle(a, b);
+  const float signedAngle = s < 0.0f ? angle : -angle;
+  return std::clamp(signedAngle, -30.0f, 30.0f);
+}
+
+void AnimatorMovement::SetPositionRotation() {
+  Character* c = character.get();
+  platform::GameObject* body = physicsTransform.get();
+  if (!c || !body) return;
+  platform::Transform& p = body->transform();
+  // The body's rotation before this step writes the aim object (which may be the body itself).
+  const glm::quat bodyRotation = p.rotation();
+  const float dt = time().deltaTime;
+
+  c->horizontalForward.y = 0.0f;
+  const glm::vec3 a = direction(p.forward());
+  const glm::vec3 b = direction(c->horizontalForward);
+  const float lean = leanAngle(a, b);
+  rotateSmoothness = c->canControl ? (glm::dot(a, b) + 1.5f) / 2.5f : c->rotateSmoothnessAim;
+
+  if (platform::GameObject* aim = c->targetTransform.get()) {
+    platform::Transform& t = aim->transform();
+    float blend = 0.0f;
+    if (c->isMove) {
+      face(t, c->horizontalForward);
+      const float inputVertical = c->input ? c->input->vertical : 0.0f;
+      rotateAround(t, p.position(), p.forward(), (lean * 0.5f * inputVertical) / 5.204679f);
+      blend = dt * 3.0f / rotateSmoothness;
+    } else {
+      const glm::vec3 facing = p.forward();
+      face(t, {facing.x, 0.0f, facing.z});
+      blend = dt / c->rotateSmoothnessAim;
+    }
+    if (!(blend > 0.0f)) blend = 0.0f;  // a zero divisor in a frame of no time
+    t.setRotation(glm::slerp(bodyRotation, t.rotation(), std::min(blend, 1.0f)));
+  }
+
+  if (c->followPhysics) transform().setPositionAndRotation(p.position(), p.rotation());
+}
+
+void AnimatorMovement::onAnimatorMove() {
+  Character* c = character.get();
+  platform::Animator* a = animator.get();
+  if (!c || !a) return;
+  if (c->followPhysics) {
+    const float dt = time().deltaTime;
+    platform::Rigidbody* body = physicsRigidbody.get();
+    if (!body || !(dt > 0.0f)) return;  // a frame of no time has no velocity to give
+    const glm::vec3 v = a->deltaPosition() / dt;
+    body->setVelocity({v.x, body->velocity().y, v.z});
+  } else {
+    platform::Transform& self = transform();
+    self.setPosition(self.position() + a->deltaPosition());
+    self.setRotation(self.rotation() * a->deltaRotation());
+  }
+}
+
+}  // namespace character

@@ -1,0 +1,29 @@
+#pragma once
+// Small helpers of the character's movement: directions, facing, weak references to scripts.
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "platform/scene/Handle.hpp"
+#include "platform/scene/Transform.hpp"
+
+namespace character {
+
+// Normalised, or zero for a vector too short to have a direction.
+glm::vec3 direction(const glm::vec3& v);
+// The unsigned angle between two vectors in degrees; 0 when either has no direction.
+float unsignedAngle(const glm::vec3& a, const glm::vec3& b);
+// Turns the object to face along `facing` with world up kept up; nothing for a direction it cannot
+// face (zero or straight up or down).
+void face(platform::Transform& t, const glm::vec3& facing);
+// Turns the object about the axis through `point` along `axis` by `degrees` (position and rotation;
+// positive turns follow the right hand about the axis, as a positive yaw does about up).
+void rotateAround(platform::Transform& t, const glm::vec3& point, const glm::vec3& axis, float degrees);
+
+// A weak reference to a component held by reference.
+template <class T>
+platform::Ref<T> refTo(T& component) {
+  return platform::Ref<T>(std::static_pointer_cast<T>(component.shared_from_this()));
+}
+
+}  // namespace character

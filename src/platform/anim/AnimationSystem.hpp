@@ -1,0 +1,31 @@
+#pragma once
+// The animation service of a world: advances every enabled Animator and ClipPlayer on an active object,
+// once per frame in frame step 6 (see World.hpp), animators first, each list in the order the
+// components were added. Components added during the step (by an animation event) start next frame.
+// Add it to the world before building scenes: world.addSystem(std::make_unique<AnimationSystem>()).
+// Holds weak references only; the components register and unregister themselves. Main thread only.
+#include <memory>
+#include <vector>
+
+#include "platform/scene/World.hpp"
+
+namespace platform {
+
+class Animator;
+class ClipPlayer;
+
+class AnimationSystem : public WorldSystem {
+ public:
+  void animate(World& world, float dt) override;
+
+  void add(Animator& animator);
+  void remove(const Animator& animator);
+  void add(ClipPlayer& player);
+  void remove(const ClipPlayer& player);
+
+ private:
+  std::vector<std::weak_ptr<Animator>> animators_;
+  std::vector<std::weak_ptr<ClipPlayer>> players_;
+};
+
+}  // namespace platform

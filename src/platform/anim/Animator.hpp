@@ -1,0 +1,153 @@
+#pragma once
+// The animator: plays an AnimatorController on its object (one layer, layer 0), poses the object's parts
+// from the clips, fires animation events and produces root motion. Advanced by the AnimationSystem in
+// frame step 6 (see World.hpp), while the animator is enabled and its object active; the world must
+// have an AnimationSystem when the animator is added (otherwise an error line, and it never plays).
+//
+// One frame of an animator (evaluate(dt)):
+//  1. playback advances by dt x the state's speed x the animator's speed: during a cross-fade both states
+//     advance and the fade moves on; otherwise the current state advances and then its transitions are
+//     checked (rules in AnimatorController.hpp); a transition that fires begins its cross-fade (or, with
+//     duration 0, switches at once to the target's start);
+//  2. the parts are posed from the playing clips; bound parts that no playing clip animates return to
+//     their rest pose;
+//  3. the root motion of the frame is computed: deltaPosition() in world space (the clip's change in the
+//     object's frame at the start of the frame), deltaRotation() (a turn about the object's up axis, to
+//     be applied as rotation * deltaRotation), velocity() = deltaPosition / dt (zero when dt is 0);
+//  4. animation events passed in step 1 call their operation, in order, on every active, enabled script
+//     of the animator's object whose OperationTable has it (an operation no script has writes one error
+//     line per name);
+//  5. the scripts of the object get onAnimatorMove. If one of them is a RootMotionReceiver it takes the
+//     root motion and the engine applies none; otherwise, with applyRootMotion on (the default), the
+//     engine moves the object by the deltas.
+//
+// Parameters are looked up by name; an unknown name or a parameter of another type writes one error line
+// per name and reads as 0 / false. Main thread only.
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/anim/AnimatorController.hpp"
+#include "platform/anim/PoseBinder.hpp"
+#include "platform/scene/Component.hpp"
+
+namespace platform {
+
+// Marks a script that takes its object's root motion in onAnimatorMove (reading the animator's deltas);
+// the animator then leaves the object where it is.
+class RootMotionReceiver {
+ public:
+  virtual ~RootMotionReceiver() = default;
+};
+
+class Animator : public Behaviour {
+ public:
+  Animator() = default;
+  explicit Animator(std::shared_ptr<const AnimatorController> controller);
+
+  // Replaces the controller: parameters take their defaults, playback starts in the default state.
+  void setController(std::shared_ptr<const AnimatorController> controller);
+  const AnimatorController* controller() const { return controller_.get(); }
+
+  // ---- parameters
+  void setFloat(std::string_view name, float value);
+  // Moves the parameter toward `value` as a critically damped spring that would take about `dampTime`
+  // seconds to get there, advanced by `deltaTime` seconds (the caller's frame time). A damp time of 0
+  // sets the value at once; a delta time of 0 changes nothing.
+  void setFloat(std::string_view name, float value, float dampTime, float deltaTime);
+  float getFloat(std::string_view name) const;
+  void setBool(std::string_view name, bool value);
+  bool getBool(std::string_view name) const;
+  // A trigger stays set until a transition that tests it fires, or until reset.
+  void setTrigger(std::string_view name);
+  void resetTrigger(std::string_view name);
+  bool isTriggerSet(std::string_view name) const;
+  bool hasParameter(std::string_view name) const;
+
+  // ---- state of layer 0. During a cross-fade the current state is still the one being left.
+  const std::string& currentStateName() const;
+  bool isInState(std::string_view name) const { return currentStateName() == name; }
+  // Time in the current state in units of its length (1.5 = halfway through the second pass).
+  float currentNormalizedTime() const { return static_cast<float>(current_.time); }
+  bool isInTransition() const { return next_.has_value(); }
+  // The state being faded into, or "" when not in a transition.
+  const std::string& nextStateName() const;
+  // Jumps to a state at once (no cross-fade); an unknown name writes an error line and changes nothing.
+  void play(std::string_view state, float normalizedTime = 0.0f);
+
+  // ---- root motion of the last evaluation
+  glm::vec3 deltaPosition() const { return deltaPosition_; }
+  glm::quat deltaRotation() const { return deltaRotation_; }
+  glm::vec3 velocity() const { return velocity_; }
+  bool applyRootMotion() const { return applyRootMotion_; }
+  void setApplyRootMotion(bool apply) { applyRootMotion_ = apply; }
+
+  float speed() const { return speed_; }
+  void setSpeed(float speed);
+
+  // One frame; called by the AnimationSystem (tests may call it directly).
+  void evaluate(float dt);
+
+  // {"controller", "state", "normalizedTime", "next", "parameters": {name: value}}
+  void describe(nlohmann::json& out) const override;
+
+ protected:
+  void onAttached() override;
+  void onDetached() override;
+
+ private:
+  struct Playback {
+    int state = -1;
+    double time = 0.0;  // normalized, counting every pass
+  };
+  struct ParameterValue {
+    float value = 0.0f;
+    float velocity = 0.0f;  // of the damping spring
+    bool flag = false;
+  };
+  struct Weighted {
+    const AnimationClip* clip = nullptr;
+    float weight = 0.0f;
+  };
+  struct FrameWork {
+    RootDelta root;
+    std::vector<const AnimationEvent*> events;
+    std::vector<PoseBinder::Layer> layers;
+    std::vector<Weighted> weights;
+  };
+
+  ParameterValue* parameter(std::string_view name, ParameterType type, const char* use);
+  const ParameterValue* parameter(std::string_view name, ParameterType type, const char* use) const;
+  void motionWeights(const Motion& motion, std::vector<Weighted>& out) const;
+  bool stateLoops(int state) const;
+  void step(Playback& playback, float dt, float stateWeight, FrameWork& work);
+  const AnimatorController::Transition* transitionToTake(double before, double after) const;
+  bool conditionsHold(const TransitionDef& def) const;
+  void consumeTriggers(const TransitionDef& def);
+  void fireEvents(const std::vector<const AnimationEvent*>& events);
+  void warnOnce(const std::string& what) const;
+
+  std::shared_ptr<const AnimatorController> controller_;
+  std::vector<ParameterValue> parameters_;
+  Playback current_;
+  std::optional<Playback> next_;
+  float fadeElapsed_ = 0.0f;
+  float fadeDuration_ = 0.0f;
+  PoseBinder binder_;
+  bool partsBound_ = false;  // every clip's parts were bound (on the first frame of a controller)
+  FrameWork work_;
+  glm::vec3 deltaPosition_{0.0f};
+  glm::quat deltaRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 velocity_{0.0f};
+  bool applyRootMotion_ = true;
+  float speed_ = 1.0f;
+  mutable std::set<std::string, std::less<>> warned_;
+};
+
+}  // namespace platform

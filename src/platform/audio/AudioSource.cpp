@@ -1,0 +1,52 @@
+#include "platform/audio/AudioSource.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/audio/AudioClip.hpp"
+
+namespace platform {
+
+void AudioSource::setClip(std::shared_ptr<const AudioClip> clip) {
+  if (clip == clip_) return;
+  clip_ = std::move(clip);
+  stop();
+}
+
+void AudioSource::play() {
+  if (!clip_) return;
+  playing_ = true;
+  restart_ = true;
+  cursor_ = 0.0;
+}
+
+void AudioSource::stop() {
+  playing_ = false;
+  restart_ = false;
+  cursor_ = 0.0;
+}
+
+double AudioSource::time() const { return clip_ ? cursor_ / static_cast<double>(clip_->sampleRate()) : 0.0; }
+
+void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
+  if (clip) oneShots_.emplace_back(std::move(clip), volumeScale);
+}
+
+void AudioSource::onActiveInHierarchyChanged(bool active) {
+  if (!active) {
+    stop();
+    oneShots_.clear();
+  }
+  awakeChecked_ = false;
+}
+
+void AudioSource::describe(nlohmann::json& out) const {
+  out["clip"] = clip_ ? nlohmann::json(clip_->name()) : nlohmann::json(nullptr);
+  out["volume"] = volume;
+  out["pitch"] = pitch;
+  out["loop"] = loop;
+  out["mute"] = mute;
+  out["playing"] = playing_;
+  out["time"] = time();
+}
+
+}  // namespace platform

@@ -1,0 +1,238 @@
+#include "platform/audio/AudioSystem.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/audio/AudioClip.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/audio/Mixer.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/scene/GameObject.hpp"
+#include "platform/scene/Resources.hpp"
+
+namespace platform {
+
+namespace {
+std::atomic<float> listenerVolume{1.0f};
+
+struct Slot {
+  std::weak_ptr<Component> owner;  // empty for one-shots
+  const AudioSource* source = nullptr;
+  Voice voice;
+};
+
+void sourcesOf(World& world, std::vector<AudioSource*>& out) {
+  out.clear();
+  for (GameObject* o : world.objects()) {
+    if (o->isDestroyed()) continue;
+    for (const auto& c : o->components())
+      if (auto* s = dynamic_cast<AudioSource*>(c.get()); s && !s->isDestroyed()) out.push_back(s);
+  }
+}
+}  // namespace
+
+float AudioListener::volume() { return listenerVolume.load(); }
+
+void AudioListener::setVolume(float volume) {
+  if (!std::isfinite(volume)) {
+    log::error("Audio: the listener volume must be a number from 0 to 1");
+    return;
+  }
+  listenerVolume.store(std::clamp(volume, 0.0f, 1.0f));
+}
+
+struct AudioSystem::Device {
+  SDL_AudioDeviceID id = 0;
+  int rate = 48000;
+  std::vector<Slot> slots;  // guarded by the device lock
+  std::vector<Voice> scratch;
+  std::vector<AudioSource*> sources;
+
+  static void callback(void* self, Uint8* stream, int bytes) {
+    auto* d = static_cast<Device*>(self);
+    auto* out = reinterpret_cast<float*>(stream);
+    const std::size_t count = static_cast<std::size_t>(bytes) / sizeof(float);
+    std::fill(out, out + count, 0.0f);
+    // Mix in place: the voices are the slots' own, so the cursor moves on where the game reads it.
+    const float listener = listenerVolume.load();
+    for (Slot& s : d->slots) mixVoice(s.voice, listener, std::span<float>(out, count), d->rate);
+    limitOutput(std::span<float>(out, count));
+  }
+};
+
+AudioSystem::AudioSystem(const AudioOptions& options) {
+  // The clips are made now, not in the middle of the first level.
+  (void)findClip("click");
+  if (options.headless) return;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    log::info(std::string("Audio: no sound system (") + SDL_GetError() + "); the game runs silent");
+    return;
+  }
+  auto device = std::make_unique<Device>();
+  SDL_AudioSpec want{};
+  want.freq = 48000;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &Device::callback;
+  want.userdata = device.get();
+  SDL_AudioSpec have{};
+  device->id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device->id == 0) {
+    log::info(std::string("Audio: no output device (") + SDL_GetError() + "); the game runs silent");
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  device->rate = have.freq;
+  device_ = std::move(device);
+  SDL_PauseAudioDevice(device_->id, 0);
+}
+
+AudioSystem::~AudioSystem() {
+  if (device_) {
+    SDL_CloseAudioDevice(device_->id);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+}
+
+bool AudioSystem::hasDevice() const { return device_ != nullptr; }
+
+void AudioSystem::present(World& world) {
+  if (device_)
+    syncWithDevice(world);
+  else
+    advanceWithoutDevice(world);
+}
+
+void AudioSystem::advanceWithoutDevice(World& world) {
+  static thread_local std::vector<AudioSource*> sources;
+  sourcesOf(world, sources);
+  const double dt = world.time().deltaTime;
+  for (AudioSource* s : sources) {
+    s->oneShots_.clear();
+    if (!s->awakeChecked_) {
+      s->awakeChecked_ = true;
+      if (s->playOnAwake && s->gameObject().activeInHierarchy() && !s->playing_) s->play();
+    }
+    if (s->restart_) {
+      // Started this frame: the clip's time counts from the next frame.
+      s->restart_ = false;
+      continue;
+    }
+    if (!s->playing_) continue;
+    Voice v;
+    v.clip = s->clip_;
+    v.cursor = s->cursor_;
+    v.pitch = s->pitch;
+    v.loop = s->loop;
+    v.playing = true;
+    advanceVoice(v, dt);
+    s->playing_ = v.playing;
+    s->cursor_ = v.cursor;
+  }
+}
+
+void AudioSystem::syncWithDevice(World& world) {
+  Device& d = *device_;
+  sourcesOf(world, d.sources);
+  SDL_LockAudioDevice(d.id);
+  // Slots whose source is gone fall silent and make room.
+  std::erase_if(d.slots, [](const Slot& s) {
+    if (!s.source) return !s.voice.playing;
+    const auto owner = s.owner.lock();
+    return !owner || owner->isDestroyed();
+  });
+  for (AudioSource* s : d.sources) {
+    if (!s->awakeChecked_) {
+      s->awakeChecked_ = true;
+      if (s->playOnAwake && s->gameObject().activeInHierarchy() && !s->playing_) s->play();
+    }
+    auto it = std::find_if(d.slots.begin(), d.slots.end(), [s](const Slot& slot) { return slot.source == s; });
+    if (it == d.slots.end()) {
+      Slot slot;
+      slot.owner = s->weak_from_this();
+      slot.source = s;
+      d.slots.push_back(std::move(slot));
+      it = d.slots.end() - 1;
+    }
+    Voice& v = it->voice;
+    const float gain = s->mute ? 0.0f : s->volume;
+    if (s->restart_) {
+      v = Voice{};
+      v.clip = s->clip_;
+      v.playing = s->clip_ != nullptr;
+      s->restart_ = false;
+    } else if (!s->playing_ || v.clip != s->clip_) {
+      v.playing = false;
+    }
+    v.volume = gain;
+    v.pitch = s->pitch;
+    v.loop = s->loop;
+    s->playing_ = v.playing;
+    s->cursor_ = v.cursor;
+    for (auto& [clip, scale] : s->oneShots_) {
+      Slot shot;
+      shot.voice.clip = clip;
+      shot.voice.volume = gain * std::clamp(scale, 0.0f, 1.0f);
+      shot.voice.pitch = s->pitch;
+      shot.voice.playing = true;
+      d.slots.push_back(std::move(shot));
+    }
+    s->oneShots_.clear();
+  }
+  SDL_UnlockAudioDevice(d.id);
+}
+
+void AudioSystem::describe(nlohmann::json& out) const {
+  out["device"] = hasDevice();
+  out["listenerVolume"] = AudioListener::volume();
+  std::size_t voices = 0;
+  if (device_) {
+    SDL_LockAudioDevice(device_->id);
+    for (const Slot& s : device_->slots) voices += s.voice.playing ? 1 : 0;
+    SDL_UnlockAudioDevice(device_->id);
+  }
+  out["voices"] = voices;
+}
+
+void registerAudioKinds() {
+  ComponentKinds::shared().add("AudioSource", [](GameObject& o, const nlohmann::json& p) -> Result<void> {
+    std::shared_ptr<const AudioClip> clip;
+    if (p.contains("clip")) {
+      if (!p["clip"].is_string()) return Error{"\"clip\" is not a clip name"};
+      const std::string name = p["clip"].get<std::string>();
+      // Checked first, so a bad name gives the loader's one line and not a second from findClip.
+      const auto names = clipNames();
+      if (std::find(names.begin(), names.end(), name) == names.end()) return Error{"no clip named " + name};
+      clip = findClip(name);
+    }
+    const auto number = [&](const char* key, float fallback, float lo, float hi, float& out) -> bool {
+      if (!p.contains(key)) {
+        out = fallback;
+        return true;
+      }
+      if (!p[key].is_number()) return false;
+      out = p[key].get<float>();
+      return out >= lo && out <= hi;
+    };
+    float volume = 1.0f, pitch = 1.0f;
+    if (!number("volume", 1.0f, 0.0f, 1.0f, volume)) return Error{"\"volume\" must be a number from 0 to 1"};
+    if (!number("pitch", 1.0f, 0.0f, 3.0f, pitch)) return Error{"\"pitch\" must be a number from 0 to 3"};
+    for (const char* key : {"loop", "playOnAwake"})
+      if (p.contains(key) && !p[key].is_boolean()) return Error{std::string("\"") + key + "\" is not true or false"};
+    auto& source = o.addComponent<AudioSource>(clip);
+    source.volume = volume;
+    source.pitch = pitch;
+    source.loop = p.value("loop", false);
+    source.playOnAwake = p.value("playOnAwake", false);
+    return {};
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,296 @@
+#pragma once
+// Private to the physics layer: the Bullet objects behind colliders and bodies, and the engine that
+// keeps them in step with the scene. Included by the physics sources and BulletBridge.cpp only; it
+// needs Bullet's include path, which only platform/ targets that link Bullet have.
+//
+// Ownership: the Engine owns every slot and Bullet object; components hold plain pointers to their
+// slot, valid from onAttached to onDetached. The PhysicsWorld (and so the Engine) outlives every
+// component of its World.
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/physics/Rigidbody.hpp"
+#include "platform/scene/GameObject.hpp"
+
+namespace platform::physics_detail {
+
+struct ColliderSlot;
+struct BodySlot;
+
+enum class OwnerKind : std::uint8_t { Static, Kinematic, Dynamic };
+
+// What the pair filter, ray casts and the report pass know of a Bullet collision object; its user pointer.
+struct ProxyInfo {
+  OwnerKind kind = OwnerKind::Static;
+  bool trigger = false;
+  BodySlot* body = nullptr;        // the body it moves with; nullptr when static
+  ColliderSlot* single = nullptr;  // the collider of a one-collider object; nullptr for a body's compound
+  std::uint32_t layerBits = 0;     // layers of its colliders
+  std::uint32_t collidesWith = 0;  // layers that any of them collides with
+};
+
+// The local values of a transform and its parents up to (not including) `stop`, to tell cheaply whether
+// anything moved (exact comparison) or the chain of parents changed.
+struct PoseStamp {
+  struct Level {
+    const Transform* transform;
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec3 scale;
+  };
+  enum class Change { None, Pose, Hierarchy };
+  std::vector<Level> levels;
+
+  void capture(const Transform& from, const Transform* stop);
+  // Inline: it runs for every collider in every step.
+  Change compare(const Transform& from, const Transform* stop) const {
+    std::size_t i = 0;
+    bool moved = false;
+    const Transform* t = &from;
+    for (; t && t != stop; t = t->parent(), ++i) {
+      if (i >= levels.size() || levels[i].transform != t) return Change::Hierarchy;
+      // Bytewise: exact, cheap, and a NaN that stays put reads as unchanged.
+      const Level& l = levels[i];
+      moved = moved || std::memcmp(&l.position, &t->localPosition(), sizeof(glm::vec3)) != 0 ||
+              std::memcmp(&l.rotation, &t->localRotation(), sizeof(glm::quat)) != 0 ||
+              std::memcmp(&l.scale, &t->localScale(), sizeof(glm::vec3)) != 0;
+    }
+    if (i != levels.size() || t != stop) return Change::Hierarchy;
+    return moved ? Change::Pose : Change::None;
+  }
+};
+
+struct ColliderSlot {
+  Collider* collider = nullptr;
+  GameObject* gameObject = nullptr;  // the collider's object and transform, which never change
+  Transform* transform = nullptr;
+  Engine* engine = nullptr;
+  std::uint64_t serial = 0;  // creation order, for a fixed report order
+
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleMesh> mesh;  // the triangles behind a triangle-mesh shape
+  glm::vec3 shapeScale{1.0f};            // the lossy scale the shape was built for
+  bool shapeDirty = true;
+
+  bool dirty = true;      // re-resolve and re-plug at the next pass
+  bool poseDirty = false;
+  bool present = false;   // in the world (or waiting for its body to be)
+  BodySlot* owner = nullptr;
+  bool trigger = false;
+  int layer = 0;
+  int childIndex = -1;    // index in the owner's compound (solid members)
+  bool refusedUnderBody = false;
+
+  // Own Bullet object: static colliders and the triggers of bodies.
+  std::unique_ptr<btCollisionObject> object;
+  bool objectInWorld = false;
+  ProxyInfo proxy;
+
+  btTransform local = btTransform::getIdentity();  // pose in the owner body's frame
+  PoseStamp stamp;  // members: up to the owner's object (statics are watched in Engine::statics_)
+};
+
+// The pose check of a static collider, kept in one contiguous list since every step walks it: its own
+// local values here, its parents' through a chain shared by all colliders under the same parent.
+struct StaticWatch {
+  ColliderSlot* slot;
+  const GameObject* gameObject;
+  const Transform* transform;
+  const Transform* parent;
+  int layer;
+  glm::vec3 position;
+  glm::quat rotation;
+  glm::vec3 scale;
+  std::uint32_t chain;  // index in Engine::chains_, or kNoChain for a root object
+  std::uint32_t chainVersion;
+  std::uint32_t stillPasses;  // pose passes since it last moved
+  static constexpr std::uint32_t kNoChain = 0xFFFFFFFFu;
+};
+
+struct ChainWatch {
+  const Transform* top = nullptr;  // the parent the chain starts at, up to the root
+  PoseStamp stamp;
+  std::uint32_t version = 0;       // counts the moves seen
+  long checkedAt = -1;             // pose pass it was last compared in
+};
+
+struct BodySlot {
+  Rigidbody* rigidbody = nullptr;
+  GameObject* gameObject = nullptr;
+  Transform* transform = nullptr;
+  std::uint64_t serial = 0;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;  // lives as long as the slot, so its address is stable
+  ProxyInfo proxy;
+  std::vector<ColliderSlot*> solids;
+  std::vector<ColliderSlot*> triggers;
+  bool present = false;  // component alive on an active object
+  bool inWorld = false;
+  bool dirty = true;
+  bool warnedNoCollider = false;
+  bool warnedBadPose = false;
+  PoseStamp stamp;  // of the body's object, up to the root
+  std::vector<btActionInterface*> actions;  // run before each step while the body is in the world
+};
+
+// Pairs the layer matrix or the body rules keep apart never reach the narrow phase.
+class PairFilter : public btOverlapFilterCallback {
+ public:
+  explicit PairFilter(const Engine& engine) : engine_(engine) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+
+ private:
+  const Engine& engine_;
+};
+
+struct Report {
+  enum class Type { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
+  Type type;
+  // Valid while not cancelled: a collider leaving the engine (onDetached) cancels its reports.
+  ColliderSlot* a;
+  ColliderSlot* b;
+  std::vector<ContactPoint> contacts;  // as side `a` sees them
+  bool cancelled = false;
+};
+
+struct RayResult {
+  RaycastHit hit;
+  float fraction = 1.0f;  // of the way from `from` to `to`
+  const btCollisionObject* object = nullptr;
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // ---- registration (component hooks)
+  ColliderSlot* addCollider(Collider& collider);
+  void removeCollider(ColliderSlot* slot);
+  BodySlot* addBody(Rigidbody& rigidbody);
+  void removeBody(BodySlot* slot);
+  void colliderChanged(ColliderSlot& slot, bool shape);
+  void colliderMoved(ColliderSlot& slot);
+  void bodyChanged(BodySlot& slot);
+  void topologyChanged() { topologyDirty_ = true; }
+  // Mass, damping, gravity, freeze: applied to the Bullet body now.
+  void applyBodySettings(BodySlot& slot);
+  // The kinematic switch, at once.
+  void applyMotionType(BodySlot& slot);
+
+  // ---- stepping
+  void sync();
+  void step(float dt);
+  void deliverReports();
+  long stepCount() const { return steps_; }
+
+  // ---- queries
+  std::optional<RayResult> rayCast(const btVector3& from, const btVector3& to, std::uint32_t mask, bool hitTriggers,
+                                   const BodySlot* ignore) const;
+
+  // ---- layers
+  bool layersCollide(int a, int b) const { return (matrix_[static_cast<std::size_t>(a)] >> b) & 1u; }
+  std::uint32_t row(int layer) const { return matrix_[static_cast<std::size_t>(layer)]; }
+  void setLayerCollision(int a, int b, bool collide);
+  bool kinematicContacts() const { return kinematicContacts_; }
+  void setKinematicContacts(bool on);
+  btVector3 gravity() const { return world_->getGravity(); }
+  void setGravity(const btVector3& g);
+
+  // ---- actions tied to bodies (the vehicle): run before each step while their body is in the world
+  void attachAction(BodySlot& body, btActionInterface* action);
+  void detachAction(btActionInterface* action);
+  static void runActions(btDynamicsWorld* world, btScalar dt);
+
+  btDiscreteDynamicsWorld& world() { return *world_; }
+  ColliderSlot* colliderOf(const ProxyInfo& info, int childIndex) const;
+  // The body a collider moves with, as of the last pass.
+  static Rigidbody* ownerOf(const Collider& collider);
+
+ private:
+  void applyStructure();
+  void resolveTopology();
+  void unplugBody(BodySlot& body);
+  void plugBody(BodySlot& body);
+  void unplugObject(ColliderSlot& c);
+  void plugObject(ColliderSlot& c);
+  void buildShape(ColliderSlot& c);
+  void configureBody(BodySlot& body);
+  void addBodyToWorld(BodySlot& body);
+  void removeBodyFromWorld(BodySlot& body);
+  bool syncPoses();
+  bool syncStatics();
+  void rebuildStatics();
+  void placeStatic(ColliderSlot& c);
+  void writeBackPoses();
+  void gatherReports();
+  btTransform bodyFrameOf(const BodySlot& body) const;
+  btTransform colliderFrameInBody(const ColliderSlot& c, const BodySlot& body) const;
+  void purgePairsOf(std::uint64_t serial);
+  std::uint32_t collidesWithBits(std::uint32_t layerBits) const;
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<PairFilter> filter_;
+
+  std::vector<std::unique_ptr<ColliderSlot>> colliders_;  // creation order
+  std::vector<std::unique_ptr<BodySlot>> bodies_;
+  std::vector<StaticWatch> statics_;
+  std::vector<ChainWatch> chains_;
+  bool staticsDirty_ = true;
+  long posePass_ = 0;
+  std::uint64_t nextSerial_ = 1;
+  bool topologyDirty_ = true;     // owners and presence must be resolved again
+  bool structurePending_ = true;  // some slot is dirty (shape, membership, retry)
+  std::array<std::uint32_t, kLayerCount> matrix_{};
+  bool kinematicContacts_ = false;
+  long steps_ = 0;
+
+  // Pairs touching after the last step, sorted by key; and the raw findings of this step.
+  struct PairKey {
+    std::uint64_t a, b;  // serials, a < b
+    bool trigger;
+    auto operator<=>(const PairKey&) const = default;
+  };
+  struct Pair {
+    PairKey key;
+    ColliderSlot* a;
+    ColliderSlot* b;
+  };
+  struct RawContact {
+    PairKey key;
+    ColliderSlot* a;
+    ColliderSlot* b;
+    ContactPoint point;  // as `a` sees it
+    std::uint32_t order;  // as Bullet gave it
+  };
+  void report(Report::Type type, const Pair& pair, std::vector<ContactPoint> contacts = {});
+
+  std::vector<Pair> pairs_;
+  std::vector<Pair> nextPairs_;
+  std::vector<RawContact> raw_;
+  std::vector<Report> reports_;
+};
+
+glm::vec3 toGlm(const btVector3& v);
+btVector3 toBullet(const glm::vec3& v);
+glm::quat toGlm(const btQuaternion& q);
+btQuaternion toBullet(const glm::quat& q);
+
+}  // namespace platform::physics_detail

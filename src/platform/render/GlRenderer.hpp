@@ -1,0 +1,40 @@
+#pragma once
+// The OpenGL 3.3 core renderer behind the render system (windowed runs only). Internal to
+// platform/render: owns every GL object it creates; needs the window's GL context current on the main
+// thread for its whole life.
+#include <cstdint>
+#include <memory>
+
+#include "platform/render/FrameData.hpp"
+#include "platform/render/RenderSystem.hpp"
+#include "platform/render/Texture.hpp"
+
+namespace platform {
+
+class GlRenderer {
+ public:
+  GlRenderer();
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  // Compiles the shaders and makes the shadow map; false and one error line on failure.
+  bool init(int msaaSamples, int shadowMapSize);
+  // Draws the frame into the default framebuffer's back buffer.
+  void drawFrame(const FrameData& frame, RenderSystem::Stats& stats);
+  std::uintptr_t textureName(const std::shared_ptr<Texture>& texture);
+  // The back buffer as RGBA rows, top row first.
+  Image readBackBuffer(glm::ivec2 size);
+
+  // ImGui's OpenGL3 backend.
+  bool initGui();
+  void guiNewFrame();
+  void guiDraw();
+  void shutdownGui();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

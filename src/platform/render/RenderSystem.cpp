@@ -1,0 +1,288 @@
+#include "platform/render/RenderSystem.hpp"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Log.hpp"
+#include "platform/files/Files.hpp"
+#include "platform/render/GlRenderer.hpp"
+#include "platform/render/Light.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/render/SpriteRenderer.hpp"
+
+namespace platform {
+
+namespace {
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+int liveSystems = 0;
+
+Bounds transformBounds(const Bounds& b, const glm::mat4& m) {
+  Bounds out;
+  out.min = glm::vec3(std::numeric_limits<float>::max());
+  out.max = glm::vec3(std::numeric_limits<float>::lowest());
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 corner((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
+    const glm::vec3 p(m * glm::vec4(corner, 1.0f));
+    out.min = glm::min(out.min, p);
+    out.max = glm::max(out.max, p);
+  }
+  return out;
+}
+
+void createGuiContext() {
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // the game keeps no ImGui layout file
+  io.LogFilename = nullptr;
+  io.DisplaySize = ImVec2(1280.0f, 720.0f);
+  io.DeltaTime = 1.0f / 60.0f;
+  const bool haveFont = std::filesystem::is_regular_file(kFontFile);
+  if (!haveFont) log::error(std::string("GUI: font ") + kFontFile + " is missing; ImGui's own font is used");
+  for (float size : kGuiFontSizes) {
+    ImFontConfig config;
+    // Large glyphs gain nothing from horizontal oversampling but four times the atlas.
+    config.OversampleH = size >= 32.0f ? 1 : 2;
+    config.OversampleV = 1;
+    config.SizePixels = size;
+    if (haveFont)
+      io.Fonts->AddFontFromFileTTF(kFontFile, size, &config);
+    else
+      io.Fonts->AddFontDefault(&config);
+  }
+  io.Fonts->Build();
+  ImGui::StyleColorsDark();
+  ImGuiStyle& style = ImGui::GetStyle();
+  style.WindowRounding = 8.0f;
+  style.FrameRounding = 6.0f;
+  style.GrabRounding = 6.0f;
+}
+}  // namespace
+
+int guiFontIndexFor(float pixels) {
+  int best = 0;
+  float bestScore = std::numeric_limits<float>::max();
+  for (int i = 0; i < kGuiFontCount; ++i) {
+    const float size = kGuiFontSizes[i];
+    // A baked size a little larger scales down cleanly; one smaller blurs when scaled up.
+    const float score = size >= pixels ? size - pixels : (pixels - size) * 1.5f;
+    if (score < bestScore) {
+      bestScore = score;
+      best = i;
+    }
+  }
+  return best;
+}
+
+RenderSystem::RenderSystem(const RenderOptions& options) : options_(options) {
+  if (liveSystems++ > 0) log::error("RenderSystem: a second render system shares the one ImGui context");
+  createGuiContext();
+  if (!options.headless) {
+    if (window_.open(options.window)) {
+      gl_ = std::make_unique<GlRenderer>();
+      if (!gl_->init(options.msaaSamples, options.shadowMapSize) || !gl_->initGui()) {
+        log::error("RenderSystem: the renderer did not start; nothing is drawn");
+        gl_.reset();
+      }
+    }
+  }
+  if (!gl_) {
+    // Headless: the font atlas is built but never uploaded.
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
+  }
+}
+
+RenderSystem::~RenderSystem() {
+  lastFrame_ = {};
+  if (gl_) gl_->shutdownGui();
+  gl_.reset();
+  ImGui::DestroyContext();
+  --liveSystems;
+}
+
+bool RenderSystem::windowed() const { return gl_ != nullptr; }
+
+Camera* RenderSystem::mainCamera(const World& world) {
+  Camera* best = nullptr;
+  for (GameObject* o : world.objects()) {
+    if (o->isDestroyed() || !o->activeInHierarchy()) continue;
+    for (const auto& c : o->components()) {
+      auto* cam = dynamic_cast<Camera*>(c.get());
+      if (cam && !cam->isDestroyed() && cam->enabled() && (!best || cam->depth >= best->depth)) best = cam;
+    }
+  }
+  return best;
+}
+
+FrameData RenderSystem::gatherFrame(World& world) const {
+  FrameData frame;
+  frame.size = window_.sizePixels();
+  frame.environment = environment_;
+  frame.sun.direction = glm::normalize(environment_.defaultSunDirection);
+  frame.sun.color = environment_.defaultSunColor;
+  frame.sun.intensity = environment_.defaultSunIntensity;
+  bool haveLight = false;
+  std::vector<std::pair<const Camera*, std::size_t>> cameras;
+  std::size_t order = 0;
+  for (GameObject* o : world.objects()) {
+    if (o->isDestroyed() || !o->activeInHierarchy()) continue;
+    const auto& components = o->components();
+    bool matrixReady = false;
+    glm::mat4 model(1.0f);
+    const auto worldMatrix = [&]() -> const glm::mat4& {
+      if (!matrixReady) {
+        model = o->transform().localToWorldMatrix();
+        matrixReady = true;
+      }
+      return model;
+    };
+    for (const auto& c : components) {
+      if (c->isDestroyed()) continue;
+      if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
+        if (!r->enabled() || !r->mesh()) continue;
+        const auto& mesh = r->mesh();
+        const auto& materials = r->sharedMaterials();
+        const int subs = std::min(mesh->subMeshCount(), static_cast<int>(materials.size()));
+        const Bounds bounds = transformBounds(mesh->bounds(), worldMatrix());
+        for (int i = 0; i < subs; ++i) {
+          const auto& m = materials[static_cast<std::size_t>(i)];
+          if (!m || mesh->subMeshes()[static_cast<std::size_t>(i)].indexCount == 0) continue;
+          DrawItem item;
+          item.mesh = mesh;
+          item.subMesh = i;
+          item.material = m;
+          item.model = worldMatrix();
+          item.worldBounds = bounds;
+          item.castShadows = r->castShadows;
+          item.receiveShadows = r->receiveShadows;
+          item.transparent = m->transparent();
+          frame.items.push_back(std::move(item));
+        }
+      } else if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) {
+        if (!s->enabled() || !s->sprite()) continue;
+        const Sprite& sprite = *s->sprite();
+        const glm::vec2 size = sprite.size();
+        const glm::vec2 pivot = sprite.pivot();
+        DrawItem item;
+        item.mesh = primitives::quad(1.0f, 1.0f);
+        item.material = s->sharedMaterial();
+        item.model = worldMatrix() *
+                     glm::translate(glm::mat4(1.0f), glm::vec3((0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y, 0.0f)) *
+                     glm::scale(glm::mat4(1.0f), glm::vec3(size.x * (s->flipX ? -1.0f : 1.0f),
+                                                           size.y * (s->flipY ? -1.0f : 1.0f), 1.0f));
+        item.worldBounds = transformBounds(item.mesh->bounds(), item.model);
+        item.castShadows = false;
+        item.transparent = true;
+        item.tint = s->color;
+        item.textureOverride = sprite.texture();
+        frame.items.push_back(std::move(item));
+      } else if (auto* cam = dynamic_cast<const Camera*>(c.get())) {
+        if (cam->enabled()) cameras.emplace_back(cam, order++);
+      } else if (auto* light = dynamic_cast<const Light*>(c.get())) {
+        if (!haveLight && light->enabled()) {
+          haveLight = true;
+          frame.sun.direction = glm::normalize(o->transform().forward());
+          frame.sun.color = light->color;
+          frame.sun.intensity = light->intensity;
+          frame.sun.shadows = light->shadows;
+          frame.sun.shadowStrength = light->shadowStrength;
+        }
+      }
+    }
+  }
+  std::stable_sort(cameras.begin(), cameras.end(), [](const auto& a, const auto& b) { return a.first->depth < b.first->depth; });
+  for (const auto& [cam, index] : cameras) {
+    CameraView v;
+    const glm::vec2 s(frame.size);
+    v.viewport = glm::ivec4(static_cast<int>(std::lround(cam->viewport.x * s.x)), static_cast<int>(std::lround(cam->viewport.y * s.y)),
+                            std::max(1, static_cast<int>(std::lround(cam->viewport.z * s.x))),
+                            std::max(1, static_cast<int>(std::lround(cam->viewport.w * s.y))));
+    v.view = cam->viewMatrix();
+    v.projection = cam->projectionMatrix(static_cast<float>(v.viewport.z) / static_cast<float>(v.viewport.w));
+    v.position = cam->transform().position();
+    v.forward = cam->transform().forward();
+    v.fieldOfView = cam->fieldOfView;
+    v.nearPlane = cam->nearClipPlane;
+    v.farPlane = cam->farClipPlane;
+    v.clear = cam->clear;
+    v.background = cam->backgroundColor;
+    frame.cameras.push_back(v);
+  }
+  return frame;
+}
+
+void RenderSystem::beginGuiFrame(World& world) {
+  ImGuiIO& io = ImGui::GetIO();
+  const glm::ivec2 size = window_.sizePixels();
+  io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
+  io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
+  const float dt = world.time().unscaledDeltaTime;
+  io.DeltaTime = dt > 0.0f ? dt : 1.0f / 60.0f;
+  if (gl_) gl_->guiNewFrame();
+  ImGui::NewFrame();
+  guiFrameOpen_ = true;
+}
+
+void RenderSystem::render(World& world) {
+  window_.refreshSize();
+  if (gl_) {
+    FrameData frame = gatherFrame(world);
+    gl_->drawFrame(frame, stats_);
+    lastFrame_ = std::move(frame);
+    haveFrame_ = true;
+  }
+  beginGuiFrame(world);
+}
+
+void RenderSystem::present(World&) {
+  if (guiFrameOpen_) {
+    ImGui::Render();
+    guiFrameOpen_ = false;
+    if (gl_) gl_->guiDraw();
+  }
+  if (gl_) window_.swap();
+}
+
+Image RenderSystem::readBackBuffer() {
+  if (!gl_) return {};
+  return gl_->readBackBuffer(window_.sizePixels());
+}
+
+bool RenderSystem::saveScreenshot(const std::string& pngPath) {
+  if (!gl_) {
+    log::error("Screenshot: there is no window to take it from");
+    return false;
+  }
+  if (!haveFrame_) {
+    log::error("Screenshot: no frame was drawn yet");
+    return false;
+  }
+  // The back buffer's content is gone after the swap, so the last frame is drawn again.
+  Stats redraw;
+  lastFrame_.size = window_.sizePixels();
+  gl_->drawFrame(lastFrame_, redraw);
+  if (!guiFrameOpen_) gl_->guiDraw();
+  const Image image = gl_->readBackBuffer(lastFrame_.size);
+  const std::vector<std::uint8_t> png = encodePng(image);
+  if (png.empty()) {
+    log::error("Screenshot: the picture cannot be encoded");
+    return false;
+  }
+  if (!files::writeWholeFileAtomic(pngPath, std::string_view(reinterpret_cast<const char*>(png.data()), png.size())))
+    return false;
+  log::info("Screenshot: " + pngPath);
+  return true;
+}
+
+std::uintptr_t RenderSystem::guiTexture(const std::shared_ptr<Texture>& texture) {
+  return gl_ ? gl_->textureName(texture) : 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#pragma once
+// The render system: the window, the 3D renderer and the ImGui context, stepped by the frame loop.
+//   render():  gathers the frame (renderers, cameras, sun), draws the shadow map, the sky and the scene,
+//              then starts the ImGui frame (ImGui::NewFrame) so the UI system and the onGUI passes
+//              that follow can draw into ImGui's draw lists;
+//   present(): ImGui::Render(), draws ImGui's draw data over the scene and swaps.
+// Headless (null renderer): no window, GL or GPU; components keep their state, the ImGui context still
+// runs NewFrame and Render each frame (display 1280 x 720) and nothing is drawn.
+//
+// The ImGui context is created and destroyed by this system; one render system may exist at a time.
+// Its fonts are DejaVu Sans baked at kGuiFontSizes: io.Fonts->Fonts[i] has size kGuiFontSizes[i], and
+// Fonts[0] is the default. The input system feeds ImGui's mouse and keyboard state; this system sets
+// DisplaySize (the window's size in pixels) and DeltaTime.
+// Main thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/render/FrameData.hpp"
+#include "platform/render/Texture.hpp"
+#include "platform/render/Window.hpp"
+#include "platform/scene/World.hpp"
+
+namespace platform {
+
+class Texture;
+class GlRenderer;
+
+inline constexpr float kGuiFontSizes[] = {18.0f, 12.0f, 14.0f, 16.0f, 20.0f, 24.0f, 28.0f,
+                                          32.0f, 40.0f, 48.0f, 64.0f, 80.0f};
+inline constexpr int kGuiFontCount = static_cast<int>(sizeof(kGuiFontSizes) / sizeof(kGuiFontSizes[0]));
+// The index into io.Fonts->Fonts of the baked size closest to `pixels` (preferring the larger).
+int guiFontIndexFor(float pixels);
+
+struct RenderOptions {
+  bool headless = true;
+  Window::Settings window;
+  int msaaSamples = 4;          // 0 or 1 turns anti-aliasing off
+  int shadowMapSize = 2048;     // texels a side; 0 turns shadows off
+};
+
+class RenderSystem : public WorldSystem {
+ public:
+  // Windowed when asked and a window can be opened; otherwise headless, with an error line when a
+  // window was asked for and could not be opened.
+  explicit RenderSystem(const RenderOptions& options);
+  ~RenderSystem() override;
+
+  Window& window() { return window_; }
+  const Window& window() const { return window_; }
+  bool windowed() const;
+  Environment& environment() { return environment_; }
+
+  void render(World& world) override;
+  void present(World& world) override;
+
+  // Redraws the last frame (3D view and ImGui draw data) into the back buffer and writes it as a PNG,
+  // replacing the file whole. False with an error line when headless, before the first frame, or when
+  // the file cannot be written. Call before the world is destroyed.
+  bool saveScreenshot(const std::string& pngPath);
+  // Reads the back buffer after the last redraw or frame (tests); empty when headless.
+  Image readBackBuffer();
+
+  // The texture as ImGui's texture id (the GL texture name), uploaded on first use and again after it
+  // changes; 0 headless. Valid until the texture is destroyed. Rows are uploaded top row first, so
+  // ImGui's usual uv (0, 0) top left .. (1, 1) bottom right shows the picture upright.
+  std::uintptr_t guiTexture(const std::shared_ptr<Texture>& texture);
+
+  // What the frame would draw: every enabled renderer active in the hierarchy, the enabled cameras in
+  // depth order, the sun. Used by render() when windowed; tests call it directly.
+  FrameData gatherFrame(World& world) const;
+  // The enabled, active camera drawn last (the one the player looks through), or nullptr.
+  static Camera* mainCamera(const World& world);
+
+  struct Stats {
+    int drawCalls = 0;
+    int shadowDrawCalls = 0;
+    long triangles = 0;
+  };
+  const Stats& lastFrameStats() const { return stats_; }
+
+ private:
+  void beginGuiFrame(World& world);
+
+  Window window_;
+  Environment environment_;
+  RenderOptions options_;
+  std::unique_ptr<GlRenderer> gl_;
+  FrameData lastFrame_;
+  bool haveFrame_ = false;
+  bool guiFrameOpen_ = false;
+  Stats stats_;
+};
+
+}  // namespace platform

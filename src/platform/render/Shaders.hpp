@@ -1,0 +1,193 @@
+#pragma once
+// GLSL sources of the GL renderer (internal to platform/render).
+
+namespace platform::shaders {
+
+inline constexpr const char* kCommon = R"(
+uniform vec3 uSkyZenith;
+uniform vec3 uSkyHorizon;
+uniform vec3 uGround;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform float uExposure;
+
+vec3 skyColor(vec3 d, bool withSunDisc) {
+  float up = clamp(d.y, -1.0, 1.0);
+  vec3 c;
+  if (up >= 0.0) {
+    c = mix(uSkyHorizon, uSkyZenith, pow(up, 0.5));
+  } else {
+    c = mix(uSkyHorizon, uGround * 0.55, 1.0 - pow(1.0 + up, 8.0));
+  }
+  float s = max(dot(d, uToSun), 0.0);
+  c += uSunColor * (pow(s, 8.0) * 0.10 + pow(s, 96.0) * 0.30);
+  if (withSunDisc) c += uSunColor * smoothstep(0.99945, 0.99975, s) * 12.0;
+  return c;
+}
+
+vec3 toneMap(vec3 c) {
+  c *= uExposure;
+  c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);
+  return pow(c, vec3(1.0 / 2.2));
+}
+)";
+
+inline constexpr const char* kStandardVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+uniform vec4 uMainTexST;
+uniform float uNormalBias;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vLight;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = normalize(uNormalMatrix * aNormal);
+  vUv = aUv * uMainTexST.xy + uMainTexST.zw;
+  vLight = uLightViewProjection * vec4(world.xyz + vNormal * uNormalBias, 1.0);
+  gl_Position = uViewProjection * world;
+}
+)";
+
+inline constexpr const char* kStandardFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vLight;
+out vec4 fragColor;
+uniform vec4 uColor;
+uniform vec3 uDetail;
+uniform vec3 uEmission;
+uniform float uGlossiness;
+uniform float uMetallic;
+uniform sampler2D uMainTex;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowOn;
+uniform float uShadowTexel;
+uniform float uShadowSoftness;
+uniform float uShadowStrength;
+uniform vec3 uSkyAmbient;
+uniform float uAmbient;
+uniform vec3 uCamera;
+uniform float uFogDensity;
+uniform float uTransparent;
+
+const vec2 kPoisson[12] = vec2[](
+  vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
+  vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893),
+  vec2(0.507, 0.064), vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
+
+float sunVisibility() {
+  if (uShadowOn < 0.5) return 1.0;
+  vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+  if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+  // A per-pixel turn of the sample pattern trades banding for fine noise that the eye smooths out.
+  float a = 6.2831853 * fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
+  mat2 turn = mat2(cos(a), sin(a), -sin(a), cos(a));
+  float radius = uShadowTexel * uShadowSoftness;
+  float sum = 0.0;
+  for (int i = 0; i < 12; ++i) sum += texture(uShadowMap, vec3(p.xy + turn * kPoisson[i] * radius, p.z));
+  vec2 edge = min(p.xy, 1.0 - p.xy);
+  return mix(1.0, sum / 12.0, clamp(min(edge.x, edge.y) * 25.0, 0.0, 1.0));
+}
+
+void main() {
+  vec4 tex = texture(uMainTex, vec2(vUv.x, 1.0 - vUv.y));
+  vec3 albedo = pow(tex.rgb, vec3(2.2)) * uColor.rgb;
+  float alpha = tex.a * uColor.a;
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 toEye = uCamera - vWorld;
+  float dist = length(toEye);
+  vec3 v = toEye / max(dist, 1e-4);
+  float ndl = max(dot(n, uToSun), 0.0);
+  // Faces turned from the sun need no shadow lookups.
+  float direct = ndl > 0.0 ? ndl * (1.0 - uShadowStrength * (1.0 - sunVisibility())) : 0.0;
+  vec3 h = normalize(uToSun + v);
+  float ndh = max(dot(n, h), 0.0);
+  float ndv = max(dot(n, v), 1e-3);
+  float gloss = clamp(uGlossiness, 0.0, 1.0);
+  float power = exp2(gloss * 11.0 + 1.0);
+  vec3 f0 = mix(vec3(0.04), albedo, clamp(uMetallic, 0.0, 1.0));
+  vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - ndv, 5.0);
+  vec3 diffuse = albedo * (1.0 - clamp(uMetallic, 0.0, 1.0));
+  vec3 specular = fresnel * ((power + 8.0) / 25.13) * pow(ndh, power) * gloss;
+  vec3 ambient = mix(uGround, uSkyAmbient, n.y * 0.5 + 0.5) * uAmbient;
+  vec3 color = diffuse * (uSunColor * direct + ambient) + specular * uSunColor * direct;
+  color += skyColor(reflect(-v, n), false) * fresnel * gloss * gloss * uDetail;
+  color += uEmission;
+  vec3 viewRay = -v;
+  viewRay.y = max(viewRay.y, 0.0);
+  // Fog grows with the square of the distance: the lot stays clear, the far ground melts into the horizon.
+  float fogAmount = uFogDensity * dist;
+  color = mix(color, skyColor(normalize(viewRay + vec3(0.0, 0.02, 0.0)), false), 1.0 - exp(-fogAmount * fogAmount));
+  fragColor = vec4(toneMap(color), uTransparent > 0.5 ? alpha : 1.0);
+}
+)";
+
+inline constexpr const char* kUnlitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform vec4 uMainTexST;
+out vec2 vUv;
+void main() {
+  vUv = aUv * uMainTexST.xy + uMainTexST.zw;
+  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kUnlitFragment = R"(
+in vec2 vUv;
+out vec4 fragColor;
+uniform vec4 uColor;
+uniform sampler2D uMainTex;
+uniform float uTextured;
+void main() {
+  vec4 c = uColor;
+  if (uTextured > 0.5) c *= texture(uMainTex, vec2(vUv.x, 1.0 - vUv.y));
+  fragColor = c;
+}
+)";
+
+inline constexpr const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+in vec2 vNdc;
+out vec4 fragColor;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uCamera;
+void main() {
+  vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+  vec3 d = normalize(far.xyz / far.w - uCamera);
+  fragColor = vec4(toneMap(skyColor(d, true)), 1.0);
+}
+)";
+
+inline constexpr const char* kShadowVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProjection;
+void main() { gl_Position = uLightViewProjection * uModel * vec4(aPosition, 1.0); }
+)";
+
+inline constexpr const char* kShadowFragment = R"(
+void main() {}
+)";
+
+}  // namespace platform::shaders

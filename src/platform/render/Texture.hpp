@@ -1,0 +1,88 @@
+#pragma once
+// Pictures: decoding (PNG and JPEG only), textures of RGBA8 pixels kept on the CPU and uploaded by the
+// GL renderer when they change, and sprites (a texture with a pivot and a pixel-per-unit scale).
+// Decoding needs no GL context, so tests and headless runs use it as the windowed game does.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/core/Result.hpp"
+
+namespace platform {
+
+// Decoded pixels: rows top to bottom, 4 bytes per pixel (RGBA, not premultiplied).
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+// The largest width or height a picture may have.
+inline constexpr int kMaxImageSide = 4096;
+
+// Decodes a PNG or JPEG from memory. Refuses (error text) empty or truncated data, other formats, and
+// pictures wider or taller than kMaxImageSide, whose header is read before any pixel is decoded.
+Result<Image> decodeImage(std::span<const std::uint8_t> bytes);
+// Encodes RGBA pixels (rows top to bottom) as PNG bytes.
+std::vector<std::uint8_t> encodePng(const Image& image);
+
+class Texture {
+ public:
+  // A white 2 x 2 texture.
+  Texture();
+  explicit Texture(Image image, std::string name = "Texture");
+  static std::shared_ptr<Texture> solid(const glm::vec4& color, std::string name = "Solid");
+
+  int width() const { return image_.width; }
+  int height() const { return image_.height; }
+  const Image& image() const { return image_; }
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+
+  // Replaces the pixels with the decoded picture. On bad data the texture stays as it was and one
+  // error line is written; returns whether the picture was taken.
+  bool loadImage(std::span<const std::uint8_t> bytes);
+  void setImage(Image image);
+
+  enum class Wrap { Repeat, Clamp };
+  Wrap wrap = Wrap::Repeat;
+  bool smooth = true;   // bilinear filtering with mipmaps; false = nearest
+  // Counts pixel changes, so the renderer knows when to upload again.
+  std::uint32_t version() const { return version_; }
+  std::uint64_t id() const { return id_; }
+
+ private:
+  Image image_;
+  std::string name_;
+  std::uint32_t version_ = 1;
+  std::uint64_t id_;
+};
+
+// The whole of a texture as a picture for images and sprite renderers.
+class Sprite {
+ public:
+  // pivot: (0, 0) bottom left .. (1, 1) top right of the picture.
+  static std::shared_ptr<const Sprite> create(std::shared_ptr<Texture> texture, glm::vec2 pivot = {0.5f, 0.5f},
+                                              float pixelsPerUnit = 100.0f);
+
+  const std::shared_ptr<Texture>& texture() const { return texture_; }
+  // Rectangle in pixels: x, y of the bottom-left corner, width, height (the whole texture).
+  glm::vec4 rect() const { return rect_; }
+  glm::vec2 pivot() const { return pivot_; }
+  float pixelsPerUnit() const { return pixelsPerUnit_; }
+  // Size in scene units: rect size / pixels per unit.
+  glm::vec2 size() const;
+
+ private:
+  std::shared_ptr<Texture> texture_;
+  glm::vec4 rect_{0.0f};
+  glm::vec2 pivot_{0.5f};
+  float pixelsPerUnit_ = 100.0f;
+};
+
+}  // namespace platform

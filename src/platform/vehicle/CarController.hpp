@@ -1,0 +1,172 @@
+#pragma once
+// The car controller: a four-wheel raycast car on the Rigidbody of its object. Front-wheel drive,
+// engine torque through an automatic gearbox, brakes, handbrake, speed-dependent steering with
+// counter-steering. Inputs come through setInputs() (a driving-controls component, an automatic driver
+// or a test) and act at the next physics step.
+//
+// Pedals, as in a game with two pedals: in drive, gas drives forward and brake brakes; once the car
+// stands still with the brake held for kReverseHoldSeconds, reverse engages, and then the brake pedal
+// drives backward and gas brakes; standing still with gas held engages drive again.
+//
+// Car frame: origin on the ground under the middle of the wheelbase when the car rests on its wheels,
+// x right, y up, z forward. On attach the controller makes sure the object has a Rigidbody (and, when
+// the object has no collider of its own, a chassis box), and sets the body's mass and centre of mass
+// from its Definition: the numbers belong to the car.
+//
+// The engine is stopped until the first toggleEngine(); a stopped engine gives no drive torque (brakes
+// still work). Units: metres, kilograms, seconds, newtons, degrees for angles, km/h for speeds.
+// Main thread only.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/scene/Component.hpp"
+#include "platform/scene/Handle.hpp"
+
+class btRaycastVehicle;
+struct btVehicleRaycaster;
+
+namespace platform {
+class PhysicsWorld;
+class Rigidbody;
+}  // namespace platform
+
+namespace platform::vehicle {
+
+// What the driver asks for. Out-of-range values are clamped; a non-finite value reads as 0.
+struct CarInputs {
+  float steer = 0.0f;  // -1 full left .. 1 full right
+  float gas = 0.0f;    // 0..1
+  float brake = 0.0f;  // 0..1
+  bool handbrake = false;
+};
+
+class CarController : public Behaviour {
+ public:
+  // A small hatchback.
+  struct Definition {
+    float mass = 1200.0f;
+    glm::vec3 centerOfMass{0.0f, 0.5f, 0.1f};
+    glm::vec3 bodySize{1.8f, 1.3f, 4.0f};   // the chassis box (width, height, length)
+    float bodyClearance = 0.16f;            // ground to the bottom of the box at rest
+    float wheelbase = 2.5f;
+    float track = 1.52f;
+    float wheelRadius = 0.31f;
+    float suspensionTop = 0.46f;            // height of the suspension mounts above the car's origin
+    float suspensionRestLength = 0.25f;
+    float suspensionTravel = 0.2f;
+    float suspensionStiffness = 25.0f;      // per kilogram of car: about 1.6 Hz
+    float dampingCompression = 3.0f;
+    float dampingRelaxation = 5.0f;
+    float tyreGrip = 1.2f;                  // friction coefficient
+    float rollInfluence = 0.1f;
+    // Drivetrain
+    float maxEngineTorque = 140.0f;         // N m
+    float idleRpm = 850.0f;
+    float launchRpm = 2500.0f;              // clutch slip lets a standing start pull from here
+    float redlineRpm = 6300.0f;
+    std::vector<float> gearRatios{3.45f, 1.95f, 1.3f, 0.97f, 0.8f};
+    float reverseRatio = 3.3f;
+    float finalDrive = 4.1f;
+    float drivetrainEfficiency = 0.9f;
+    float upshiftRpm = 5600.0f;             // at full throttle; earlier with less
+    float downshiftRpm = 2200.0f;           // at full throttle; later with less
+    float topSpeedKmh = 120.0f;             // governed
+    float reverseTopSpeedKmh = 25.0f;
+    // Brakes and resistance
+    float maxBrakeForce = 9000.0f;          // all wheels, N (about 0.75 g)
+    float brakeFrontShare = 0.6f;
+    float handbrakeForce = 5000.0f;         // rear wheels, N
+    float rollingResistance = 0.012f;       // of the car's weight
+    float engineBraking = 350.0f;           // N at the wheels with the pedal up in gear
+    float dragArea = 0.62f;                 // drag coefficient x frontal area, m^2
+    // Steering
+    float maxSteerAngle = 33.0f;            // at parking speed
+    float highSpeedSteerAngle = 9.0f;       // from highSpeedKmh on
+    float fullLockUpToKmh = 15.0f;
+    float highSpeedKmh = 100.0f;
+    float steerRate = 2.5f;                 // full travel per second of the steering command
+    float counterSteerGain = 0.6f;
+  };
+
+  static constexpr float kReverseHoldSeconds = 0.15f;
+  static constexpr float kStandstillKmh = 1.0f;
+
+  enum class Direction { Drive, Reverse };
+
+  CarController();
+  explicit CarController(Definition definition);
+  ~CarController() override;
+
+  // ---- what the game reads
+  // |velocity| x 3.6; never negative. 0 before the car has a body.
+  float speedKmh() const;
+  // Forward speed along the car's z axis, m/s (negative when rolling backward).
+  float forwardSpeed() const;
+  // The steering applied: the driver's input (after its rate limit) plus counter-steering, -1..1.
+  float appliedSteering() const { return appliedSteering_; }
+  bool engineRunning() const { return engineRunning_; }
+  // Starts a stopped engine, stops a running one.
+  void toggleEngine();
+  Direction direction() const { return direction_; }
+  // 1.. in drive, -1 in reverse, 0 while the engine is stopped.
+  int gear() const;
+  float engineRpm() const { return rpm_; }
+
+  // ---- inputs
+  void setInputs(const CarInputs& inputs);
+  const CarInputs& inputs() const { return inputs_; }
+
+  // ---- geometry, for an automatic driver (car frame)
+  const Definition& definition() const { return def_; }
+  float wheelbase() const { return def_.wheelbase; }
+  // Largest front-wheel angle at parking speed, degrees.
+  float maxSteerAngleLowSpeed() const { return def_.maxSteerAngle; }
+  // Largest front-wheel angle allowed at this speed, degrees.
+  float steerLimit(float speedKmh) const;
+  // Wheel centres at rest in the car frame: front left, front right, rear left, rear right.
+  std::array<glm::vec3, 4> wheelPositions() const;
+  // The wheels' current world poses (steering and spin included); the rest poses before the car has a body.
+  glm::vec3 wheelWorldPosition(int wheel) const;
+  glm::quat wheelWorldRotation(int wheel) const;
+  // Optional wheel models: placed at the wheels' poses after every frame's updates.
+  void setWheelObject(int wheel, GameObject* object);
+
+  void describe(nlohmann::json& out) const override;
+
+ protected:
+  void awake() override;
+  void fixedUpdate() override;
+  void lateUpdate() override;
+  void onDestroy() override;
+  void onDetached() override;
+
+ private:
+  bool bind();
+  void unbind();
+  void drive(float dt);
+  float engineTorqueAt(float rpm) const;
+
+  Definition def_;
+  Ref<Rigidbody> body_;
+  PhysicsWorld* physics_ = nullptr;
+  std::unique_ptr<btVehicleRaycaster> raycaster_;
+  std::unique_ptr<btRaycastVehicle> vehicle_;
+  std::array<Ref<GameObject>, 4> wheelObjects_;
+
+  CarInputs inputs_;
+  bool engineRunning_ = false;
+  Direction direction_ = Direction::Drive;
+  int gearIndex_ = 0;
+  float shiftCooldown_ = 0.0f;
+  float standstillHold_ = 0.0f;
+  float steerCommand_ = 0.0f;
+  float appliedSteering_ = 0.0f;
+  float rpm_ = 0.0f;
+  bool warnedNoBody_ = false;
+};
+
+}  // namespace platform::vehicle

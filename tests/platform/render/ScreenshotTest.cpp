@@ -1,0 +1,126 @@
+// The demo scene drawn in a window (under Xvfb with Mesa's software renderer), written to a PNG and
+// checked where the car, the sky, the car's shadow and the title label must be.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/files/Files.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/FrameData.hpp"
+#include "platform/render/Texture.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "DemoWorld.hpp"
+
+using namespace platform;
+
+namespace {
+
+struct Rgb {
+  float r = 0, g = 0, b = 0;
+  float luminance() const { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
+};
+
+// Mean colour of a small square around a pixel (top-left origin); the asphalt is grainy.
+Rgb average(const Image& image, glm::vec2 pixel, int radius = 3) {
+  Rgb sum;
+  int n = 0;
+  for (int dy = -radius; dy <= radius; ++dy) {
+    for (int dx = -radius; dx <= radius; ++dx) {
+      const int x = static_cast<int>(pixel.x) + dx, y = static_cast<int>(pixel.y) + dy;
+      if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
+      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4;
+      sum.r += image.rgba[i];
+      sum.g += image.rgba[i + 1];
+      sum.b += image.rgba[i + 2];
+      ++n;
+    }
+  }
+  if (n > 0) sum = {sum.r / static_cast<float>(n), sum.g / static_cast<float>(n), sum.b / static_cast<float>(n)};
+  return sum;
+}
+
+// Writes the last frame as a PNG through the render system and reads it back.
+Image capture(RenderSystem& render) {
+  const auto file = std::filesystem::temp_directory_path() / ("pg-demo-" + std::to_string(::getpid()) + ".png");
+  EXPECT_TRUE(render.saveScreenshot(file.string()));
+  const auto bytes = files::readWholeFile(file);
+  std::filesystem::remove(file);
+  if (!bytes) return {};
+  auto decoded = decodeImage(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()));
+  EXPECT_TRUE(decoded.ok()) << decoded.error();
+  return decoded.ok() ? *decoded : Image{};
+}
+
+}  // namespace
+
+TEST(RenderScreenshot, TheDemoSceneDrawsTheCarItsShadowTheSkyAndTheLabel) {
+  // Holding SDL's video open until the process ends keeps Mesa's driver loaded while the leak checker
+  // runs, so the driver's own leftovers are matched by name by the suppressions (once unloaded, they
+  // could not be told from ours).
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  rendertest::DemoWorld demo(true);
+  ASSERT_TRUE(demo.render->windowed()) << "no window: is a display (Xvfb) running?";
+  demo.frames(30);
+
+  const Image shot = capture(*demo.render);
+  ASSERT_EQ(shot.width, demo.render->window().sizePixels().x);
+  ASSERT_EQ(shot.height, demo.render->window().sizePixels().y);
+  const Camera* camera = RenderSystem::mainCamera(demo.world);
+  ASSERT_NE(camera, nullptr);
+  const glm::ivec2 screen(shot.width, shot.height);
+  const auto pixelOf = [&](glm::vec3 world) { return glm::vec2(camera->worldToScreenPoint(world, screen)); };
+
+  // The red paint on the door facing the camera and on the bonnet.
+  for (const glm::vec3 onCar : {glm::vec3(0.92f, 0.62f, 0.1f), glm::vec3(0.2f, 0.86f, 1.35f)}) {
+    const Rgb paint = average(shot, pixelOf(onCar), 2);
+    EXPECT_GT(paint.r, 70.0f) << "at " << onCar.x << "," << onCar.y << "," << onCar.z;
+    EXPECT_GT(paint.r, 1.8f * paint.g);
+    EXPECT_GT(paint.r, 1.8f * paint.b);
+  }
+  // Grey asphalt in front of the car.
+  const Rgb ground = average(shot, pixelOf({2.5f, 0.0f, 3.5f}), 4);
+  EXPECT_LT(std::abs(ground.r - ground.b), 25.0f);
+
+  // Sky at the top of the picture: blue.
+  const Rgb zenith = average(shot, {static_cast<float>(shot.width) * 0.75f, 4.0f});
+  EXPECT_GT(zenith.b, zenith.r + 25.0f);
+
+  // The title label: light text on the dark panel.
+  GameObject* title = demo.world.find("TitleLabel");
+  ASSERT_NE(title, nullptr);
+  const auto corners = title->getComponent<ui::RectTransform>()->screenCorners();  // window pixels, y up
+  int bright = 0, dark = 0;
+  for (int y = static_cast<int>(corners[0].y); y < static_cast<int>(corners[1].y); ++y) {
+    for (int x = static_cast<int>(corners[0].x); x < static_cast<int>(corners[2].x); ++x) {
+      const Rgb p = average(shot, {static_cast<float>(x), static_cast<float>(shot.height - 1 - y)}, 0);
+      if (p.luminance() > 200.0f) ++bright;
+      if (p.luminance() < 80.0f) ++dark;
+    }
+  }
+  EXPECT_GT(bright, 150) << "text pixels in the label";
+  EXPECT_GT(dark, 2000) << "panel pixels around the text";
+
+  // From straight above, the car's shadow lies where the sun's ray past its roof meets the ground,
+  // clear of the car: darker there than on open ground in the sun.
+  demo.world.find("DemoDirector")->setActive(false);
+  Transform& eye = demo.world.find("Main Camera")->transform();
+  eye.setPosition({0.0f, 14.0f, 0.0f});
+  eye.setEulerAngles({90.0f, 0.0f, 0.0f});
+  demo.frames(2);
+  const Image top = capture(*demo.render);
+  const glm::vec3 sunDirection = demo.world.find("Sun")->transform().forward();
+  const glm::vec3 roof(0.0f, 1.35f, -0.6f);
+  const glm::vec3 shadowed = roof + sunDirection * (roof.y / -sunDirection.y);
+  ASSERT_GT(std::abs(shadowed.x), 1.2f) << "the check needs a shadow beside the car, not under it";
+  const Rgb inShadow = average(top, pixelOf(shadowed), 4);
+  const Rgb inSun = average(top, pixelOf({3.6f, 0.0f, 2.6f}), 4);
+  EXPECT_LT(inShadow.luminance(), 0.7f * inSun.luminance())
+      << "shadow " << inShadow.luminance() << " sun " << inSun.luminance();
+  const Rgb roofPaint = average(top, pixelOf({0.0f, 1.43f, -0.8f}), 3);
+  EXPECT_GT(roofPaint.r, 1.8f * roofPaint.g) << "the red roof seen from above";
+}

@@ -1,0 +1,233 @@
+#include "platform/vehicle/CarController.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "platform/core/Log.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/physics/Rigidbody.hpp"
+#include "platform/scene/World.hpp"
+
+using namespace platform;
+using namespace platform::vehicle;
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+// Counts collision reports on the car: a car on its wheels never touches the ground with its body.
+class Touches : public Behaviour {
+ public:
+  int count = 0;
+  void onCollisionEnter(const Collision&) override { ++count; }
+};
+
+// A car on a large flat ground, settled on its wheels.
+struct Track {
+  World world;
+  GameObject* car = nullptr;
+  CarController* controller = nullptr;
+  Rigidbody* body = nullptr;
+  Touches* touches = nullptr;
+
+  Track() {
+    GameObject& ground = world.createObject("ground");
+    ground.transform().setPosition({0, -0.5f, 0});
+    ground.addComponent<BoxCollider>(BoxCollider::Definition{{6000, 1, 6000}});
+    car = &world.createObject("car");
+    car->transform().setPosition({0, 0.45f, 0});
+    controller = &car->addComponent<CarController>();
+    body = car->getComponent<Rigidbody>();
+    touches = &car->addComponent<Touches>();
+    run(1.5f);
+  }
+  // Runs `seconds` of frames of one physics step each; `each` runs before every frame.
+  void run(float seconds, const std::function<void()>& each = {}) {
+    const int frames = static_cast<int>(std::lround(seconds / kStep));
+    for (int i = 0; i < frames; ++i) {
+      if (each) each();
+      world.frame(kStep);
+    }
+  }
+  // Seconds until `done` holds (checked after each frame), or -1 within `limit`.
+  float timeUntil(const std::function<bool()>& done, float limit) {
+    for (int i = 1; i <= static_cast<int>(limit / kStep); ++i) {
+      world.frame(kStep);
+      if (done()) return static_cast<float>(i) * kStep;
+    }
+    return -1.0f;
+  }
+  glm::vec3 position() const { return car->transform().position(); }
+  void drive(float steer, float gas, float brake, bool handbrake = false) {
+    controller->setInputs({steer, gas, brake, handbrake});
+  }
+};
+
+float flatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+}  // namespace
+
+TEST(CarController, RestsOnItsWheelsAndTellsAnAutomaticDriverItsGeometry) {
+  Track t;
+  EXPECT_NEAR(t.position().y, 0.0f, 0.05f) << "the origin sits on the ground";
+  EXPECT_LT(t.controller->speedKmh(), 0.1f);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(t.controller->wheelWorldPosition(i).y, 0.31f, 0.03f);
+  EXPECT_FLOAT_EQ(t.controller->wheelbase(), 2.5f);
+  EXPECT_FLOAT_EQ(t.controller->maxSteerAngleLowSpeed(), 33.0f);
+  EXPECT_FLOAT_EQ(t.controller->steerLimit(5.0f), 33.0f);
+  EXPECT_LT(t.controller->steerLimit(60.0f), 25.0f);
+  EXPECT_FLOAT_EQ(t.controller->steerLimit(150.0f), 9.0f);
+  const auto wheels = t.controller->wheelPositions();
+  EXPECT_FLOAT_EQ(wheels[0].z - wheels[2].z, 2.5f);
+  EXPECT_LT(wheels[0].x, 0.0f);
+  EXPECT_GT(wheels[1].x, 0.0f);
+  EXPECT_FLOAT_EQ(t.body->mass(), 1200.0f);
+  EXPECT_EQ(t.touches->count, 0);
+}
+
+TEST(CarController, AStoppedEngineGivesNoMotionUntilItIsToggled) {
+  Track t;
+  EXPECT_FALSE(t.controller->engineRunning());
+  const glm::vec3 start = t.position();
+  t.run(3.0f, [&] { t.drive(0, 1, 0); });
+  EXPECT_LT(flatDistance(t.position(), start), 0.01f);
+  EXPECT_LT(t.controller->speedKmh(), 0.1f);
+  EXPECT_EQ(t.controller->gear(), 0);
+
+  t.controller->toggleEngine();
+  ASSERT_TRUE(t.controller->engineRunning());
+  t.run(2.0f, [&] { t.drive(0, 1, 0); });
+  EXPECT_GT(t.position().z - start.z, 3.0f) << "full gas drives forward once the engine runs";
+
+  t.controller->toggleEngine();
+  EXPECT_FALSE(t.controller->engineRunning());
+  const float coasting = t.controller->speedKmh();
+  t.run(1.0f, [&] { t.drive(0, 1, 0); });
+  EXPECT_LT(t.controller->speedKmh(), coasting) << "no drive torque once stopped";
+}
+
+TEST(CarController, FullGasReaches30KmhInAPlausibleTimeAndSpeedReadsVelocityTimes3Point6) {
+  Track t;
+  t.controller->toggleEngine();
+  t.drive(0, 1, 0);
+  const float to30 = t.timeUntil([&] { return t.controller->speedKmh() >= 30.0f; }, 10.0f);
+  EXPECT_GT(to30, 1.5f);
+  EXPECT_LT(to30, 4.0f);
+
+  // The reading against the distance actually covered in one step.
+  const glm::vec3 before = t.position();
+  const float reading = t.controller->speedKmh();
+  t.run(kStep);
+  const float measured = glm::length(t.position() - before) / kStep * 3.6f;
+  EXPECT_NEAR(reading, measured, 0.05f * measured);
+  EXPECT_FLOAT_EQ(t.controller->speedKmh(), glm::length(t.body->velocity()) * 3.6f);
+
+  t.run(40.0f, [&] { t.drive(0, 1, 0); });
+  EXPECT_GT(t.controller->speedKmh(), 110.0f);
+  EXPECT_LT(t.controller->speedKmh(), 123.0f);
+  EXPECT_GE(t.controller->gear(), 4) << "the box has shifted up";
+  EXPECT_EQ(t.touches->count, 0);
+}
+
+TEST(CarController, BrakingStopsTheCarInAPlausibleDistance) {
+  Track t;
+  t.controller->toggleEngine();
+  ASSERT_GT(t.timeUntil([&] { t.drive(0, 1, 0); return t.controller->speedKmh() >= 50.0f; }, 15.0f), 0.0f);
+  const glm::vec3 from = t.position();
+  t.drive(0, 0, 1);
+  const float stopTime = t.timeUntil([&] { return t.controller->speedKmh() < 0.5f; }, 10.0f);
+  EXPECT_GT(stopTime, 1.0f);
+  EXPECT_LT(stopTime, 3.5f);
+  const float distance = flatDistance(t.position(), from);
+  EXPECT_GT(distance, 9.0f);   // 13.9 m/s at about 0.75 g: 13 m
+  EXPECT_LT(distance, 22.0f);
+  EXPECT_EQ(t.controller->direction(), CarController::Direction::Drive) << "still in drive right after stopping";
+  EXPECT_EQ(t.touches->count, 0);
+}
+
+TEST(CarController, FullSteeringLockTurnsACircleOfPlausibleRadius) {
+  struct Case {
+    float steer;
+    float yawSign;
+  };
+  for (const Case c : {Case{1.0f, 1.0f}, Case{-1.0f, -1.0f}}) {
+    SCOPED_TRACE(c.steer);
+    Track t;
+    t.controller->toggleEngine();
+    t.run(6.0f, [&] { t.drive(c.steer, 0.35f, 0); });
+    // Over one more stretch of steady turning: radius from the ends of the path's diameter.
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    t.run(10.0f, [&] {
+      t.drive(c.steer, 0.35f, 0);
+      const glm::vec3 p = t.position();
+      lo = glm::min(lo, glm::vec2(p.x, p.z));
+      hi = glm::max(hi, glm::vec2(p.x, p.z));
+    });
+    const float speed = t.controller->speedKmh();
+    EXPECT_GT(speed, 4.0f);
+    EXPECT_LT(speed, 20.0f) << "a parking crawl";
+    const glm::vec2 diameter = hi - lo;
+    ASSERT_NEAR(diameter.x, diameter.y, 0.5f) << "a full circle was driven";
+    const float radius = (diameter.x + diameter.y) * 0.25f;
+    EXPECT_GT(radius, 3.5f);   // a small hatchback turns in about 10 m kerb to kerb
+    EXPECT_LT(radius, 6.0f);
+    EXPECT_GT(t.body->angularVelocity().y * c.yawSign, 0.5f) << "positive steering turns right";
+    EXPECT_NEAR(t.controller->appliedSteering(), c.steer, 0.05f);
+  }
+}
+
+TEST(CarController, HoldingTheBrakeAtAStandstillReversesAndGasDrivesForwardAgain) {
+  Track t;
+  t.controller->toggleEngine();
+  const float start = t.position().z;
+  t.run(3.0f, [&] { t.drive(0, 0, 1); });
+  EXPECT_EQ(t.controller->direction(), CarController::Direction::Reverse);
+  EXPECT_EQ(t.controller->gear(), -1);
+  EXPECT_LT(t.controller->forwardSpeed(), -2.0f);
+  EXPECT_LT(t.position().z, start - 2.0f);
+  t.run(10.0f, [&] { t.drive(0, 0, 1); });
+  EXPECT_LT(t.controller->speedKmh(), 26.0f) << "reverse is governed";
+
+  // Gas while rolling backward brakes first, then drives forward from the standstill.
+  t.run(2.0f, [&] { t.drive(0, 1, 0); });
+  t.run(3.0f, [&] { t.drive(0, 1, 0); });
+  EXPECT_EQ(t.controller->direction(), CarController::Direction::Drive);
+  EXPECT_GT(t.controller->forwardSpeed(), 2.0f);
+}
+
+TEST(CarController, TheSameInputsGiveTheSameFinalPose) {
+  auto runOnce = [](float steerBias) {
+    Track t;
+    t.controller->toggleEngine();
+    int frame = 0;
+    t.run(8.0f, [&] {
+      const float s = static_cast<float>(frame++) * kStep;
+      t.drive(std::sin(s) * 0.8f + steerBias, s < 5.0f ? 0.7f : 0.0f, s >= 6.0f ? 0.6f : 0.0f, s > 7.0f);
+    });
+    return std::pair{t.position(), t.car->transform().rotation()};
+  };
+  const auto first = runOnce(0.0f);
+  const auto second = runOnce(0.0f);
+  EXPECT_EQ(first.first, second.first);
+  EXPECT_EQ(first.second, second.second);
+  const auto other = runOnce(0.01f);
+  EXPECT_NE(first.first, other.first) << "the pose does depend on the inputs";
+}
+
+TEST(CarController, NonFiniteInputsReadAsZero) {
+  Track t;
+  t.controller->toggleEngine();
+  log::Capture cap;
+  t.drive(NAN, INFINITY, 0.5f);
+  EXPECT_EQ(cap.count("CarController on car: a driving input is not finite; it reads as 0"), 1);
+  EXPECT_EQ(t.controller->inputs().steer, 0.0f);
+  EXPECT_EQ(t.controller->inputs().gas, 0.0f);
+  EXPECT_EQ(t.controller->inputs().brake, 0.5f);
+  t.drive(3.0f, -2.0f, 7.0f);
+  EXPECT_EQ(t.controller->inputs().steer, 1.0f);
+  EXPECT_EQ(t.controller->inputs().gas, 0.0f);
+  EXPECT_EQ(t.controller->inputs().brake, 1.0f);
+}
