@@ -153,11 +153,13 @@ int main(int argc, char** argv) {
   const double bullet = timeOf(reporter.nanoseconds, "BulletStep");
   if (first > 0.0 && second > 0.0 && bullet > 0.0) {
     const double ours = (first + second) / 2.0;
-    std::printf("\nOne step of the level: our layer %.2f us (mean of both runs), Bullet's stepSimulation %.2f us, "
-                "ratio %.3f\n",
-                ours / 1000.0, bullet / 1000.0, ours / bullet);
+    std::printf(
+        "\nOne step of the level: our layer %.2f us (mean of both runs), Bullet's stepSimulation %.2f us, "
+        "ratio %.3f\n",
+        ours / 1000.0, bullet / 1000.0, ours / bullet);
   }
-  if (alternatingRatio() > 0.0) std::printf("Taken in turns: ratio %.3f (goal: at most 1.2)\n", alternatingRatio());
+  if (alternatingRatio() > 0.0)
+    std::printf("Taken in turns: ratio %.3f (goal: at most 1.2)\n", alternatingRatio());
   benchmark::Shutdown();
   return 0;
 }

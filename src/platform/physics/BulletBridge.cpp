@@ -44,14 +44,18 @@ class VehicleRaycaster : public btVehicleRaycaster {
 
 }  // namespace
 
-btDiscreteDynamicsWorld& dynamicsWorld(PhysicsWorld& physics) { return physics.engine().world(); }
+btDiscreteDynamicsWorld& dynamicsWorld(PhysicsWorld& physics) {
+  return physics.engine().world();
+}
 
 btRigidBody* bulletBody(Rigidbody& body) {
   BodySlot* slot = physics_detail::BridgeAccess::slot(body);
   return slot ? slot->body.get() : nullptr;
 }
 
-PhysicsWorld* physicsOf(Rigidbody& body) { return physics_detail::BridgeAccess::physics(body); }
+PhysicsWorld* physicsOf(Rigidbody& body) {
+  return physics_detail::BridgeAccess::physics(body);
+}
 
 void attachAction(Rigidbody& body, btActionInterface& action) {
   BodySlot* slot = physics_detail::BridgeAccess::slot(body);
@@ -59,7 +63,9 @@ void attachAction(Rigidbody& body, btActionInterface& action) {
   if (slot && physics) physics->engine().attachAction(*slot, &action);
 }
 
-void detachAction(PhysicsWorld& physics, btActionInterface& action) { physics.engine().detachAction(&action); }
+void detachAction(PhysicsWorld& physics, btActionInterface& action) {
+  physics.engine().detachAction(&action);
+}
 
 std::unique_ptr<btVehicleRaycaster> makeVehicleRaycaster(Rigidbody& chassis) {
   BodySlot* slot = physics_detail::BridgeAccess::slot(chassis);

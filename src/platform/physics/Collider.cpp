@@ -11,25 +11,37 @@
 namespace platform {
 namespace {
 
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool positive(float v) { return std::isfinite(v) && v > 0.0f; }
+bool finite(const glm::vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool positive(float v) {
+  return std::isfinite(v) && v > 0.0f;
+}
 
-nlohmann::json vec(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+nlohmann::json vec(const glm::vec3& v) {
+  return {v.x, v.y, v.z};
+}
 
 std::string boxProblem(const glm::vec3& size) {
   return positive(size.x) && positive(size.y) && positive(size.z) ? "" : "size must be positive and finite";
 }
-std::string radiusProblem(float radius) { return positive(radius) ? "" : "radius must be positive and finite"; }
-std::string heightProblem(float height) { return positive(height) ? "" : "height must be positive and finite"; }
+std::string radiusProblem(float radius) {
+  return positive(radius) ? "" : "radius must be positive and finite";
+}
+std::string heightProblem(float height) {
+  return positive(height) ? "" : "height must be positive and finite";
+}
 
-std::string meshProblem(const std::vector<glm::vec3>& vertices, const std::vector<std::uint32_t>& indices, bool convex) {
+std::string meshProblem(const std::vector<glm::vec3>& vertices, const std::vector<std::uint32_t>& indices,
+                        bool convex) {
   if (vertices.empty()) return "mesh has no vertices";
   for (const glm::vec3& v : vertices)
     if (!finite(v)) return "mesh vertices must be finite";
   if (convex) {
     if (vertices.size() < 4) return "a convex mesh needs at least 4 vertices";
   } else {
-    if (indices.empty() || indices.size() % 3 != 0) return "mesh indices must come in threes, at least one triangle";
+    if (indices.empty() || indices.size() % 3 != 0)
+      return "mesh indices must come in threes, at least one triangle";
     for (std::uint32_t i : indices)
       if (i >= vertices.size()) return "mesh index out of range";
   }
@@ -148,8 +160,9 @@ void Collider::describe(nlohmann::json& out) const {
 
 // ---------------------------------------------------------------- shapes
 
-
-BoxCollider::BoxCollider(const Definition& d) : size_(d.size) { init(d.center, d.isTrigger); }
+BoxCollider::BoxCollider(const Definition& d) : size_(d.size) {
+  init(d.center, d.isTrigger);
+}
 
 void BoxCollider::setSize(const glm::vec3& size) {
   if (const std::string p = boxProblem(size); !p.empty()) return refuse(*this, p);
@@ -162,7 +175,9 @@ void BoxCollider::describe(nlohmann::json& out) const {
   out["size"] = vec(size_);
 }
 
-SphereCollider::SphereCollider(const Definition& d) : radius_(d.radius) { init(d.center, d.isTrigger); }
+SphereCollider::SphereCollider(const Definition& d) : radius_(d.radius) {
+  init(d.center, d.isTrigger);
+}
 
 void SphereCollider::setRadius(float radius) {
   if (const std::string p = radiusProblem(radius); !p.empty()) return refuse(*this, p);
@@ -175,7 +190,8 @@ void SphereCollider::describe(nlohmann::json& out) const {
   out["radius"] = radius_;
 }
 
-CapsuleCollider::CapsuleCollider(const Definition& d) : radius_(d.radius), height_(d.height), direction_(d.direction) {
+CapsuleCollider::CapsuleCollider(const Definition& d)
+    : radius_(d.radius), height_(d.height), direction_(d.direction) {
   init(d.center, d.isTrigger);
 }
 
@@ -222,6 +238,5 @@ void MeshCollider::describe(nlohmann::json& out) const {
   out["triangles"] = indices_.size() / 3;
   out["convex"] = convex_;
 }
-
 
 }  // namespace platform

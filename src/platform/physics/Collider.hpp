@@ -30,19 +30,19 @@ class Engine;
 
 // One point of contact between two colliders, as the receiving side sees it.
 struct ContactPoint {
-  glm::vec3 point{0.0f};                // world position, metres
-  glm::vec3 normal{0.0f, 1.0f, 0.0f};   // unit, from the other collider toward this one
-  float separation = 0.0f;              // metres; negative while the shapes overlap
+  glm::vec3 point{0.0f};               // world position, metres
+  glm::vec3 normal{0.0f, 1.0f, 0.0f};  // unit, from the other collider toward this one
+  float separation = 0.0f;             // metres; negative while the shapes overlap
   Collider* thisCollider = nullptr;
   Collider* otherCollider = nullptr;
 };
 
 // A collision as one side receives it. Pointers are valid during the report call.
 struct Collision {
-  Collider* collider = nullptr;          // the other collider
-  GameObject* gameObject = nullptr;      // the other collider's object
-  Rigidbody* rigidbody = nullptr;        // the other collider's body; nullptr when it is static
-  std::vector<ContactPoint> contacts;    // every contact point of the step; empty on exit
+  Collider* collider = nullptr;        // the other collider
+  GameObject* gameObject = nullptr;    // the other collider's object
+  Rigidbody* rigidbody = nullptr;      // the other collider's body; nullptr when it is static
+  std::vector<ContactPoint> contacts;  // every contact point of the step; empty on exit
 };
 
 class Collider : public Component {
@@ -92,7 +92,7 @@ class Collider : public Component {
 class BoxCollider : public Collider {
  public:
   struct Definition {
-    glm::vec3 size{1.0f};    // full edge lengths, local units, each > 0
+    glm::vec3 size{1.0f};  // full edge lengths, local units, each > 0
     glm::vec3 center{0.0f};
     bool isTrigger = false;
   };
@@ -111,7 +111,7 @@ class BoxCollider : public Collider {
 class SphereCollider : public Collider {
  public:
   struct Definition {
-    float radius = 0.5f;     // > 0; scaled by the largest axis of the object's scale
+    float radius = 0.5f;  // > 0; scaled by the largest axis of the object's scale
     glm::vec3 center{0.0f};
     bool isTrigger = false;
   };
@@ -131,8 +131,8 @@ class CapsuleCollider : public Collider {
  public:
   enum class Axis { X = 0, Y = 1, Z = 2 };
   struct Definition {
-    float radius = 0.5f;     // > 0
-    float height = 2.0f;     // total length including both caps, > 0; at least 2 x radius in effect
+    float radius = 0.5f;  // > 0
+    float height = 2.0f;  // total length including both caps, > 0; at least 2 x radius in effect
     Axis direction = Axis::Y;
     glm::vec3 center{0.0f};
     bool isTrigger = false;

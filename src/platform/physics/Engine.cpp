@@ -12,10 +12,18 @@
 
 namespace platform::physics_detail {
 
-glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btVector3 toBullet(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-glm::quat toGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
-btQuaternion toBullet(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+glm::vec3 toGlm(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+btVector3 toBullet(const glm::vec3& v) {
+  return {v.x, v.y, v.z};
+}
+glm::quat toGlm(const btQuaternion& q) {
+  return glm::quat(q.w(), q.x(), q.y(), q.z());
+}
+btQuaternion toBullet(const glm::quat& q) {
+  return btQuaternion(q.x, q.y, q.z, q.w);
+}
 
 namespace {
 
@@ -30,7 +38,9 @@ constexpr float kHullMargin = 0.01f;
 constexpr std::uint32_t kRestingAfterPasses = 50;
 constexpr long kRestingCheckEvery = 4;
 
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const glm::vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 bool finite(const glm::quat& q) {
   return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
 }
@@ -47,8 +57,9 @@ const ProxyInfo* proxyOf(const btCollisionObject* object) {
   return object ? static_cast<const ProxyInfo*>(object->getUserPointer()) : nullptr;
 }
 
-std::string where(const Component& c) { return c.kindName() + " on " + c.gameObject().name(); }
-
+std::string where(const Component& c) {
+  return c.kindName() + " on " + c.gameObject().name();
+}
 
 }  // namespace
 
@@ -80,9 +91,10 @@ Engine::Engine() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                     config_.get());
   world_->setGravity(btVector3(0.0f, -9.81f, 0.0f));
-  // Static objects sleep and are re-bounded only when they move (see syncPoses).
+  // Static objects sleep and are re-bounded only when they move (see syncStatics).
   world_->setForceUpdateAllAabbs(false);
   filter_ = std::make_unique<PairFilter>(*this);
   world_->getPairCache()->setOverlapFilterCallback(filter_.get());
@@ -146,7 +158,8 @@ BodySlot* Engine::addBody(Rigidbody& rigidbody) {
   slot->transform = &rigidbody.transform();
   slot->serial = nextSerial_++;
   slot->compound = std::make_unique<btCompoundShape>(true, 0);
-  btRigidBody::btRigidBodyConstructionInfo info(rigidbody.mass(), nullptr, slot->compound.get(), btVector3(0, 0, 0));
+  btRigidBody::btRigidBodyConstructionInfo info(rigidbody.mass(), nullptr, slot->compound.get(),
+                                                btVector3(0, 0, 0));
   slot->body = std::make_unique<btRigidBody>(info);
   slot->proxy.body = slot.get();
   slot->body->setUserPointer(&slot->proxy);
@@ -222,7 +235,9 @@ void Engine::setGravity(const btVector3& g) {
     if (b->rigidbody->useGravity() && !b->rigidbody->isKinematic()) b->body->setGravity(g);
 }
 
-void Engine::attachAction(BodySlot& body, btActionInterface* action) { body.actions.push_back(action); }
+void Engine::attachAction(BodySlot& body, btActionInterface* action) {
+  body.actions.push_back(action);
+}
 
 void Engine::detachAction(btActionInterface* action) {
   for (auto& b : bodies_) std::erase(b->actions, action);
@@ -242,7 +257,8 @@ Rigidbody* Engine::ownerOf(const Collider& collider) {
 
 ColliderSlot* Engine::colliderOf(const ProxyInfo& info, int childIndex) const {
   if (info.single) return info.single;
-  if (!info.body || childIndex < 0 || childIndex >= static_cast<int>(info.body->solids.size())) return nullptr;
+  if (!info.body || childIndex < 0 || childIndex >= static_cast<int>(info.body->solids.size()))
+    return nullptr;
   return info.body->solids[static_cast<std::size_t>(childIndex)];
 }
 
@@ -268,7 +284,8 @@ void Engine::resolveTopology() {
     bool want = !col.isDestroyed() && col.enabled() && col.valid_ && col.gameObject().activeInHierarchy();
     BodySlot* owner = nullptr;
     if (want) {
-      if (Rigidbody* rb = col.gameObject().getComponentInParent<Rigidbody>(); rb && rb->slot_ && rb->slot_->present)
+      if (Rigidbody* rb = col.gameObject().getComponentInParent<Rigidbody>();
+          rb && rb->slot_ && rb->slot_->present)
         owner = rb->slot_;
     }
     if (want && owner && col.shapeKind() == Collider::ShapeKind::TriangleMesh) {
@@ -282,7 +299,8 @@ void Engine::resolveTopology() {
     }
     const bool trigger = col.isTrigger();
     const int layer = col.gameObject().layer();
-    if (!c.dirty && want == c.present && owner == c.owner && trigger == c.trigger && layer == c.layer) continue;
+    if (!c.dirty && want == c.present && owner == c.owner && trigger == c.trigger && layer == c.layer)
+      continue;
     if (c.owner) c.owner->dirty = true;
     if (owner) owner->dirty = true;
     unplugObject(c);
@@ -341,7 +359,8 @@ void Engine::buildShape(ColliderSlot& c) {
       break;
     }
     case Collider::ShapeKind::Sphere: {
-      const float r = static_cast<const SphereCollider&>(col).radius() * std::max({scale.x, scale.y, scale.z});
+      const float r =
+          static_cast<const SphereCollider&>(col).radius() * std::max({scale.x, scale.y, scale.z});
       c.shape = std::make_unique<btSphereShape>(r);
       break;
     }
@@ -361,7 +380,8 @@ void Engine::buildShape(ColliderSlot& c) {
     }
     case Collider::ShapeKind::ConvexHull: {
       auto hull = std::make_unique<btConvexHullShape>();
-      for (const glm::vec3& v : static_cast<const MeshCollider&>(col).vertices()) hull->addPoint(toBullet(v * scale), false);
+      for (const glm::vec3& v : static_cast<const MeshCollider&>(col).vertices())
+        hull->addPoint(toBullet(v * scale), false);
       hull->recalcLocalAabb();
       hull->optimizeConvexHull();
       hull->setMargin(kHullMargin);
@@ -374,7 +394,8 @@ void Engine::buildShape(ColliderSlot& c) {
       const auto& v = mc.vertices();
       const auto& idx = mc.indices();
       for (std::size_t i = 0; i + 2 < idx.size(); i += 3)
-        c.mesh->addTriangle(toBullet(v[idx[i]] * scale), toBullet(v[idx[i + 1]] * scale), toBullet(v[idx[i + 2]] * scale), false);
+        c.mesh->addTriangle(toBullet(v[idx[i]] * scale), toBullet(v[idx[i + 1]] * scale),
+                            toBullet(v[idx[i + 2]] * scale), false);
       c.shape = std::make_unique<btBvhTriangleMeshShape>(c.mesh.get(), true);
       break;
     }
@@ -403,7 +424,8 @@ void Engine::configureBody(BodySlot& b) {
   const Rigidbody& rb = *b.rigidbody;
   btRigidBody& body = *b.body;
   const bool kinematic = rb.isKinematic();
-  int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+  int flags = body.getCollisionFlags() &
+              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
   if (kinematic) {
     // A zero mass marks the body static in Bullet; the kinematic flag set after it wins.
     body.setMassProps(0.0f, btVector3(0, 0, 0));
@@ -471,7 +493,8 @@ void Engine::plugBody(BodySlot& b) {
   const Transform& bt = rb.transform();
   const btTransform frame = bodyFrameOf(b);
   if (!finite(toGlm(frame.getOrigin())) || !finite(toGlm(frame.getRotation()))) {
-    if (!b.warnedBadPose) log::error(where(rb) + ": its object's pose is not finite; it stays out of the physics world");
+    if (!b.warnedBadPose)
+      log::error(where(rb) + ": its object's pose is not finite; it stays out of the physics world");
     b.warnedBadPose = true;
     b.dirty = structurePending_ = true;  // tried again at the next pass
     return;
@@ -675,8 +698,8 @@ void Engine::rebuildStatics() {
       }
       chain = static_cast<std::uint32_t>(it - chains_.begin());
     }
-    statics_.push_back(
-        {&c, c.gameObject, &t, t.parent(), c.layer, t.localPosition(), t.localRotation(), t.localScale(), chain, 0, 0});
+    statics_.push_back({&c, c.gameObject, &t, t.parent(), c.layer, t.localPosition(), t.localRotation(),
+                        t.localScale(), chain, 0, 0});
     c.poseDirty = false;
     // Anything may have moved while the list was out of date.
     if (t.lossyScale() != c.shapeScale) {
@@ -695,7 +718,8 @@ bool Engine::syncStatics() {
     StaticWatch& w = statics_[i];
     // Level geometry stays put: after a second at rest a collider is looked at in every fourth pass
     // only (a quarter of them in each), and again in every pass once it has moved.
-    if (w.stillPasses >= kRestingAfterPasses && (static_cast<long>(i) + posePass_) % kRestingCheckEvery != 0) continue;
+    if (w.stillPasses >= kRestingAfterPasses && (static_cast<long>(i) + posePass_) % kRestingCheckEvery != 0)
+      continue;
     const Transform& t = *w.transform;
     // Destruction has no hook until the end of the frame, re-parenting and layers none at all.
     if (w.gameObject->isDestroyed() || w.gameObject->layer() != w.layer || t.parent() != w.parent) {
@@ -710,7 +734,8 @@ bool Engine::syncStatics() {
       if (chain.checkedAt != posePass_) {
         chain.checkedAt = posePass_;
         const PoseStamp::Change change = chain.stamp.compare(*chain.top, nullptr);
-        if (change == PoseStamp::Change::Hierarchy) structure = topologyDirty_ = true;  // some may be under a body now
+        if (change == PoseStamp::Change::Hierarchy)
+          structure = topologyDirty_ = true;  // some may be under a body now
         if (change != PoseStamp::Change::None) {
           ++chain.version;
           chain.stamp.capture(*chain.top, nullptr);
@@ -785,7 +810,8 @@ void Engine::gatherReports() {
       ColliderSlot* c1 = colliderOf(*p1, pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
       const bool ordered = c0->serial < c1->serial;
-      const PairKey key = ordered ? PairKey{c0->serial, c1->serial, trigger} : PairKey{c1->serial, c0->serial, trigger};
+      const PairKey key =
+          ordered ? PairKey{c0->serial, c1->serial, trigger} : PairKey{c1->serial, c0->serial, trigger};
       const auto order = static_cast<std::uint32_t>(raw_.size());
       if (trigger) {
         // An overlap needs no points: one entry per pair of colliders is enough.
@@ -795,7 +821,8 @@ void Engine::gatherReports() {
       }
       ContactPoint cp;
       cp.point = toGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-      cp.normal = toGlm(ordered ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB);  // from the second toward the first
+      cp.normal =
+          toGlm(ordered ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB);  // from the second toward the first
       cp.separation = pt.getDistance();
       raw_.push_back({key, ordered ? c0 : c1, ordered ? c1 : c0, cp, order});
     }
@@ -843,7 +870,8 @@ GameObject* bodyObjectOf(const Collider& c) {
 // Most colliders of a level sit on objects without scripts; those are passed over without a copy of
 // their component list.
 bool hasScripts(const GameObject& object) {
-  return std::ranges::any_of(object.components(), [](const auto& c) { return dynamic_cast<const Behaviour*>(c.get()); });
+  return std::ranges::any_of(object.components(),
+                             [](const auto& c) { return dynamic_cast<const Behaviour*>(c.get()); });
 }
 
 template <class F>
@@ -851,10 +879,12 @@ void toObjects(Collider& self, const char* moment, F&& call) {
   GameObject& own = self.gameObject();
   GameObject* body = bodyObjectOf(self);
   if (hasScripts(own)) World::sendToScripts(own, moment, call);
-  if (body && body != &own && !body->isDestroyed() && hasScripts(*body)) World::sendToScripts(*body, moment, call);
+  if (body && body != &own && !body->isDestroyed() && hasScripts(*body))
+    World::sendToScripts(*body, moment, call);
 }
 
-void deliverSide(Report::Type type, Collider& self, Collider& other, const std::vector<ContactPoint>& contacts, bool flip) {
+void deliverSide(Report::Type type, Collider& self, Collider& other,
+                 const std::vector<ContactPoint>& contacts, bool flip) {
   if (self.isDestroyed() || other.isDestroyed()) return;
   switch (type) {
     case Report::Type::TriggerEnter:
@@ -927,7 +957,8 @@ class RayWalk : public btBroadphaseRayCallback {
   bool process(const btBroadphaseProxy* proxy) override {
     const auto* candidate = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const ProxyInfo* p = proxyOf(candidate);
-    if (!p || (p->trigger && !triggers_) || (ignore_ && p->body == ignore_) || (p->layerBits & mask_) == 0) return true;
+    if (!p || (p->trigger && !triggers_) || (ignore_ && p->body == ignore_) || (p->layerBits & mask_) == 0)
+      return true;
     if (p->single) {
       test(candidate, p->single, candidate->getCollisionShape(), candidate->getWorldTransform());
     } else if (p->body) {
@@ -935,7 +966,8 @@ class RayWalk : public btBroadphaseRayCallback {
       for (int i = 0; i < compound.getNumChildShapes(); ++i) {
         ColliderSlot* child = engine_.colliderOf(*p, i);
         if (!child || (layerBit(child->layer) & mask_) == 0) continue;
-        test(candidate, child, compound.getChildShape(i), candidate->getWorldTransform() * compound.getChildTransform(i));
+        test(candidate, child, compound.getChildShape(i),
+             candidate->getWorldTransform() * compound.getChildTransform(i));
       }
     }
     return true;
@@ -955,7 +987,8 @@ class RayWalk : public btBroadphaseRayCallback {
     m_lambda_max = f * length_;
   }
 
-  void test(const btCollisionObject* o, ColliderSlot* slot, const btCollisionShape* shape, const btTransform& xf) {
+  void test(const btCollisionObject* o, ColliderSlot* slot, const btCollisionShape* shape,
+            const btTransform& xf) {
     if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
       const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
       const btTransform inv = xf.inverse();
@@ -1012,8 +1045,8 @@ class RayWalk : public btBroadphaseRayCallback {
 
 }  // namespace
 
-std::optional<RayResult> Engine::rayCast(const btVector3& from, const btVector3& to, std::uint32_t mask, bool hitTriggers,
-                                         const BodySlot* ignore) const {
+std::optional<RayResult> Engine::rayCast(const btVector3& from, const btVector3& to, std::uint32_t mask,
+                                         bool hitTriggers, const BodySlot* ignore) const {
   if ((to - from).length2() <= 0.0f) return std::nullopt;
   RayWalk walk(*this, from, to, mask, hitTriggers, ignore);
   broadphase_->rayTest(from, to, walk);

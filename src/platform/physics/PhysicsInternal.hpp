@@ -83,13 +83,13 @@ struct ColliderSlot {
   glm::vec3 shapeScale{1.0f};            // the lossy scale the shape was built for
   bool shapeDirty = true;
 
-  bool dirty = true;      // re-resolve and re-plug at the next pass
+  bool dirty = true;  // re-resolve and re-plug at the next pass
   bool poseDirty = false;
-  bool present = false;   // in the world (or waiting for its body to be)
+  bool present = false;  // in the world (or waiting for its body to be)
   BodySlot* owner = nullptr;
   bool trigger = false;
   int layer = 0;
-  int childIndex = -1;    // index in the owner's compound (solid members)
+  int childIndex = -1;  // index in the owner's compound (solid members)
   bool refusedUnderBody = false;
 
   // Own Bullet object: static colliders and the triggers of bodies.
@@ -121,8 +121,8 @@ struct StaticWatch {
 struct ChainWatch {
   const Transform* top = nullptr;  // the parent the chain starts at, up to the root
   PoseStamp stamp;
-  std::uint32_t version = 0;       // counts the moves seen
-  long checkedAt = -1;             // pose pass it was last compared in
+  std::uint32_t version = 0;  // counts the moves seen
+  long checkedAt = -1;        // pose pass it was last compared in
 };
 
 struct BodySlot {
@@ -140,7 +140,7 @@ struct BodySlot {
   bool dirty = true;
   bool warnedNoCollider = false;
   bool warnedBadPose = false;
-  PoseStamp stamp;  // of the body's object, up to the root
+  PoseStamp stamp;                          // of the body's object, up to the root
   std::vector<btActionInterface*> actions;  // run before each step while the body is in the world
 };
 
@@ -198,8 +198,8 @@ class Engine {
   long stepCount() const { return steps_; }
 
   // ---- queries
-  std::optional<RayResult> rayCast(const btVector3& from, const btVector3& to, std::uint32_t mask, bool hitTriggers,
-                                   const BodySlot* ignore) const;
+  std::optional<RayResult> rayCast(const btVector3& from, const btVector3& to, std::uint32_t mask,
+                                   bool hitTriggers, const BodySlot* ignore) const;
 
   // ---- layers
   bool layersCollide(int a, int b) const { return (matrix_[static_cast<std::size_t>(a)] >> b) & 1u; }
@@ -277,7 +277,7 @@ class Engine {
     PairKey key;
     ColliderSlot* a;
     ColliderSlot* b;
-    ContactPoint point;  // as `a` sees it
+    ContactPoint point;   // as `a` sees it
     std::uint32_t order;  // as Bullet gave it
   };
   void report(Report::Type type, const Pair& pair, std::vector<ContactPoint> contacts = {});

@@ -16,7 +16,8 @@ using nlohmann::json;
 Result<std::optional<float>> readNumber(const json& props, const char* key) {
   auto it = props.find(key);
   if (it == props.end()) return std::optional<float>{};
-  if (!it->is_number() || !std::isfinite(it->get<float>())) return Error{std::string("\"") + key + "\" is not a finite number"};
+  if (!it->is_number() || !std::isfinite(it->get<float>()))
+    return Error{std::string("\"") + key + "\" is not a finite number"};
   return std::optional<float>{it->get<float>()};
 }
 
@@ -73,7 +74,8 @@ Result<void> addSphere(GameObject& object, const json& props) {
   if (!common) return Error{common.error()};
   auto radius = positive(props, "radius", 0.5f);
   if (!radius) return Error{radius.error()};
-  auto& sphere = object.addComponent<SphereCollider>(SphereCollider::Definition{*radius, common->center, common->trigger});
+  auto& sphere = object.addComponent<SphereCollider>(
+      SphereCollider::Definition{*radius, common->center, common->trigger});
   sphere.setEnabled(common->enabled);
   return {};
 }
@@ -105,18 +107,21 @@ Result<void> addMesh(GameObject& object, const json& props) {
   if (!convex) return Error{convex.error()};
   def.convex = convex->value_or(false);
   auto vertices = props.find("vertices");
-  if (vertices == props.end() || !vertices->is_array() || vertices->empty()) return Error{"\"vertices\" is not a list of points"};
+  if (vertices == props.end() || !vertices->is_array() || vertices->empty())
+    return Error{"\"vertices\" is not a list of points"};
   for (const json& v : *vertices) {
     if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
       return Error{"\"vertices\" holds something that is not [x, y, z]"};
     const glm::vec3 p(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return Error{"\"vertices\" holds a value that is not finite"};
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+      return Error{"\"vertices\" holds a value that is not finite"};
     def.vertices.push_back(p);
   }
   if (auto indices = props.find("indices"); indices != props.end()) {
     if (!indices->is_array()) return Error{"\"indices\" is not a list"};
     for (const json& i : *indices) {
-      if (!i.is_number_integer() || i.get<long long>() < 0 || i.get<long long>() >= static_cast<long long>(def.vertices.size()))
+      if (!i.is_number_integer() || i.get<long long>() < 0 ||
+          i.get<long long>() >= static_cast<long long>(def.vertices.size()))
         return Error{"\"indices\" holds an index out of range"};
       def.indices.push_back(i.get<std::uint32_t>());
     }
@@ -134,13 +139,15 @@ Result<void> addRigidbody(GameObject& object, const json& props) {
   auto mass = positive(props, "mass", def.mass);
   if (!mass) return Error{mass.error()};
   def.mass = *mass;
-  for (auto [key, target] : {std::pair{"isKinematic", &def.isKinematic}, std::pair{"useGravity", &def.useGravity},
-                             std::pair{"freezeRotation", &def.freezeRotation}}) {
+  for (auto [key, target] :
+       {std::pair{"isKinematic", &def.isKinematic}, std::pair{"useGravity", &def.useGravity},
+        std::pair{"freezeRotation", &def.freezeRotation}}) {
     auto v = readBool(props, key);
     if (!v) return Error{v.error()};
     if (*v) *target = **v;
   }
-  for (auto [key, target] : {std::pair{"linearDamping", &def.linearDamping}, std::pair{"angularDamping", &def.angularDamping}}) {
+  for (auto [key, target] :
+       {std::pair{"linearDamping", &def.linearDamping}, std::pair{"angularDamping", &def.angularDamping}}) {
     auto v = readNumber(props, key);
     if (!v) return Error{v.error()};
     if (*v) {

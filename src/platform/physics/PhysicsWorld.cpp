@@ -14,8 +14,12 @@ namespace {
 
 constexpr float kMaxRayLength = 10000.0f;
 
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool validLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
+bool finite(const glm::vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool validLayer(int layer) {
+  return layer >= 0 && layer < kLayerCount;
+}
 
 }  // namespace
 
@@ -51,11 +55,17 @@ bool PhysicsWorld::layersCollide(int layerA, int layerB) const {
   return validLayer(layerA) && validLayer(layerB) && engine_->layersCollide(layerA, layerB);
 }
 
-std::uint32_t PhysicsWorld::collisionMask(int layer) const { return validLayer(layer) ? engine_->row(layer) : 0u; }
+std::uint32_t PhysicsWorld::collisionMask(int layer) const {
+  return validLayer(layer) ? engine_->row(layer) : 0u;
+}
 
-void PhysicsWorld::setKinematicContactsReported(bool reported) { engine_->setKinematicContacts(reported); }
+void PhysicsWorld::setKinematicContactsReported(bool reported) {
+  engine_->setKinematicContacts(reported);
+}
 
-glm::vec3 PhysicsWorld::gravity() const { return toGlm(engine_->gravity()); }
+glm::vec3 PhysicsWorld::gravity() const {
+  return toGlm(engine_->gravity());
+}
 
 void PhysicsWorld::setGravity(const glm::vec3& g) {
   if (!finite(g)) {
@@ -65,8 +75,9 @@ void PhysicsWorld::setGravity(const glm::vec3& g) {
   engine_->setGravity(toBullet(g));
 }
 
-std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
-                                                std::uint32_t layerMask, TriggerQuery triggers) {
+std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                                float maxDistance, std::uint32_t layerMask,
+                                                TriggerQuery triggers) {
   const float length = glm::length(direction);
   if (!finite(origin) || !finite(direction) || !(length > 0.0f) || std::isnan(maxDistance)) {
     log::error("Physics: a ray needs a finite origin, a non-zero finite direction and a distance");
@@ -76,11 +87,14 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const glm::vec3& origin, const g
   if (!(reach > 0.0f) || layerMask == 0) return std::nullopt;
   engine_->sync();
   const glm::vec3 to = origin + direction / length * reach;
-  auto result = engine_->rayCast(toBullet(origin), toBullet(to), layerMask, triggers == TriggerQuery::Hit, nullptr);
+  auto result =
+      engine_->rayCast(toBullet(origin), toBullet(to), layerMask, triggers == TriggerQuery::Hit, nullptr);
   if (!result) return std::nullopt;
   return result->hit;
 }
 
-long PhysicsWorld::stepCount() const { return engine_->stepCount(); }
+long PhysicsWorld::stepCount() const {
+  return engine_->stepCount();
+}
 
 }  // namespace platform

@@ -11,8 +11,13 @@
 //   included), and onTriggerExit(other) in the first step it no longer does;
 //   onCollisionEnter(collision) with every contact point, onCollisionExit(collision) without any.
 // Reports within a step come in a fixed order (by creation of the colliders), so runs repeat exactly.
-// A collider that leaves the world (its object destroyed or deactivated, the collider disabled) ends
-// its pairs without exit reports.
+// A collider that leaves the world (its object deactivated, the collider disabled, its object or the
+// collider destroyed) ends its pairs without exit reports. Deactivation and disabling act at the next
+// step; a destroyed one gets no reports from then on and leaves the simulation at the latest when the
+// frame ends (destruction itself is deferred to then).
+// Static colliders follow their objects (pose, parents, layer): checked in every step while they move;
+// one that has been at rest for a second is checked in every fourth step, so it follows a change
+// within four steps. Bodies and their colliders are checked in every step.
 //
 // Which pairs meet: the layers of the two colliders must collide in the layer matrix (all pairs do by
 // default); colliders of the same body never meet; a trigger pair needs a body (dynamic or kinematic)
@@ -38,12 +43,14 @@ class Engine;
 
 inline constexpr int kLayerCount = 32;
 inline constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
-constexpr std::uint32_t layerBit(int layer) { return layer >= 0 && layer < kLayerCount ? 1u << layer : 0u; }
+constexpr std::uint32_t layerBit(int layer) {
+  return layer >= 0 && layer < kLayerCount ? 1u << layer : 0u;
+}
 
 struct RaycastHit {
-  float distance = 0.0f;       // metres from the ray's origin
-  glm::vec3 point{0.0f};       // world
-  glm::vec3 normal{0.0f};      // unit surface normal at the hit, world
+  float distance = 0.0f;         // metres from the ray's origin
+  glm::vec3 point{0.0f};         // world
+  glm::vec3 normal{0.0f};        // unit surface normal at the hit, world
   Collider* collider = nullptr;  // valid until the end of the frame
 };
 

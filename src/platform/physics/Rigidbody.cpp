@@ -16,8 +16,12 @@ using physics_detail::toGlm;
 
 namespace {
 
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool unitRange(float v) { return std::isfinite(v) && v >= 0.0f && v <= 1.0f; }
+bool finite(const glm::vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool unitRange(float v) {
+  return std::isfinite(v) && v >= 0.0f && v <= 1.0f;
+}
 
 }  // namespace
 
@@ -209,7 +213,9 @@ void Rigidbody::addTorque(const glm::vec3& torque, ForceMode mode) {
   }
 }
 
-bool Rigidbody::inSimulation() const { return slot_ && slot_->inWorld; }
+bool Rigidbody::inSimulation() const {
+  return slot_ && slot_->inWorld;
+}
 
 void Rigidbody::describe(nlohmann::json& out) const {
   const glm::vec3 v = velocity();

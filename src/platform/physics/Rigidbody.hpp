@@ -32,13 +32,13 @@ enum class ForceMode {
 class Rigidbody : public Component {
  public:
   struct Definition {
-    float mass = 1.0f;                 // kg, > 0
+    float mass = 1.0f;  // kg, > 0
     bool isKinematic = false;
     bool useGravity = true;
-    float linearDamping = 0.0f;        // fraction of linear velocity lost per second, 0..1
-    float angularDamping = 0.05f;      // fraction of angular velocity lost per second, 0..1
-    glm::vec3 centerOfMass{0.0f};      // in the object's local space, metres
-    bool freezeRotation = false;       // contacts and torques never turn the body
+    float linearDamping = 0.0f;    // fraction of linear velocity lost per second, 0..1
+    float angularDamping = 0.05f;  // fraction of angular velocity lost per second, 0..1
+    glm::vec3 centerOfMass{0.0f};  // in the object's local space, metres
+    bool freezeRotation = false;   // contacts and torques never turn the body
   };
   Rigidbody() = default;
   explicit Rigidbody(const Definition& definition);
@@ -70,7 +70,8 @@ class Rigidbody : public Component {
 
   // Forces on kinematic bodies are ignored. Force and Acceleration apply over the next physics step only.
   void addForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
-  void addForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode = ForceMode::Force);
+  void addForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint,
+                          ForceMode mode = ForceMode::Force);
   void addTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
 
   // In the physics world now (it has a collider and an active object).

@@ -1,7 +1,7 @@
 #include "platform/vehicle/CarController.hpp"
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +17,12 @@
 #include "platform/scene/Time.hpp"
 
 namespace platform::vehicle {
+
+struct CarController::Rig {
+  std::unique_ptr<btVehicleRaycaster> raycaster;
+  std::unique_ptr<btRaycastVehicle> vehicle;
+};
+
 namespace {
 
 constexpr float kGravity = 9.81f;
@@ -28,8 +34,12 @@ constexpr float kGovernorBand = 5.0f;        // km/h below the top speed where d
 constexpr float kCounterSteerFromMs = 3.0f;  // forward speed from which counter-steering helps
 constexpr float kCounterSteerDeadZone = glm::radians(2.0f);
 
-float clean(float v, float lo, float hi) { return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f; }
-btVector3 bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+float clean(float v, float lo, float hi) {
+  return std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0f;
+}
+btVector3 bt(const glm::vec3& v) {
+  return {v.x, v.y, v.z};
+}
 
 }  // namespace
 
@@ -65,12 +75,13 @@ bool CarController::bind() {
     return false;
   }
   warnedNoBody_ = false;
-  if (vehicle_ && body_.get() == rb) return true;
+  if (rig_ && body_.get() == rb) return true;
   unbind();
   btRigidBody* chassis = physics_bridge::bulletBody(*rb);
   physics_ = physics_bridge::physicsOf(*rb);
-  raycaster_ = physics_bridge::makeVehicleRaycaster(*rb);
-  if (!chassis || !physics_ || !raycaster_) return false;
+  auto rig = std::make_unique<Rig>();
+  rig->raycaster = physics_bridge::makeVehicleRaycaster(*rb);
+  if (!chassis || !physics_ || !rig->raycaster) return false;
 
   btRaycastVehicle::btVehicleTuning tuning;
   tuning.m_suspensionStiffness = def_.suspensionStiffness;
@@ -80,31 +91,37 @@ bool CarController::bind() {
   tuning.m_frictionSlip = def_.tyreGrip;
   // Five times a wheel's share of the car's weight before the suspension gives way.
   tuning.m_maxSuspensionForce = def_.mass * kGravity / 4.0f * 5.0f;
-  vehicle_ = std::make_unique<btRaycastVehicle>(tuning, chassis, raycaster_.get());
-  vehicle_->setCoordinateSystem(0, 1, 2);
+  rig->vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, rig->raycaster.get());
+  btRaycastVehicle& vehicle = *rig->vehicle;
+  vehicle.setCoordinateSystem(0, 1, 2);
   const auto rest = wheelPositions();
   for (int i = 0; i < 4; ++i) {
     // Mounts in the body's frame, whose origin is the centre of mass.
-    const glm::vec3 mount = glm::vec3(rest[static_cast<std::size_t>(i)].x, def_.suspensionTop, rest[static_cast<std::size_t>(i)].z) -
+    const glm::vec3 mount = glm::vec3(rest[static_cast<std::size_t>(i)].x, def_.suspensionTop,
+                                      rest[static_cast<std::size_t>(i)].z) -
                             def_.centerOfMass;
-    btWheelInfo& w = vehicle_->addWheel(bt(mount), btVector3(0, -1, 0), btVector3(-1, 0, 0), def_.suspensionRestLength,
-                                        def_.wheelRadius, tuning, i < 2);
+    btWheelInfo& w = vehicle.addWheel(bt(mount), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                      def_.suspensionRestLength, def_.wheelRadius, tuning, i < 2);
     w.m_rollInfluence = def_.rollInfluence;
   }
-  physics_bridge::attachAction(*rb, *vehicle_);
+  physics_bridge::attachAction(*rb, vehicle);
+  rig_ = std::move(rig);
   body_ = gameObject().getRef<Rigidbody>();
   return true;
 }
 
 void CarController::unbind() {
-  if (vehicle_ && physics_) physics_bridge::detachAction(*physics_, *vehicle_);
-  vehicle_.reset();
-  raycaster_.reset();
+  if (rig_ && physics_) physics_bridge::detachAction(*physics_, *rig_->vehicle);
+  rig_.reset();
   body_.reset();
 }
 
-void CarController::onDestroy() { unbind(); }
-void CarController::onDetached() { unbind(); }
+void CarController::onDestroy() {
+  unbind();
+}
+void CarController::onDetached() {
+  unbind();
+}
 
 float CarController::speedKmh() const {
   const Rigidbody* rb = body_.get();
@@ -136,7 +153,8 @@ void CarController::setInputs(const CarInputs& in) {
 }
 
 float CarController::steerLimit(float kmh) const {
-  const float t = std::clamp((kmh - def_.fullLockUpToKmh) / (def_.highSpeedKmh - def_.fullLockUpToKmh), 0.0f, 1.0f);
+  const float t =
+      std::clamp((kmh - def_.fullLockUpToKmh) / (def_.highSpeedKmh - def_.fullLockUpToKmh), 0.0f, 1.0f);
   return def_.maxSteerAngle + (def_.highSpeedSteerAngle - def_.maxSteerAngle) * t;
 }
 
@@ -147,9 +165,9 @@ std::array<glm::vec3, 4> CarController::wheelPositions() const {
 
 glm::vec3 CarController::wheelWorldPosition(int wheel) const {
   const int i = std::clamp(wheel, 0, 3);
-  if (vehicle_ && body_) {
-    vehicle_->updateWheelTransform(i, false);
-    const btVector3& o = vehicle_->getWheelTransformWS(i).getOrigin();
+  if (rig_ && body_) {
+    rig_->vehicle->updateWheelTransform(i, false);
+    const btVector3& o = rig_->vehicle->getWheelTransformWS(i).getOrigin();
     return {o.x(), o.y(), o.z()};
   }
   return transform().transformPoint(wheelPositions()[static_cast<std::size_t>(i)]);
@@ -157,9 +175,9 @@ glm::vec3 CarController::wheelWorldPosition(int wheel) const {
 
 glm::quat CarController::wheelWorldRotation(int wheel) const {
   const int i = std::clamp(wheel, 0, 3);
-  if (vehicle_ && body_) {
-    vehicle_->updateWheelTransform(i, false);
-    const btQuaternion q = vehicle_->getWheelTransformWS(i).getRotation();
+  if (rig_ && body_) {
+    rig_->vehicle->updateWheelTransform(i, false);
+    const btQuaternion q = rig_->vehicle->getWheelTransformWS(i).getRotation();
     return glm::quat(q.w(), q.x(), q.y(), q.z());
   }
   return transform().rotation();
@@ -176,8 +194,8 @@ void CarController::setWheelObject(int wheel, GameObject* object) {
 float CarController::engineTorqueAt(float rpm) const {
   if (rpm > def_.redlineRpm) return 0.0f;
   // Share of the peak torque over the rev range of a small petrol engine.
-  const std::array<std::pair<float, float>, 5> curve{{{def_.idleRpm, 0.55f}, {2000.0f, 0.85f}, {3500.0f, 1.0f},
-                                                      {5000.0f, 0.95f}, {def_.redlineRpm, 0.75f}}};
+  const std::array<std::pair<float, float>, 5> curve{
+      {{def_.idleRpm, 0.55f}, {2000.0f, 0.85f}, {3500.0f, 1.0f}, {5000.0f, 0.95f}, {def_.redlineRpm, 0.75f}}};
   if (rpm <= curve.front().first) return def_.maxEngineTorque * curve.front().second;
   for (std::size_t i = 1; i < curve.size(); ++i) {
     if (rpm <= curve[i].first) {
@@ -195,7 +213,8 @@ void CarController::fixedUpdate() {
 
 void CarController::drive(float dt) {
   Rigidbody* rb = body_.get();
-  if (!rb || !vehicle_) return;
+  if (!rb || !rig_) return;
+  btRaycastVehicle& vehicle = *rig_->vehicle;
   const Transform& t = transform();
   const glm::vec3 v = rb->velocity();
   const float forward = glm::dot(v, t.forward());
@@ -228,7 +247,8 @@ void CarController::drive(float dt) {
     const glm::vec3 local = t.inverseTransformDirection(rearVelocity);
     const float slip = std::atan2(local.x, local.z);
     if (std::abs(slip) > kCounterSteerDeadZone)
-      counter = def_.counterSteerGain * (slip - std::copysign(kCounterSteerDeadZone, slip)) / glm::radians(limit);
+      counter =
+          def_.counterSteerGain * (slip - std::copysign(kCounterSteerDeadZone, slip)) / glm::radians(limit);
   }
   appliedSteering_ = std::clamp(steerCommand_ + counter, -1.0f, 1.0f);
   const float angle = glm::radians(appliedSteering_ * limit);
@@ -259,7 +279,8 @@ void CarController::drive(float dt) {
     } else {
       gearIndex_ = 0;
     }
-    const float ratio = direction_ == Direction::Drive ? def_.gearRatios[static_cast<std::size_t>(gearIndex_)] : def_.reverseRatio;
+    const float ratio = direction_ == Direction::Drive ? def_.gearRatios[static_cast<std::size_t>(gearIndex_)]
+                                                       : def_.reverseRatio;
     const float geared = wheelRpm * ratio * def_.finalDrive;
     rpm_ = std::max(geared, def_.idleRpm + (def_.launchRpm - def_.idleRpm) * throttle);
     float torque = engineTorqueAt(std::min(rpm_, def_.redlineRpm)) * throttle;
@@ -296,15 +317,15 @@ void CarController::drive(float dt) {
     right = std::copysign(angle > 0.0f ? inner : outer, angle);
   }
   const bool frozen = rb->isKinematic();
-  vehicle_->setSteeringValue(left, 0);
-  vehicle_->setSteeringValue(right, 1);
-  vehicle_->setSteeringValue(0.0f, 2);
-  vehicle_->setSteeringValue(0.0f, 3);
+  vehicle.setSteeringValue(left, 0);
+  vehicle.setSteeringValue(right, 1);
+  vehicle.setSteeringValue(0.0f, 2);
+  vehicle.setSteeringValue(0.0f, 3);
   for (int i = 0; i < 4; ++i) {
     const float engine = (i < 2 && !frozen) ? driveForce * 0.5f : 0.0f;
-    vehicle_->applyEngineForce(engine, i);
+    vehicle.applyEngineForce(engine, i);
     // The vehicle takes a brake as the largest impulse a wheel may give in one step.
-    vehicle_->setBrake(brakes[static_cast<std::size_t>(i)] * dt, i);
+    vehicle.setBrake(brakes[static_cast<std::size_t>(i)] * dt, i);
   }
 }
 

@@ -9,9 +9,12 @@
 // drives backward and gas brakes; standing still with gas held engages drive again.
 //
 // Car frame: origin on the ground under the middle of the wheelbase when the car rests on its wheels,
-// x right, y up, z forward. On attach the controller makes sure the object has a Rigidbody (and, when
-// the object has no collider of its own, a chassis box), and sets the body's mass and centre of mass
-// from its Definition: the numbers belong to the car.
+// x right, y up, z forward. When it wakes, the controller makes sure its object has a Rigidbody (and,
+// when neither the object nor its children have a solid collider, a chassis box) and sets the body's
+// mass and centre of mass from its Definition: the numbers belong to the car. A scene adds the car's
+// own Rigidbody, if any, before the controller.
+// Inputs, steering and drive act in fixedUpdate; the vehicle runs inside the physics step. Frozen (a
+// kinematic body), the car gets no drive.
 //
 // The engine is stopped until the first toggleEngine(); a stopped engine gives no drive torque (brakes
 // still work). Units: metres, kilograms, seconds, newtons, degrees for angles, km/h for speeds.
@@ -25,9 +28,6 @@
 
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Handle.hpp"
-
-class btRaycastVehicle;
-struct btVehicleRaycaster;
 
 namespace platform {
 class PhysicsWorld;
@@ -50,45 +50,45 @@ class CarController : public Behaviour {
   struct Definition {
     float mass = 1200.0f;
     glm::vec3 centerOfMass{0.0f, 0.5f, 0.1f};
-    glm::vec3 bodySize{1.8f, 1.3f, 4.0f};   // the chassis box (width, height, length)
-    float bodyClearance = 0.16f;            // ground to the bottom of the box at rest
+    glm::vec3 bodySize{1.8f, 1.3f, 4.0f};  // the chassis box (width, height, length)
+    float bodyClearance = 0.16f;           // ground to the bottom of the box at rest
     float wheelbase = 2.5f;
     float track = 1.52f;
     float wheelRadius = 0.31f;
-    float suspensionTop = 0.46f;            // height of the suspension mounts above the car's origin
+    float suspensionTop = 0.46f;  // height of the suspension mounts above the car's origin
     float suspensionRestLength = 0.25f;
     float suspensionTravel = 0.2f;
-    float suspensionStiffness = 25.0f;      // per kilogram of car: about 1.6 Hz
+    float suspensionStiffness = 25.0f;  // per kilogram of car: about 1.6 Hz
     float dampingCompression = 3.0f;
     float dampingRelaxation = 5.0f;
-    float tyreGrip = 1.2f;                  // friction coefficient
+    float tyreGrip = 1.2f;  // friction coefficient
     float rollInfluence = 0.1f;
     // Drivetrain
-    float maxEngineTorque = 140.0f;         // N m
+    float maxEngineTorque = 140.0f;  // N m
     float idleRpm = 850.0f;
-    float launchRpm = 2500.0f;              // clutch slip lets a standing start pull from here
+    float launchRpm = 2500.0f;  // clutch slip lets a standing start pull from here
     float redlineRpm = 6300.0f;
     std::vector<float> gearRatios{3.45f, 1.95f, 1.3f, 0.97f, 0.8f};
     float reverseRatio = 3.3f;
     float finalDrive = 4.1f;
     float drivetrainEfficiency = 0.9f;
-    float upshiftRpm = 5600.0f;             // at full throttle; earlier with less
-    float downshiftRpm = 2200.0f;           // at full throttle; later with less
-    float topSpeedKmh = 120.0f;             // governed
+    float upshiftRpm = 5600.0f;    // at full throttle; earlier with less
+    float downshiftRpm = 2200.0f;  // at full throttle; later with less
+    float topSpeedKmh = 120.0f;    // governed
     float reverseTopSpeedKmh = 25.0f;
     // Brakes and resistance
-    float maxBrakeForce = 9000.0f;          // all wheels, N (about 0.75 g)
+    float maxBrakeForce = 9000.0f;  // all wheels, N (about 0.75 g)
     float brakeFrontShare = 0.6f;
-    float handbrakeForce = 5000.0f;         // rear wheels, N
-    float rollingResistance = 0.012f;       // of the car's weight
-    float engineBraking = 350.0f;           // N at the wheels with the pedal up in gear
-    float dragArea = 0.62f;                 // drag coefficient x frontal area, m^2
+    float handbrakeForce = 5000.0f;    // rear wheels, N
+    float rollingResistance = 0.012f;  // of the car's weight
+    float engineBraking = 350.0f;      // N at the wheels with the pedal up in gear
+    float dragArea = 0.62f;            // drag coefficient x frontal area, m^2
     // Steering
-    float maxSteerAngle = 33.0f;            // at parking speed
-    float highSpeedSteerAngle = 9.0f;       // from highSpeedKmh on
+    float maxSteerAngle = 33.0f;       // at parking speed
+    float highSpeedSteerAngle = 9.0f;  // from highSpeedKmh on
     float fullLockUpToKmh = 15.0f;
     float highSpeedKmh = 100.0f;
-    float steerRate = 2.5f;                 // full travel per second of the steering command
+    float steerRate = 2.5f;  // full travel per second of the steering command
     float counterSteerGain = 0.6f;
   };
 
@@ -151,10 +151,10 @@ class CarController : public Behaviour {
   float engineTorqueAt(float rpm) const;
 
   Definition def_;
+  struct Rig;  // the simulation's vehicle and its wheel rays
   Ref<Rigidbody> body_;
   PhysicsWorld* physics_ = nullptr;
-  std::unique_ptr<btVehicleRaycaster> raycaster_;
-  std::unique_ptr<btRaycastVehicle> vehicle_;
+  std::unique_ptr<Rig> rig_;
   std::array<Ref<GameObject>, 4> wheelObjects_;
 
   CarInputs inputs_;

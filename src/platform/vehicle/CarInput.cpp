@@ -23,7 +23,8 @@ float approach(float value, float target, float rise, float fall, float dt) {
 }  // namespace
 
 void CarInput::setCar(CarController* car) {
-  car_ = car ? Ref<CarController>(std::static_pointer_cast<CarController>(car->shared_from_this())) : Ref<CarController>();
+  car_ = car ? Ref<CarController>(std::static_pointer_cast<CarController>(car->shared_from_this()))
+             : Ref<CarController>();
 }
 
 void CarInput::update() {
@@ -41,7 +42,8 @@ void CarInput::update() {
   keyGas_ = approach(keyGas_, gasKey ? 1.0f : 0.0f, kGasRate, kBrakeRate, dt);
   keyBrake_ = approach(keyBrake_, brakeKey ? 1.0f : 0.0f, kBrakeRate, kBrakeRate, dt);
 
-  const float wheel = std::isfinite(controls_.steeringWheel) ? std::clamp(controls_.steeringWheel, -1.0f, 1.0f) : 0.0f;
+  const float wheel =
+      std::isfinite(controls_.steeringWheel) ? std::clamp(controls_.steeringWheel, -1.0f, 1.0f) : 0.0f;
   float steer = 0.0f;
   if (left || right || std::abs(keySteer_) > 0.0f) {
     steer = keySteer_;

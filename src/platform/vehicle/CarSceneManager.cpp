@@ -16,19 +16,27 @@ Ref<T> refTo(T* component) {
 
 }  // namespace
 
-void CarSceneManager::setPlayerCar(CarController* car) { car_ = refTo(car); }
-void CarSceneManager::setDrivingControls(CarInput* controls) { controls_ = refTo(controls); }
-void CarSceneManager::setFollowCamera(FollowCamera* camera) { camera_ = refTo(camera); }
+void CarSceneManager::setPlayerCar(CarController* car) {
+  car_ = refTo(car);
+}
+void CarSceneManager::setDrivingControls(CarInput* controls) {
+  controls_ = refTo(controls);
+}
+void CarSceneManager::setFollowCamera(FollowCamera* camera) {
+  camera_ = refTo(camera);
+}
 
 void CarSceneManager::onEnable() {
   CarController* car = car_.get();
   CarInput* controls = controls_.get();
   if (!car || !controls) {
-    log::error("CarSceneManager on " + gameObject().name() + ": no player car or driving controls to hand over");
+    log::error("CarSceneManager on " + gameObject().name() +
+               ": no player car or driving controls to hand over");
     return;
   }
   controls->setCar(car);
-  if (FollowCamera* camera = camera_.get(); camera && !camera->target()) camera->setTarget(&car->gameObject());
+  if (FollowCamera* camera = camera_.get(); camera && !camera->target())
+    camera->setTarget(&car->gameObject());
 }
 
 }  // namespace platform::vehicle

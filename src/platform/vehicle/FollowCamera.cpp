@@ -21,7 +21,8 @@ float angleBetween(float from, float to) {
   return d;
 }
 
-// Yaw and pitch (degrees, the Transform's conventions) of a look direction; yaw kept when looking straight down or up.
+// Yaw and pitch (degrees, the Transform's conventions) of a look direction; yaw kept when looking straight
+// down or up.
 void anglesOf(const glm::vec3& direction, float& yaw, float& pitch) {
   const glm::vec3 d = glm::normalize(direction);
   pitch = glm::degrees(std::asin(std::clamp(-d.y, -1.0f, 1.0f)));
@@ -32,12 +33,14 @@ void anglesOf(const glm::vec3& direction, float& yaw, float& pitch) {
 
 bool FollowCamera::accept(float value, float lo, float hi, const char* what) const {
   if (std::isfinite(value) && value >= lo && value <= hi) return true;
-  log::error("FollowCamera on " + gameObject().name() + ": " + what + " must be between " + std::to_string(lo) +
-             " and " + std::to_string(hi));
+  log::error("FollowCamera on " + gameObject().name() + ": " + what + " must be between " +
+             std::to_string(lo) + " and " + std::to_string(hi));
   return false;
 }
 
-void FollowCamera::setTarget(GameObject* target) { target_ = target ? target->ref() : Ref<GameObject>(); }
+void FollowCamera::setTarget(GameObject* target) {
+  target_ = target ? target->ref() : Ref<GameObject>();
+}
 
 void FollowCamera::setRotationDamping(float perSecond) {
   if (accept(perSecond, 0.0f, 1000.0f, "rotation damping")) rotationDamping_ = perSecond;
@@ -65,7 +68,9 @@ void FollowCamera::setPitchDamping(float perSecond) {
   if (accept(perSecond, 0.0f, 1000.0f, "pitch damping")) pitchDamping_ = perSecond;
 }
 
-void FollowCamera::onEnable() { fresh_ = true; }
+void FollowCamera::onEnable() {
+  fresh_ = true;
+}
 
 void FollowCamera::lateUpdate() {
   GameObject* target = target_.get();

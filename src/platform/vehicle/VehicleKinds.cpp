@@ -20,7 +20,8 @@ Result<std::optional<float>> number(const json& props, const char* key, float lo
   if (!it->is_number()) return Error{std::string("\"") + key + "\" is not a number"};
   const float v = it->get<float>();
   if (!std::isfinite(v) || v < lo || v > hi)
-    return Error{std::string("\"") + key + "\" must be between " + std::to_string(lo) + " and " + std::to_string(hi)};
+    return Error{std::string("\"") + key + "\" must be between " + std::to_string(lo) + " and " +
+                 std::to_string(hi)};
   return std::optional<float>{v};
 }
 
@@ -54,11 +55,12 @@ Result<void> addCamera(GameObject& object, const json& props) {
     float lo, hi;
     void (FollowCamera::*set)(float);
   };
-  const Field fields[] = {{"distance", 0.1f, 1000.0f, &FollowCamera::setDistance},
-                          {"focusHeight", -100.0f, 100.0f, &FollowCamera::setFocusHeight},
-                          {"rotationDamping", 0.0f, 1000.0f, &FollowCamera::setRotationDamping},
-                          {"lowestVerticalOrbitAngle", -89.0f, 90.0f, &FollowCamera::setLowestVerticalOrbitAngle},
-                          {"verticalOrbitAngle", -89.0f, 90.0f, &FollowCamera::setVerticalOrbitAngle}};
+  const Field fields[] = {
+      {"distance", 0.1f, 1000.0f, &FollowCamera::setDistance},
+      {"focusHeight", -100.0f, 100.0f, &FollowCamera::setFocusHeight},
+      {"rotationDamping", 0.0f, 1000.0f, &FollowCamera::setRotationDamping},
+      {"lowestVerticalOrbitAngle", -89.0f, 90.0f, &FollowCamera::setLowestVerticalOrbitAngle},
+      {"verticalOrbitAngle", -89.0f, 90.0f, &FollowCamera::setVerticalOrbitAngle}};
   std::vector<std::pair<const Field*, float>> values;
   for (const Field& f : fields) {
     auto v = number(props, f.key, f.lo, f.hi);

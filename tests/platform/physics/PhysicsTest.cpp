@@ -50,7 +50,8 @@ class Reports : public Behaviour {
 
  private:
   void note(const char* what, Collider& other) {
-    entries.push_back({std::string(what) + " " + other.gameObject().name(), PhysicsWorld::of(world()).stepCount()});
+    entries.push_back(
+        {std::string(what) + " " + other.gameObject().name(), PhysicsWorld::of(world()).stepCount()});
   }
 };
 
@@ -85,7 +86,9 @@ struct Scene {
   }
 };
 
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const glm::vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace
 
@@ -111,7 +114,9 @@ TEST(Physics, TriggerEnterStayAndExitFollowAMoveThroughATrigger) {
          mover.getComponent<SphereCollider>()->setTrigger(true);
          mover.getComponent<Rigidbody>()->setKinematic(true);
        },
-       [](Scene& t) { t.world.find("mover")->transform().translate({0, 0, 0.1f}); }},
+       [](Scene& t) {
+         t.world.find("mover")->transform().translate({0, 0, 0.1f});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,8 +135,10 @@ TEST(Physics, TriggerEnterStayAndExitFollowAMoveThroughATrigger) {
         if (moverLog.entries[k].what == "triggerExit zone") exitZ = z;
       }
     }
-    EXPECT_EQ(moverLog.sequence(), (std::vector<std::string>{"triggerEnter zone", "triggerStay zone", "triggerExit zone"}));
-    EXPECT_EQ(zoneLog.sequence(), (std::vector<std::string>{"triggerEnter mover", "triggerStay mover", "triggerExit mover"}));
+    EXPECT_EQ(moverLog.sequence(),
+              (std::vector<std::string>{"triggerEnter zone", "triggerStay zone", "triggerExit zone"}));
+    EXPECT_EQ(zoneLog.sequence(),
+              (std::vector<std::string>{"triggerEnter mover", "triggerStay mover", "triggerExit mover"}));
     // One stay per step, from the entering step to the step before the exit.
     std::vector<long> stays;
     long enterStep = -1, exitStep = -1;
@@ -144,7 +151,8 @@ TEST(Physics, TriggerEnterStayAndExitFollowAMoveThroughATrigger) {
     EXPECT_EQ(stays.front(), enterStep);
     EXPECT_EQ(stays.back(), exitStep - 1);
     EXPECT_EQ(static_cast<long>(stays.size()), exitStep - enterStep);
-    // The surfaces meet at z = -1.25 and part at z = 1.25 (one step of 0.1 m of slack for when they are seen).
+    // The surfaces meet at z = -1.25 and part at z = 1.25 (one step of 0.1 m of slack for when they are
+    // seen).
     EXPECT_NEAR(enterZ, -1.2f, 0.15f);
     EXPECT_NEAR(exitZ, 1.3f, 0.15f);
     EXPECT_EQ(moverLog.count("triggerStay zone"), zoneLog.count("triggerStay mover"));
@@ -217,6 +225,36 @@ TEST(Physics, TheKinematicSwitchFreezesAMovingBodyAtOnce) {
   EXPECT_LT(body.velocity().y, 0.0f);
 }
 
+TEST(Physics, StaticCollidersFollowTheirObjects) {
+  Scene s;
+  GameObject& level = s.world.createObject("level");
+  GameObject& gate = s.world.createObject("gate", &level.transform());
+  gate.addComponent<BoxCollider>(BoxCollider::Definition{{1, 1, 1}});
+  auto hitX = [&](float x) {
+    auto hit = s.physics.raycast({x, 10, 0}, {0, -1, 0}, 20.0f);
+    return hit && hit->collider->gameObject().name() == "gate";
+  };
+  // While it moves it is followed in every step.
+  for (int i = 1; i <= 10; ++i) {
+    gate.transform().setLocalPosition({static_cast<float>(i), 0, 0});
+    s.steps(1);
+    ASSERT_TRUE(hitX(static_cast<float>(i))) << "step " << i;
+  }
+  // After a long rest, moving it (or its parent) is noticed within four steps.
+  for (const char* what : {"itself", "its parent"}) {
+    SCOPED_TRACE(what);
+    s.steps(100);
+    const float x = gate.transform().position().x + 5.0f;
+    if (std::string(what) == "itself")
+      gate.transform().translate({5, 0, 0});
+    else
+      level.transform().translate({5, 0, 0});
+    s.steps(4);
+    EXPECT_TRUE(hitX(x));
+    EXPECT_FALSE(hitX(x - 5.0f));
+  }
+}
+
 TEST(Physics, RayCastsGiveTheClosestHitOnTheLayersOfTheMask) {
   Scene s;
   auto& physics = s.physics;
@@ -269,21 +307,30 @@ TEST(Physics, BadInputWritesOneLineAndChangesNothing) {
     EXPECT_NEAR(bad.transform().position().y, 0.5f, 0.03f);
   };
   const std::vector<Case> cases = {
-      {"zero box", [](Scene& t) { t.box("bad", {0, 3, 0}, {0, 1, 1}); }, "BoxCollider on bad: size must be positive and finite",
-       outOfWorld},
+      {"zero box",
+       [](Scene& t) {
+         t.box("bad", {0, 3, 0}, {0, 1, 1});
+       },
+       "BoxCollider on bad: size must be positive and finite", outOfWorld},
       {"negative resize",
-       [](Scene& t) { t.box("bad", {0, 3, 0}, {1, 1, 1}).getComponent<BoxCollider>()->setSize({1, -1, 1}); },
+       [](Scene& t) {
+         t.box("bad", {0, 3, 0}, {1, 1, 1}).getComponent<BoxCollider>()->setSize({1, -1, 1});
+       },
        "BoxCollider on bad: size must be positive and finite",
        [](Scene& t, GameObject& bad) {
          EXPECT_EQ(bad.getComponent<BoxCollider>()->size(), glm::vec3(1.0f));
-         EXPECT_TRUE(t.physics.raycast({0, 10, 0}, {0, -1, 0}, 20.0f)->collider == bad.getComponent<Collider>());
+         EXPECT_TRUE(t.physics.raycast({0, 10, 0}, {0, -1, 0}, 20.0f)->collider ==
+                     bad.getComponent<Collider>());
        }},
       {"negative sphere",
-       [](Scene& t) { t.world.createObject("bad").addComponent<SphereCollider>(SphereCollider::Definition{-1.0f}); },
+       [](Scene& t) {
+         t.world.createObject("bad").addComponent<SphereCollider>(SphereCollider::Definition{-1.0f});
+       },
        "SphereCollider on bad: radius must be positive and finite", outOfWorld},
       {"mesh index out of range",
        [](Scene& t) {
-         t.world.createObject("bad").addComponent<MeshCollider>().setMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 3}, false);
+         t.world.createObject("bad").addComponent<MeshCollider>().setMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+                                                                          {0, 1, 3}, false);
        },
        "MeshCollider on bad: mesh index out of range", outOfWorld},
       {"body without collider",
@@ -304,10 +351,14 @@ TEST(Physics, BadInputWritesOneLineAndChangesNothing) {
        },
        "Physics: a ray needs a finite origin, a non-zero finite direction and a distance", restsOnGround},
       {"non-finite force",
-       [](Scene& t) { t.ball("bad", {0, 3, 0}, 0.5f).getComponent<Rigidbody>()->addForce({NAN, 0, 0}); },
+       [](Scene& t) {
+         t.ball("bad", {0, 3, 0}, 0.5f).getComponent<Rigidbody>()->addForce({NAN, 0, 0});
+       },
        "Rigidbody on bad: force must be finite", restsOnGround},
       {"non-finite velocity",
-       [](Scene& t) { t.ball("bad", {0, 3, 0}, 0.5f).getComponent<Rigidbody>()->setVelocity({0, INFINITY, 0}); },
+       [](Scene& t) {
+         t.ball("bad", {0, 3, 0}, 0.5f).getComponent<Rigidbody>()->setVelocity({0, INFINITY, 0});
+       },
        "Rigidbody on bad: velocity must be finite", restsOnGround},
       {"non-finite teleport",
        [](Scene& t) {
@@ -423,7 +474,8 @@ TEST(Physics, LayoutsCarryCollidersAndBodies) {
   EXPECT_TRUE(physics.raycast({0, 5, 0}, {0, -1, 0}, 10.0f, layerBit(4)));
 
   log::Capture cap;
-  const auto bad = nlohmann::json::parse(R"({"name": "flat", "components": [ {"kind": "BoxCollider", "size": [0, 1, 1]} ]})");
+  const auto bad = nlohmann::json::parse(
+      R"({"name": "flat", "components": [ {"kind": "BoxCollider", "size": [0, 1, 1]} ]})");
   GameObject* flat = Resources::instantiateNode(world, bad, nullptr, "test");
   ASSERT_NE(flat, nullptr);
   EXPECT_EQ(cap.count("test: BoxCollider on flat skipped: \"size\" must be positive"), 1);

@@ -66,7 +66,9 @@ struct Track {
   }
 };
 
-float flatDistance(glm::vec3 a, glm::vec3 b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+float flatDistance(glm::vec3 a, glm::vec3 b) {
+  return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
+}
 
 }  // namespace
 
@@ -135,16 +137,23 @@ TEST(CarController, FullGasReaches30KmhInAPlausibleTimeAndSpeedReadsVelocityTime
 TEST(CarController, BrakingStopsTheCarInAPlausibleDistance) {
   Track t;
   t.controller->toggleEngine();
-  ASSERT_GT(t.timeUntil([&] { t.drive(0, 1, 0); return t.controller->speedKmh() >= 50.0f; }, 15.0f), 0.0f);
+  ASSERT_GT(t.timeUntil(
+                [&] {
+                  t.drive(0, 1, 0);
+                  return t.controller->speedKmh() >= 50.0f;
+                },
+                15.0f),
+            0.0f);
   const glm::vec3 from = t.position();
   t.drive(0, 0, 1);
   const float stopTime = t.timeUntil([&] { return t.controller->speedKmh() < 0.5f; }, 10.0f);
   EXPECT_GT(stopTime, 1.0f);
   EXPECT_LT(stopTime, 3.5f);
   const float distance = flatDistance(t.position(), from);
-  EXPECT_GT(distance, 9.0f);   // 13.9 m/s at about 0.75 g: 13 m
+  EXPECT_GT(distance, 9.0f);  // 13.9 m/s at about 0.75 g: 13 m
   EXPECT_LT(distance, 22.0f);
-  EXPECT_EQ(t.controller->direction(), CarController::Direction::Drive) << "still in drive right after stopping";
+  EXPECT_EQ(t.controller->direction(), CarController::Direction::Drive)
+      << "still in drive right after stopping";
   EXPECT_EQ(t.touches->count, 0);
 }
 
@@ -172,7 +181,7 @@ TEST(CarController, FullSteeringLockTurnsACircleOfPlausibleRadius) {
     const glm::vec2 diameter = hi - lo;
     ASSERT_NEAR(diameter.x, diameter.y, 0.5f) << "a full circle was driven";
     const float radius = (diameter.x + diameter.y) * 0.25f;
-    EXPECT_GT(radius, 3.5f);   // a small hatchback turns in about 10 m kerb to kerb
+    EXPECT_GT(radius, 3.5f);  // a small hatchback turns in about 10 m kerb to kerb
     EXPECT_LT(radius, 6.0f);
     EXPECT_GT(t.body->angularVelocity().y * c.yawSign, 0.5f) << "positive steering turns right";
     EXPECT_NEAR(t.controller->appliedSteering(), c.steer, 0.05f);

@@ -118,7 +118,7 @@ TEST(DrivingControls, KeysRampOnScreenControlsAndTiltFollowTheirPriority) {
   struct Case {
     const char* name;
     float wheel;
-    float tilt;          // sideways, in g
+    float tilt;  // sideways, in g
     float sensitivity;
     bool tiltOn;
     float steer;
