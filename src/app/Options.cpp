@@ -27,6 +27,14 @@ platform::Result<Options> parseOptions(int argc, char** argv, int& exitCode) {
       ->check(CLI::IsMember({"android", "desktop"}));
   cli.add_option("--screenshot", o.screenshotFile, "Windowed: write a PNG of the last frame here at exit");
   cli.add_flag("--ads-preview", o.adsPreview, "Show each interstitial as a plain card the player closes");
+  cli.add_option("--level", o.level, "Start the game scene at this level index (0 is the first level)");
+  cli.add_option("--steer", o.steer, "Steering wheel side of the game scene: left (scene 2) or right (scene 3)")
+      ->check(CLI::IsMember({"left", "right"}));
+  cli.add_flag("--continue", o.continueProgress, "Start the game scene at the stored level and steering side");
+  cli.add_option("--level-auto-test", o.levelAutoTest, "Test: put the car into the finish area after this many seconds")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_flag("--autopilot", o.autopilot,
+               "The automatic driver parks the car; exit 0 won, 1 lost, 2 neither after --seconds (default 180)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -37,6 +45,7 @@ platform::Result<Options> parseOptions(int argc, char** argv, int& exitCode) {
   o.dataDir = dataDir.empty() ? platform::files::defaultDataDir() : std::filesystem::path(dataDir);
   o.assetsDir = assetsDir.empty() ? std::filesystem::path(PG_DEFAULT_ASSETS_DIR) : std::filesystem::path(assetsDir);
   if (o.logFile.empty()) o.logFile = (o.dataDir / "game.log").string();
+  if (o.autopilot && !o.seconds) o.seconds = 180.0;
   exitCode = 0;
   return o;
 }

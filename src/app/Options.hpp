@@ -23,6 +23,19 @@ struct Options {
   std::string platform = "desktop";    // which platform branches of the game run
   std::string screenshotFile;          // windowed: a PNG of the last frame, written at exit
   bool adsPreview = false;             // interstitials show as a card the player closes
+  // Start in the game scene at this level index, as if the main menu had set it (scene 2, or 3 when
+  // the steering side is right), unless --scene names the scene.
+  std::optional<int> level;
+  std::optional<std::string> steer;    // "left" or "right": the steering side, as the menu would set it
+  // Start in the game scene at the stored progress: the level index from "currentLevel" and the side
+  // from "steerPosition", as the menu's Play would (until the menu exists).
+  bool continueProgress = false;
+  // The level controller's automatic test move: the car is put into the finish area this many seconds
+  // after the game scene starts (a check of the win by eye).
+  std::optional<float> levelAutoTest;
+  // The automatic driver parks the car; the program exits when the level is won (0) or lost (1), or
+  // with 2 after --seconds (180 s of game time unless given) with neither.
+  bool autopilot = false;
 };
 
 // Parses argv. Returns the options, or an exit code when the program should stop at once (help: 0,

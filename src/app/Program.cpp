@@ -6,6 +6,9 @@
 
 #include "app/Dump.hpp"
 #include "app/Systems.hpp"
+#include "autopilot/GameSession.hpp"
+#include "game/StaticVariables.hpp"
+#include "game/StoredKeys.hpp"
 #include "platform/core/Config.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
@@ -14,6 +17,7 @@
 #include "platform/prefs/Prefs.hpp"
 #include "platform/render/RenderSystem.hpp"
 #include "platform/sdk/Journal.hpp"
+#include "scenes/GameScene.hpp"
 #include "scenes/Scenes.hpp"
 #include "platform/scene/Resources.hpp"
 #include "platform/scene/World.hpp"
@@ -31,6 +35,26 @@ bool writeDump(const platform::World& world, const std::string& file) {
     return false;
   }
   return true;
+}
+
+// The scene to start in. Until the main menu exists, --level and --continue stand in for its Play: they
+// fill the game state as the menu does and pick the game scene of the steering side.
+int startScene(const Options& options) {
+  using game::StaticVariables;
+  if (options.continueProgress) {
+    StaticVariables::currentLevel = game::read(game::kCurrentLevel);
+    StaticVariables::steerPosition = game::read(game::kSteerPosition);
+  }
+  if (options.level) StaticVariables::currentLevel = *options.level;
+  if (options.steer) StaticVariables::steerPosition = *options.steer == "right" ? 1 : 0;
+  if (options.levelAutoTest) {
+    scenes::gameSceneSwitches().levelAutoTest = true;
+    scenes::gameSceneSwitches().levelAutoTestWaitTime = *options.levelAutoTest;
+  }
+  if (options.scene) return *options.scene;
+  if (options.level || options.continueProgress)
+    return StaticVariables::steerPosition != 0 ? scenes::kGameSceneRight : scenes::kGameSceneLeft;
+  return 0;
 }
 
 }  // namespace
@@ -66,13 +90,17 @@ int run(const Options& options) {
   const Services services = installSystems(world, options, std::move(script));
   const bool windowed = services.render && services.render->windowed();
   scenes::registerScenes(world);
-  world.loadSceneNow(options.scene.value_or(0));
+  world.loadSceneNow(startScene(options));
+  // The automatic driver joins the level; the level index is read before a win advances it.
+  const int playedLevel = game::StaticVariables::currentLevel;
+  if (options.autopilot) autopilot::attachToGame(world, windowed);
 
   // Headless frames all last --fixed-dt, so a run is repeatable; windowed frames last what they last,
   // capped so that a stall does not throw the game far ahead, and paced to the target frame rate.
   using Clock = std::chrono::steady_clock;
   const float fixedDt = static_cast<float>(options.fixedDt);
   auto last = Clock::now();
+  const auto began = last;
   while (!world.quitRequested()) {
     float dt = fixedDt;
     if (windowed) {
@@ -86,14 +114,26 @@ int run(const Options& options) {
     world.frame(dt);
     if (options.frames && world.time().frameCount >= *options.frames) break;
     if (options.seconds && world.time().time >= *options.seconds - 1e-9) break;
+    // Headless, the automatic driver's run ends with the outcome; a window stays to show it.
+    if (options.autopilot && !windowed && autopilot::gameOutcome(world) != autopilot::Outcome::Playing) break;
   }
 
   if (!options.screenshotFile.empty() && services.render) services.render->saveScreenshot(options.screenshotFile);
   info("parking-game stopping after " + std::to_string(world.time().frameCount) + " frames");
   if (!options.dumpFile.empty()) writeDump(world, options.dumpFile);
+  int exitCode = 0;
+  if (options.autopilot) {
+    const autopilot::Outcome outcome = autopilot::gameOutcome(world);
+    const std::string summary =
+        autopilot::summaryLine(playedLevel, outcome, world.time().time + world.time().deltaTime,
+                               std::chrono::duration<double>(Clock::now() - began).count());
+    info(summary);
+    std::printf("%s\n", summary.c_str());
+    exitCode = autopilot::exitCodeFor(outcome);
+  }
   platform::sdk::setGameClock({});
   platform::log::setClock(nullptr);
-  return 0;
+  return exitCode;
 }
 
 }  // namespace app

@@ -27,6 +27,7 @@ Services installSystems(platform::World& world, const Options& options, std::opt
   // SDL only when there is a window to poll.
   platform::RenderOptions renderOptions;
   renderOptions.headless = options.headless;
+  renderOptions.window.vsync = false;  // the game paces itself to its target frame rate
   auto render = std::make_unique<platform::RenderSystem>(renderOptions);
   platform::RenderSystem* rs = render.get();
   auto input = std::make_unique<platform::Input>(platform::Input::Options{.pollSdl = rs->windowed()});

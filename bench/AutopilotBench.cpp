@@ -1,0 +1,212 @@
+// The automatic driver's headless run of a typical level, and what it costs:
+//  - LevelPlay: the whole game world (every engine service headless, the game scene, the level, the
+//    driver) played from the scene's start to the win, frames of 1/60 s: game seconds per wall second,
+//    with and without the one frame that plans the path;
+//  - BulletAlone: the same level's world built the same way, then stepped by Bullet's stepSimulation
+//    alone (no scripts, no rendering, no planner) for as many 0.02 s steps as the play took;
+//    the ratio of the two is our frame's cost over the bare physics step;
+//  - LayoutLoad: reading, parsing and instantiating the level's layout;
+//  - PeakMemory: the largest resident size of `parking-game --headless --level N --autopilot`.
+// One core, Release: cmake --preset release && cmake --build build/release --target bench_autopilot.
+//   bench_autopilot [--level N]   (default 100, a slalom in the middle of the curve)
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/Options.hpp"
+#include "app/Systems.hpp"
+#include "autopilot/GameSession.hpp"
+#include "game/StaticVariables.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/physics/BulletBridge.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
+#include "platform/prefs/Prefs.hpp"
+#include "platform/scene/Resources.hpp"
+#include "platform/scene/World.hpp"
+#include "scenes/GameScene.hpp"
+#include "scenes/Scenes.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kFrame = 1.0f / 60.0f;
+int gLevel = 100;
+
+std::filesystem::path scratch() {
+  const auto dir = std::filesystem::temp_directory_path() / ("pg-bench-autopilot-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// The game world of the level, as the program builds it headless.
+std::unique_ptr<platform::World> gameWorld() {
+  auto world = std::make_unique<platform::World>();
+  app::Options options;
+  options.headless = true;
+  app::installSystems(*world, options, std::nullopt);
+  scenes::registerScenes(*world);
+  game::StaticVariables::currentLevel = gLevel;
+  world->loadSceneNow(scenes::kGameSceneLeft);
+  return world;
+}
+
+struct Play {
+  double gameSeconds = 0.0;
+  double wallSeconds = 0.0;
+  double longestFrame = 0.0;  // the frame that plans
+  bool won = false;
+};
+
+Play playOnce() {
+  auto world = gameWorld();
+  autopilot::attachToGame(*world, false);
+  Play p;
+  while (world->time().time < 180.0) {
+    const auto t0 = Clock::now();
+    world->frame(kFrame);
+    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+    p.wallSeconds += s;
+    p.longestFrame = std::max(p.longestFrame, s);
+    if (autopilot::gameOutcome(*world) != autopilot::Outcome::Playing) break;
+  }
+  p.gameSeconds = world->time().time + kFrame;
+  p.won = autopilot::gameOutcome(*world) == autopilot::Outcome::Won;
+  return p;
+}
+
+double gPlaySpeed = 0.0, gPlaySpeedNoPlan = 0.0, gBulletSpeed = 0.0, gGameSeconds = 0.0, gLoadMs = 0.0;
+
+void LevelPlay(benchmark::State& state) {
+  Play total;
+  int runs = 0, won = 0;
+  for (auto _ : state) {
+    const Play p = playOnce();
+    total.gameSeconds += p.gameSeconds;
+    total.wallSeconds += p.wallSeconds;
+    total.longestFrame += p.longestFrame;
+    won += p.won;
+    ++runs;
+  }
+  gGameSeconds = total.gameSeconds / runs;
+  gPlaySpeed = total.gameSeconds / total.wallSeconds;
+  gPlaySpeedNoPlan = total.gameSeconds / (total.wallSeconds - total.longestFrame);
+  state.counters["game_s"] = gGameSeconds;
+  state.counters["x_realtime"] = gPlaySpeed;
+  state.counters["x_realtime_without_planning"] = gPlaySpeedNoPlan;
+  state.counters["won"] = won;
+}
+
+void BulletAlone(benchmark::State& state) {
+  const double gameSeconds = gGameSeconds > 0.0 ? gGameSeconds : 30.0;
+  const long steps = static_cast<long>(gameSeconds / 0.02);
+  double wall = 0.0, game = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = gameWorld();
+    for (int i = 0; i < 60; ++i) world->frame(kFrame);  // the car settles on its wheels
+    btDiscreteDynamicsWorld& bullet = platform::physics_bridge::dynamicsWorld(platform::PhysicsWorld::of(*world));
+    state.ResumeTiming();
+    const auto t0 = Clock::now();
+    for (long i = 0; i < steps; ++i) bullet.stepSimulation(0.02f, 0);
+    wall += std::chrono::duration<double>(Clock::now() - t0).count();
+    game += static_cast<double>(steps) * 0.02;
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+  }
+  gBulletSpeed = game / wall;
+  state.counters["x_realtime"] = gBulletSpeed;
+}
+
+void LayoutLoad(benchmark::State& state) {
+  auto world = gameWorld();  // the kinds registered and the engine services installed, as in the game
+  const std::string path = "New Folder/Level_" + std::to_string(gLevel);
+  double total = 0.0;
+  long n = 0;
+  for (auto _ : state) {
+    platform::Resources::clearCache();
+    const auto t0 = Clock::now();
+    platform::GameObject* root = platform::Resources::instantiate(*world, path);
+    total += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    ++n;
+    state.PauseTiming();
+    if (root) world->destroy(*root);
+    world->frame(kFrame);
+    state.ResumeTiming();
+  }
+  gLoadMs = total / static_cast<double>(n);
+  state.counters["ms"] = gLoadMs;
+}
+
+// Peak resident memory of the program's own headless run, in MB.
+double peakMemoryOfHeadlessRun() {
+  const auto dir = scratch();
+  const std::string level = std::to_string(gLevel);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int devnull = ::open("/dev/null", O_WRONLY);
+    ::dup2(devnull, 1);
+    ::dup2(devnull, 2);
+    const std::string dataDir = dir.string();
+    ::execl(PG_GAME_BINARY, PG_GAME_BINARY, "--headless", "--autopilot", "--level", level.c_str(), "--data-dir", dataDir.c_str(),
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  ::wait4(child, &status, 0, &usage);
+  std::filesystem::remove_all(dir);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--level") == 0) gLevel = std::atoi(argv[i + 1]);
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--level") == 0) {
+      ++i;
+      continue;
+    }
+    args.push_back(argv[i]);
+  }
+  int count = static_cast<int>(args.size());
+  platform::log::setStderr(false);
+  const auto data = scratch();
+  platform::prefs().open(data / "settings.db");
+  platform::Resources::setAssetsRoot(PG_ASSETS_DIR);
+
+  benchmark::RegisterBenchmark("LevelPlay", LevelPlay)->Iterations(5)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BulletAlone", BulletAlone)->Iterations(5)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("LayoutLoad", LayoutLoad)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&count, args.data());
+  benchmark::RunSpecifiedBenchmarks();
+  const double peak = peakMemoryOfHeadlessRun();
+
+  std::printf("\nLevel %d played by the automatic driver: %.1f s of game time\n", gLevel, gGameSeconds);
+  std::printf("  whole game frame:       %7.0f x real time (%.0f x without the frame that plans; goal: at least 200)\n", gPlaySpeed,
+              gPlaySpeedNoPlan);
+  std::printf("  Bullet alone:           %7.0f x real time\n", gBulletSpeed);
+  if (gPlaySpeed > 0.0)
+    std::printf("  our frame / bare step:  %7.2f (%.2f without planning; goal: at most 1.25)\n", gBulletSpeed / gPlaySpeed,
+                gBulletSpeed / gPlaySpeedNoPlan);
+  std::printf("  layout load:            %7.2f ms (goal: under 20 ms)\n", gLoadMs);
+  std::printf("  peak memory, headless:  %7.1f MB (goal: under 80 MB)\n", peak);
+  platform::prefs().close();
+  std::filesystem::remove_all(data);
+  benchmark::Shutdown();
+  return 0;
+}

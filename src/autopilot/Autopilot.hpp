@@ -1,0 +1,88 @@
+#pragma once
+// The automatic driver: a script that parks the player's car in the level's bay through the car
+// controller's inputs only (steering, gas, brake, handbrake), while the real physics runs.
+//
+// Once the car's engine runs and the car stands still, it reads the level (the bay "Area_Finish" and
+// every solid collider under "Obstacles"), plans a path from where the car stands to the bay's centre,
+// lined up either way round (see Planner.hpp), and follows it (Tracker.hpp). If the car strays from the
+// path or is about to touch something, it stops and plans again from where it stands, a few times at
+// most. When no path exists it says so in the log, holds the car on the handbrake and stays in NoPath.
+// It never moves the car by any other means.
+//
+// While it drives, the player's driving controls (CarInput) are switched off, so that only its inputs
+// reach the car. The script can sit on any object; it finds the car by name each step, so a car that is gone reads as
+// "waiting". Inputs are set in fixedUpdate, before the physics step that uses them. With drawPath the
+// planned path is shown on the ground (an object "AutopilotPath" with a flat mesh). Main thread.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "autopilot/Obstacles.hpp"
+#include "autopilot/Planner.hpp"
+#include "autopilot/Tracker.hpp"
+#include "platform/scene/Component.hpp"
+#include "platform/scene/Handle.hpp"
+
+namespace platform {
+class GameObject;
+namespace vehicle {
+class CarController;
+class CarInput;
+}
+}  // namespace platform
+
+namespace autopilot {
+
+class Autopilot : public platform::Behaviour {
+ public:
+  enum class State { WaitingForEngine, Driving, Stopping, Arrived, NoPath };
+
+  struct Settings {
+    std::string carName = "PlayerCar";
+    PlannerSettings planner;
+    TrackerSettings tracker;
+    int maxReplans = 6;
+    bool drawPath = false;
+    float collisionLookahead = 0.3f;  // metres of the car's motion checked for an imminent touch
+  };
+
+  Autopilot();
+  explicit Autopilot(Settings settings);
+  ~Autopilot() override;
+
+  State state() const { return state_; }
+  static const char* stateName(State state);
+  // The plan being followed (or the last attempt, with its reason, in NoPath).
+  const PlanResult& plan() const { return plan_; }
+  int replans() const { return replans_; }
+  const LevelGeometry* level() const { return level_ ? &*level_ : nullptr; }
+
+  void describe(nlohmann::json& out) const override;
+
+ protected:
+  void fixedUpdate() override;
+  void onDestroy() override;
+
+ private:
+  bool makePlan(platform::GameObject& car, const platform::vehicle::CarController& controller);
+  CarState readState(const platform::GameObject& car, const platform::vehicle::CarController& controller) const;
+  bool aboutToTouch(const CarState& state) const;
+  void showPath();
+  void hold(platform::vehicle::CarController& controller, float brake);
+
+  Settings settings_;
+  CarShape car_;
+  State state_ = State::WaitingForEngine;
+  std::optional<LevelGeometry> level_;
+  PlanResult plan_;
+  Tracker tracker_;
+  int replans_ = 0;
+  float stillTime_ = 0.0f;
+  Pose2 lastPose_;  // the car's origin as last read
+  platform::Ref<platform::GameObject> pathObject_;
+  platform::Ref<platform::GameObject> carObject_;
+  std::vector<platform::Ref<platform::vehicle::CarInput>> playerControls_;  // switched off while driving
+  bool controlsTaken_ = false;
+};
+
+}  // namespace autopilot

@@ -1,0 +1,39 @@
+#include "autopilot/GameSession.hpp"
+
+#include <cstdio>
+
+#include "game/Engine.hpp"
+#include "game/StaticVariables.hpp"
+#include "platform/scene/World.hpp"
+
+namespace autopilot {
+
+Autopilot& attachToGame(platform::World& world, bool drawPath) {
+  Autopilot::Settings settings;
+  settings.drawPath = drawPath;
+  return world.createObject("Autopilot").addComponent<Autopilot>(settings);
+}
+
+Outcome gameOutcome(const platform::World& world) {
+  const auto* engine = world.findComponent<game::Engine>();
+  if (!engine || !engine->ended()) return Outcome::Playing;
+  return game::StaticVariables::crashed ? Outcome::Lost : Outcome::Won;
+}
+
+std::string summaryLine(int level, Outcome outcome, double gameSeconds, double wallSeconds) {
+  char line[160];
+  std::snprintf(line, sizeof line, "level %d: %s after %.2f s of game time, %.2f s of wall time", level, outcomeName(outcome),
+                gameSeconds, wallSeconds);
+  return line;
+}
+
+int exitCodeFor(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Won: return 0;
+    case Outcome::Lost: return 1;
+    case Outcome::Playing: return 2;
+  }
+  return 2;
+}
+
+}  // namespace autopilot

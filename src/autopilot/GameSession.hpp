@@ -1,0 +1,28 @@
+#pragma once
+// The automatic driver in the game scene, for the program's --autopilot: puts the driver into the
+// running level and reads the level's outcome the way the level controller takes it.
+#include <string>
+
+#include "autopilot/LevelRun.hpp"
+
+namespace platform {
+class World;
+}
+
+namespace autopilot {
+
+// Adds the object "Autopilot" with the driver to the loaded scene (it goes with the scene). With
+// drawPath the planned path is shown on the ground.
+Autopilot& attachToGame(platform::World& world, bool drawPath);
+
+// The outcome once the level controller has taken it (a crash before a parking, as it does), Playing
+// until then or when the scene has no level controller.
+Outcome gameOutcome(const platform::World& world);
+
+// The one summary line: "level 7: won after 31.42 s of game time, 0.12 s of wall time".
+std::string summaryLine(int level, Outcome outcome, double gameSeconds, double wallSeconds);
+
+// The program's exit code for an outcome: 0 won, 1 lost, 2 neither.
+int exitCodeFor(Outcome outcome);
+
+}  // namespace autopilot

@@ -1,0 +1,69 @@
+#pragma once
+// Flat geometry of the automatic driver: poses on the ground plane and oriented rectangles.
+//
+// The plane is the world's ground seen from above: a point is (x, z) in metres. A yaw is in radians,
+// 0 along +z, positive turning +z toward +x, as the world's heading (which is in degrees). A positive
+// curvature turns the yaw up, i.e. turns right, the way a positive steering input does.
+#include <cmath>
+#include <numbers>
+
+#include <glm/vec2.hpp>
+
+namespace autopilot {
+
+inline constexpr float kPi = std::numbers::pi_v<float>;
+
+struct Pose2 {
+  float x = 0.0f;
+  float z = 0.0f;
+  float yaw = 0.0f;  // radians
+
+  glm::vec2 position() const { return {x, z}; }
+};
+
+// The unit vector a yaw points along, and the one a positive curvature turns toward (the car's right).
+inline glm::vec2 headingVector(float yaw) { return {std::sin(yaw), std::cos(yaw)}; }
+inline glm::vec2 sideVector(float yaw) { return {std::cos(yaw), -std::sin(yaw)}; }
+
+// An angle brought into (-pi, pi].
+float wrapAngle(float radians);
+inline float degrees(float radians) { return radians * 180.0f / kPi; }
+inline float radians(float degrees) { return degrees * kPi / 180.0f; }
+
+// The pose reached after `distance` metres (negative: backward) at constant `curvature` (1/m).
+Pose2 advance(const Pose2& from, float curvature, float distance);
+
+// A rectangle on the plane: centre, half extents across (x, along the side vector) and along (y, along
+// the heading vector), and its yaw.
+struct Rect {
+  glm::vec2 centre{0.0f};
+  glm::vec2 half{0.5f};
+  float yaw = 0.0f;
+
+  float boundingRadius() const { return std::sqrt(half.x * half.x + half.y * half.y); }
+  // Distance from the centre to the edge along a unit direction of the plane (support function).
+  float extentAlong(glm::vec2 direction) const;
+};
+
+// A rectangle with its axes worked out, for repeated overlap tests.
+struct Box2 {
+  Box2() = default;
+  explicit Box2(const Rect& r);
+  glm::vec2 centre{0.0f};
+  glm::vec2 half{0.5f};
+  glm::vec2 side{1.0f, 0.0f};
+  glm::vec2 heading{0.0f, 1.0f};
+  float radius = 0.0f;
+  float extentAlong(glm::vec2 direction) const {
+    return half.x * std::abs(direction.x * side.x + direction.y * side.y) +
+           half.y * std::abs(direction.x * heading.x + direction.y * heading.y);
+  }
+};
+
+// True when the two rectangles share any area (touching edges count as overlapping). Separating axes.
+bool overlaps(const Rect& a, const Rect& b);
+bool overlaps(const Box2& a, const Box2& b);
+// True when the point lies inside or on the rectangle.
+bool contains(const Rect& r, glm::vec2 point);
+
+}  // namespace autopilot

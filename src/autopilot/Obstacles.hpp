@@ -1,0 +1,64 @@
+#pragma once
+// What the automatic driver knows of a level: the start, the bay and every solid thing, as rectangles
+// on the ground plane (see Geometry.hpp). Read from a layout document (the level generator, tests) or
+// from the live scene objects (the driver in the game).
+//
+// An obstacle is the footprint of one solid collider under the layout's "Obstacles" node: a box's
+// footprint exactly when it stands upright, otherwise (and for spheres, capsules and meshes) the
+// rectangle around its projection, so the footprint never under-states the collider.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "autopilot/Geometry.hpp"
+#include "platform/core/Result.hpp"
+
+namespace platform {
+class GameObject;
+class World;
+}  // namespace platform
+
+namespace autopilot {
+
+struct Obstacle {
+  Rect footprint;
+  std::string name;  // the collider's object, for log lines
+};
+
+class ObstacleMap {
+ public:
+  ObstacleMap() = default;
+  explicit ObstacleMap(std::vector<Obstacle> obstacles);
+
+  void add(Obstacle obstacle);
+  const std::vector<Obstacle>& obstacles() const { return obstacles_; }
+  // The first obstacle the rectangle overlaps, or nullptr. Cost: one circle test per obstacle, and a
+  // separating-axes test for the near ones.
+  const Obstacle* firstOverlap(const Rect& r) const;
+  bool blocked(const Rect& r) const { return firstOverlap(r) != nullptr; }
+  bool blocked(const Box2& b) const;
+
+ private:
+  std::vector<Obstacle> obstacles_;
+  std::vector<Box2> boxes_;  // the footprints, ready for tests
+};
+
+struct LevelGeometry {
+  Pose2 start;                 // "Player_Position": where the car's origin stands, its heading
+  Pose2 bay;                   // "Area_Finish": the bay's centre and heading
+  glm::vec2 baySize{2.5f, 5.0f};  // width across, length along the bay's axis (its trigger's size)
+  ObstacleMap obstacles;
+};
+
+// Reads a layout document (the root node with its children). Refuses a layout without
+// "Player_Position" or "Area_Finish"; skips (with an error line) colliders it cannot read.
+platform::Result<LevelGeometry> levelFromLayout(const nlohmann::json& root);
+// Reads the loaded level from the scene objects: "Player_Position" (optional: the start stays at the
+// origin when it is gone), "Area_Finish" and the solid colliders under "Obstacles".
+platform::Result<LevelGeometry> levelFromWorld(const platform::World& world);
+// Every solid collider under `root` (inactive ones excluded).
+std::vector<Obstacle> obstaclesUnder(const platform::GameObject& root);
+
+}  // namespace autopilot

@@ -1,0 +1,382 @@
+#include "autopilot/Planner.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <queue>
+#include <unordered_map>
+
+#include <glm/common.hpp>
+
+#include "autopilot/ReedsShepp.hpp"
+
+namespace autopilot {
+
+float CarShape::maxCurvature() const { return std::tan(radians(maxSteerDegrees)) / wheelbase; }
+
+Pose2 CarShape::rearAxleOf(const Pose2& origin) const {
+  const glm::vec2 h = headingVector(origin.yaw);
+  return {origin.x - h.x * originAhead, origin.z - h.y * originAhead, origin.yaw};
+}
+
+Pose2 CarShape::originOf(const Pose2& rear) const {
+  const glm::vec2 h = headingVector(rear.yaw);
+  return {rear.x + h.x * originAhead, rear.z + h.y * originAhead, rear.yaw};
+}
+
+Rect CarShape::footprint(const Pose2& rear, float margin) const {
+  const glm::vec2 h = headingVector(rear.yaw);
+  const float middle = length * 0.5f - rearOverhang;  // the box's centre ahead of the rear axle
+  return Rect{rear.position() + h * middle, {width * 0.5f + margin, length * 0.5f + margin}, rear.yaw};
+}
+
+bool carBlocked(const CarShape& car, const ObstacleMap& obstacles, const Pose2& origin, float margin) {
+  return obstacles.blocked(car.footprint(car.rearAxleOf(origin), margin));
+}
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+struct Bounds {
+  glm::vec2 lo{kInf}, hi{-kInf};
+  void add(glm::vec2 p, float r) {
+    lo = glm::min(lo, p - glm::vec2(r));
+    hi = glm::max(hi, p + glm::vec2(r));
+  }
+  bool holds(const Box2& b) const {
+    const float ex = b.extentAlong({1.0f, 0.0f}), ez = b.extentAlong({0.0f, 1.0f});
+    return b.centre.x - ex >= lo.x && b.centre.x + ex <= hi.x && b.centre.y - ez >= lo.y && b.centre.y + ez <= hi.y;
+  }
+};
+
+class Space {
+ public:
+  Space(const CarShape& car, const ObstacleMap& obstacles, const Bounds& bounds) : car_(car), obstacles_(obstacles), bounds_(bounds) {}
+  bool blocked(const Pose2& rear, float margin) const {
+    const Box2 b(car_.footprint(rear, margin));
+    return !bounds_.holds(b) || obstacles_.blocked(b);
+  }
+  const Bounds& bounds() const { return bounds_; }
+
+ private:
+  const CarShape& car_;
+  const ObstacleMap& obstacles_;
+  Bounds bounds_;
+};
+
+// Distances on a grid from the goals' rear axles around the obstacles (grown so that the rear axle can
+// never come closer), for the search's heuristic.
+class GridHeuristic {
+ public:
+  GridHeuristic(const ObstacleMap& obstacles, const Bounds& bounds, const std::vector<Pose2>& goals, float cell, float grow)
+      : lo_(bounds.lo), cell_(cell) {
+    nx_ = std::max(1, static_cast<int>(std::ceil((bounds.hi.x - bounds.lo.x) / cell)));
+    nz_ = std::max(1, static_cast<int>(std::ceil((bounds.hi.y - bounds.lo.y) / cell)));
+    std::vector<char> blocked(static_cast<std::size_t>(nx_ * nz_), 0);
+    for (const Obstacle& o : obstacles.obstacles()) {
+      Rect grown = o.footprint;
+      grown.half += glm::vec2(grow);
+      const float r = grown.boundingRadius();
+      const int x0 = std::max(0, cellOf(grown.centre.x - r, lo_.x)), x1 = std::min(nx_ - 1, cellOf(grown.centre.x + r, lo_.x));
+      const int z0 = std::max(0, cellOf(grown.centre.y - r, lo_.y)), z1 = std::min(nz_ - 1, cellOf(grown.centre.y + r, lo_.y));
+      for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x)
+          if (contains(grown, centreOf(x, z))) blocked[index(x, z)] = 1;
+    }
+    dist_.assign(blocked.size(), kInf);
+    using Item = std::pair<float, int>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+    for (const Pose2& g : goals) {
+      const int x = std::clamp(cellOf(g.x, lo_.x), 0, nx_ - 1), z = std::clamp(cellOf(g.z, lo_.y), 0, nz_ - 1);
+      dist_[index(x, z)] = 0.0f;
+      open.push({0.0f, static_cast<int>(index(x, z))});
+    }
+    constexpr int dx[8] = {1, -1, 0, 0, 1, 1, -1, -1}, dz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+    while (!open.empty()) {
+      const auto [d, i] = open.top();
+      open.pop();
+      if (d > dist_[static_cast<std::size_t>(i)]) continue;
+      const int x = i % nx_, z = i / nx_;
+      for (int k = 0; k < 8; ++k) {
+        const int X = x + dx[k], Z = z + dz[k];
+        if (X < 0 || Z < 0 || X >= nx_ || Z >= nz_ || blocked[index(X, Z)]) continue;
+        const float nd = d + cell_ * (k < 4 ? 1.0f : 1.41421356f);
+        if (nd < dist_[index(X, Z)]) {
+          dist_[index(X, Z)] = nd;
+          open.push({nd, static_cast<int>(index(X, Z))});
+        }
+      }
+    }
+  }
+  float at(glm::vec2 p) const {
+    const int x = cellOf(p.x, lo_.x), z = cellOf(p.y, lo_.y);
+    if (x < 0 || z < 0 || x >= nx_ || z >= nz_) return kInf;
+    return dist_[index(x, z)];
+  }
+
+ private:
+  int cellOf(float v, float lo) const { return static_cast<int>(std::floor((v - lo) / cell_)); }
+  glm::vec2 centreOf(int x, int z) const { return lo_ + glm::vec2((static_cast<float>(x) + 0.5f) * cell_, (static_cast<float>(z) + 0.5f) * cell_); }
+  std::size_t index(int x, int z) const { return static_cast<std::size_t>(z) * static_cast<std::size_t>(nx_) + static_cast<std::size_t>(x); }
+  glm::vec2 lo_;
+  float cell_;
+  int nx_ = 1, nz_ = 1;
+  std::vector<float> dist_;
+};
+
+struct Node {
+  Pose2 pose;          // rear axle
+  float g = 0.0f;
+  float f = 0.0f;
+  int parent = -1;
+  float curvature = 0.0f;  // of the arc that led here
+  int direction = 0;       // of the arc that led here; 0 at the start
+  bool closed = false;
+};
+
+// Appends the arc from `from` to the path at the path's spacing (the start point excluded).
+void appendArc(std::vector<PathPoint>& out, const Pose2& from, float curvature, float signedLength, float spacing) {
+  const int n = std::max(1, static_cast<int>(std::ceil(std::abs(signedLength) / spacing)));
+  const int dir = signedLength < 0.0f ? -1 : 1;
+  for (int i = 1; i <= n; ++i)
+    out.push_back({advance(from, curvature, signedLength * static_cast<float>(i) / static_cast<float>(n)), curvature, dir});
+}
+
+// Checks an arc at short intervals; the end pose is checked as well.
+bool arcFree(const Space& space, const Pose2& from, float curvature, float signedLength, float margin, float& comfortLength,
+             float comfortMargin) {
+  constexpr float kCheckSpacing = 0.12f;
+  const int n = std::max(1, static_cast<int>(std::ceil(std::abs(signedLength) / kCheckSpacing)));
+  const float piece = std::abs(signedLength) / static_cast<float>(n);
+  for (int i = 1; i <= n; ++i) {
+    const Pose2 p = advance(from, curvature, signedLength * static_cast<float>(i) / static_cast<float>(n));
+    // Clear by the comfort margin is clear by the smaller one too: one test for most poses.
+    if (comfortMargin > margin && !space.blocked(p, comfortMargin)) continue;
+    if (space.blocked(p, margin)) return false;
+    if (comfortMargin > margin) comfortLength += piece;
+  }
+  return true;
+}
+
+// A closing curve ends in the bay, where a collision is most likely: its poses are tested from the end
+// back, coarsely first, so a curve that fails usually fails after a few tests.
+bool curveFree(const Space& space, const Pose2& from, const CurvePath& path, float margin, std::vector<Pose2>& poses) {
+  constexpr float kCheckSpacing = 0.12f;
+  poses.clear();
+  Pose2 p = from;
+  for (int i = 0; i < path.count; ++i) {
+    const CurveSegment& s = path.segments[static_cast<std::size_t>(i)];
+    const int n = std::max(1, static_cast<int>(std::ceil(std::abs(s.length) / kCheckSpacing)));
+    for (int j = 1; j <= n; ++j) poses.push_back(advance(p, s.curvature, s.length * static_cast<float>(j) / static_cast<float>(n)));
+    p = advance(p, s.curvature, s.length);
+  }
+  const int count = static_cast<int>(poses.size());
+  for (int stride : {8, 1})
+    for (int i = count - 1; i >= 0; --i)
+      if ((stride == 1 || (count - 1 - i) % stride == 0) && space.blocked(poses[static_cast<std::size_t>(i)], margin)) return false;
+  return true;
+}
+
+void finish(PlanResult& result) {
+  result.length = 0.0f;
+  result.cusps = 0;
+  for (std::size_t i = 1; i < result.path.size(); ++i) {
+    const glm::vec2 d = result.path[i].pose.position() - result.path[i - 1].pose.position();
+    result.length += std::sqrt(d.x * d.x + d.y * d.y);
+    if (i > 1 && result.path[i].direction != result.path[i - 1].direction) ++result.cusps;
+  }
+}
+
+}  // namespace
+
+PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pose2& startOrigin, const PlanGoal& goal,
+                    const PlannerSettings& settings) {
+  PlanResult result;
+  const Pose2 start = car.rearAxleOf(startOrigin);
+  std::vector<Pose2> goals{car.rearAxleOf(goal.origin)};
+  if (goal.eitherWay) {
+    Pose2 turned = goal.origin;
+    turned.yaw = wrapAngle(turned.yaw + kPi);
+    goals.push_back(car.rearAxleOf(turned));
+  }
+
+  Bounds bounds;
+  bounds.add(startOrigin.position(), car.length + settings.boundsPadding);
+  bounds.add(goal.origin.position(), car.length + settings.boundsPadding);
+  for (const Obstacle& o : obstacles.obstacles()) bounds.add(o.footprint.centre, o.footprint.boundingRadius() + settings.boundsPadding);
+  const Space space(car, obstacles, bounds);
+
+  if (space.blocked(start, settings.margin * 0.5f)) {
+    result.reason = "the car's start leaves no room to any obstacle";
+    return result;
+  }
+  std::erase_if(goals, [&](const Pose2& g) { return space.blocked(g, settings.margin); });
+  if (goals.empty()) {
+    result.reason = "the bay has no room for the car";
+    return result;
+  }
+
+  const float k = car.maxCurvature();
+  const float radius = 1.0f / k;
+  // The rear axle keeps at least the smaller of the rear overhang and half the width (plus the margin)
+  // from every obstacle; the grid grows them by less, so a cell it calls cut off truly is.
+  const GridHeuristic grid(obstacles, bounds, goals, settings.cellSize, std::min(car.rearOverhang, car.width * 0.5f) - 0.25f);
+  if (!std::isfinite(grid.at(start.position()))) {
+    result.reason = "no path leads into the bay";
+    return result;
+  }
+  const auto heuristic = [&](const Pose2& p) {
+    float curve = kInf;
+    for (const Pose2& g : goals) curve = std::min(curve, reedsSheppDistance(p, g, radius));
+    const float h = grid.at(p.position());
+    if (!std::isfinite(h)) return kInf;  // cut off from the goal
+    return settings.heuristicWeight * std::max(h, curve);
+  };
+
+  // Search cells: position and heading.
+  const float binWidth = 2.0f * kPi / static_cast<float>(settings.headingBins);
+  const auto key = [&](const Pose2& p) {
+    const auto cx = static_cast<std::int64_t>(std::floor((p.x - bounds.lo.x) / settings.cellSize));
+    const auto cz = static_cast<std::int64_t>(std::floor((p.z - bounds.lo.y) / settings.cellSize));
+    auto ch = static_cast<std::int64_t>(std::floor((wrapAngle(p.yaw) + kPi) / binWidth));
+    ch = std::clamp<std::int64_t>(ch, 0, settings.headingBins - 1);
+    return (cx * 100000 + cz) * 1000 + ch;
+  };
+
+  std::vector<Node> nodes;
+  nodes.reserve(4096);
+  std::unordered_map<std::int64_t, int> best;
+  using Item = std::pair<float, int>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+  nodes.push_back(Node{start, 0.0f, heuristic(start), -1, 0.0f, 0, false});
+  best[key(start)] = 0;
+  open.push({nodes[0].f, 0});
+
+  std::vector<float> curvatures;
+  for (int i = -settings.steerSteps; i <= settings.steerSteps; ++i)
+    curvatures.push_back(k * static_cast<float>(i) / static_cast<float>(settings.steerSteps));
+
+  // Where a closing curve may end: on a goal, or on the bay's axis outside it, from where a straight
+  // line (forward or backward) runs into the bay: entering lined up is what a tight bay needs.
+  struct Target {
+    Pose2 via;
+    float straight = 0.0f;  // signed metres from `via` to the goal
+  };
+  std::vector<Target> targets;
+  std::vector<Pose2> scratch;
+  for (const Pose2& g : goals) targets.push_back({g, 0.0f});
+  for (const Pose2& g : goals)
+    for (const float run : {3.0f, -3.0f, 5.0f, -5.0f}) {
+      const Pose2 via = advance(g, 0.0f, -run);
+      float unused = 0.0f;
+      if (!space.blocked(via, settings.margin) && arcFree(space, via, 0.0f, run, settings.margin, unused, 0.0f))
+        targets.push_back({via, run});
+    }
+  int reached = -1;
+  std::size_t closingTarget = 0;
+  CurvePath closing;
+  while (!open.empty() && result.expansions < settings.maxExpansions) {
+    const int at = open.top().second;
+    open.pop();
+    if (nodes[static_cast<std::size_t>(at)].closed) continue;
+    nodes[static_cast<std::size_t>(at)].closed = true;
+    const Node current = nodes[static_cast<std::size_t>(at)];
+    ++result.expansions;
+
+    // Close enough to stop where it stands.
+    bool arrived = false;
+    for (const Pose2& g : goals) {
+      const glm::vec2 off = current.pose.position() - g.position();
+      if (std::abs(off.x * std::sin(g.yaw) + off.y * std::cos(g.yaw)) <= settings.goalAlong &&
+          std::abs(off.x * std::cos(g.yaw) - off.y * std::sin(g.yaw)) <= settings.goalAcross &&
+          std::abs(wrapAngle(current.pose.yaw - g.yaw)) <= radians(settings.goalDegrees))
+        arrived = true;
+    }
+    if (arrived) {
+      reached = at;
+      closing = CurvePath{};
+      closingTarget = targets.size();
+      break;
+    }
+
+    // Close the gap with one curve when it runs clear of everything.
+    if ((result.expansions - 1) % std::max(1, settings.analyticEvery) == 0) {
+      bool done = false;
+      for (std::size_t t = 0; t < targets.size() && !done; ++t) {
+        const auto curves = reedsSheppPaths(current.pose, targets[t].via, radius);
+        for (std::size_t c = 0; c < std::min<std::size_t>(curves.size(), 8) && !done; ++c) {
+          if (curveFree(space, current.pose, curves[c], settings.margin, scratch)) {
+            closing = curves[c];
+            closingTarget = t;
+            reached = at;
+            done = true;
+          }
+        }
+      }
+      if (done) break;
+    }
+
+    for (const int dir : {1, -1}) {
+      for (const float curvature : curvatures) {
+        const float signedLength = settings.stepLength * static_cast<float>(dir);
+        float comfortLength = 0.0f;
+        if (!arcFree(space, current.pose, curvature, signedLength, settings.margin, comfortLength, settings.comfortMargin)) continue;
+        const Pose2 next = advance(current.pose, curvature, signedLength);
+        float g = current.g + settings.stepLength * (dir > 0 ? 1.0f : settings.reverseWeight);
+        g += settings.comfortWeight * comfortLength;
+        g += settings.steerWeight * settings.stepLength * std::abs(curvature) / k;
+        if (current.direction != 0) {
+          if (current.direction != dir) g += settings.switchCost;
+          g += settings.steerChangeWeight * std::abs(curvature - current.curvature) / k;
+        }
+        const std::int64_t cell = key(next);
+        const auto found = best.find(cell);
+        if (found != best.end()) {
+          const Node& other = nodes[static_cast<std::size_t>(found->second)];
+          if (other.closed || other.g <= g) continue;
+        }
+        const float h = heuristic(next);
+        if (!std::isfinite(h)) continue;
+        const int index = static_cast<int>(nodes.size());
+        nodes.push_back(Node{next, g, g + h, at, curvature, dir, false});
+        best[cell] = index;
+        open.push({nodes.back().f, index});
+      }
+    }
+  }
+
+  if (reached < 0) {
+    result.reason = result.expansions >= settings.maxExpansions
+                        ? "no path found within " + std::to_string(settings.maxExpansions) + " expansions"
+                        : "no path leads into the bay";
+    return result;
+  }
+
+  // The arcs from the start to the node that closed, then the closing curve.
+  std::vector<int> chain;
+  for (int i = reached; i >= 0; i = nodes[static_cast<std::size_t>(i)].parent) chain.push_back(i);
+  std::reverse(chain.begin(), chain.end());
+  result.path.push_back({start, 0.0f, 1});
+  for (std::size_t i = 1; i < chain.size(); ++i) {
+    const Node& n = nodes[static_cast<std::size_t>(chain[i])];
+    const Node& p = nodes[static_cast<std::size_t>(chain[i - 1])];
+    appendArc(result.path, p.pose, n.curvature, settings.stepLength * static_cast<float>(n.direction), settings.sampleSpacing);
+  }
+  Pose2 p = nodes[static_cast<std::size_t>(reached)].pose;
+  for (int i = 0; i < closing.count; ++i) {
+    const CurveSegment& s = closing.segments[static_cast<std::size_t>(i)];
+    appendArc(result.path, p, s.curvature, s.length, settings.sampleSpacing);
+    p = advance(p, s.curvature, s.length);
+  }
+  if (closingTarget < targets.size() && targets[closingTarget].straight != 0.0f)
+    appendArc(result.path, targets[closingTarget].via, 0.0f, targets[closingTarget].straight, settings.sampleSpacing);
+  // The start point drives the way the first arc does.
+  if (result.path.size() > 1) result.path[0].direction = result.path[1].direction;
+  result.found = true;
+  finish(result);
+  return result;
+}
+
+}  // namespace autopilot

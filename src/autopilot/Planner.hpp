@@ -1,0 +1,88 @@
+#pragma once
+// The path planner of the automatic driver: a hybrid A* search over the car's own kinematics
+// (forward and backward arcs up to a curvature the car can hold) among the level's obstacles, closed
+// with Reeds-Shepp curves once one reaches the goal without touching anything.
+//
+// Poses in a path are poses of the rear axle's centre (the point of a car that never slides sideways);
+// CarShape converts them to and from the car's origin (the middle of the wheelbase). A path keeps
+// `margin` metres between the car's footprint and every obstacle and stays inside the planning bounds
+// (the box around the start, the goal and the obstacles, padded). Deterministic: the same inputs give
+// the same path. Cost: typically a few thousand expansions and a few milliseconds; bounded by
+// PlannerSettings::maxExpansions. Pure computation, any thread.
+#include <string>
+#include <vector>
+
+#include "autopilot/Geometry.hpp"
+#include "autopilot/Obstacles.hpp"
+
+namespace autopilot {
+
+// The car as the planner sees it (the player's hatchback by default).
+struct CarShape {
+  float wheelbase = 2.5f;
+  float length = 4.0f;
+  float width = 1.8f;
+  float originAhead = 1.25f;   // the car's origin ahead of the rear axle
+  float rearOverhang = 0.75f;  // rear axle to the car's back
+  float maxSteerDegrees = 28.0f;  // planned front-wheel angle; the car's limit minus room to correct
+
+  float maxCurvature() const;
+  float turningRadius() const { return 1.0f / maxCurvature(); }
+  Pose2 rearAxleOf(const Pose2& origin) const;
+  Pose2 originOf(const Pose2& rearAxle) const;
+  // The car's footprint at a rear-axle pose, grown by `margin` on every side.
+  Rect footprint(const Pose2& rearAxle, float margin) const;
+};
+
+struct PlannerSettings {
+  float cellSize = 0.25f;         // metres per search cell
+  int headingBins = 72;           // 5 degrees
+  float stepLength = 0.5f;        // metres of one expansion
+  int steerSteps = 2;             // arcs per side: curvatures k * i / steerSteps, i = 1..steerSteps
+  float margin = 0.12f;           // clearance every pose keeps
+  float comfortMargin = 0.5f;     // closer than this, driving costs extra
+  float comfortWeight = 1.0f;     // extra cost per metre driven inside the comfort margin
+  float reverseWeight = 1.3f;     // cost per metre backward, against 1 forward
+  float switchCost = 3.0f;        // each change between forward and backward, in metres
+  float steerWeight = 0.15f;      // per metre, times |curvature| / k
+  float steerChangeWeight = 0.5f; // per change of curvature, times |change| / k
+  float heuristicWeight = 1.5f;
+  int maxExpansions = 150000;
+  int analyticEvery = 4;          // try closing with a curve every this many expansions
+  float boundsPadding = 3.0f;
+  float sampleSpacing = 0.05f;    // metres between the points of the returned path
+  // A search pose this close to a goal (along and across the bay's axis, and in heading) ends the
+  // search where it stands: well inside the parking rule, and what a tight bay often needs.
+  float goalAlong = 0.35f;
+  float goalAcross = 0.2f;
+  float goalDegrees = 6.0f;
+};
+
+struct PathPoint {
+  Pose2 pose;          // rear axle
+  float curvature = 0.0f;
+  int direction = 1;   // +1 forward, -1 backward
+};
+
+struct PlanResult {
+  bool found = false;
+  std::vector<PathPoint> path;
+  int expansions = 0;
+  float length = 0.0f;   // metres driven
+  int cusps = 0;         // changes of direction
+  std::string reason;    // why no path was found
+};
+
+// A goal pose for the car's origin; with `eitherWay` the car may also stand turned round (yaw + pi).
+struct PlanGoal {
+  Pose2 origin;
+  bool eitherWay = true;
+};
+
+PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pose2& startOrigin, const PlanGoal& goal,
+                    const PlannerSettings& settings = {});
+
+// True when the car (origin pose) overlaps an obstacle with the margin.
+bool carBlocked(const CarShape& car, const ObstacleMap& obstacles, const Pose2& origin, float margin);
+
+}  // namespace autopilot

@@ -1,0 +1,33 @@
+#pragma once
+// Shortest paths of a car that drives forward and backward at a bounded curvature, without obstacles:
+// the Reeds-Shepp families (CSC, CCC, CCCC, CCSC, CCSCC and their mirrored and time-reversed forms).
+// Used by the planner as its heuristic and to close the last stretch to the goal in one curve.
+// Pure functions; a call costs a few microseconds.
+#include <array>
+#include <vector>
+
+#include "autopilot/Geometry.hpp"
+
+namespace autopilot {
+
+struct CurveSegment {
+  float length = 0.0f;     // metres, negative when driven backward
+  float curvature = 0.0f;  // 1/m: 0 straight, +k turning right, -k turning left
+};
+
+struct CurvePath {
+  std::array<CurveSegment, 5> segments{};
+  int count = 0;
+  float length() const;  // sum of |segment lengths|
+};
+
+// Every Reeds-Shepp candidate from `from` to `to` with the given turning radius, shortest first. Empty
+// only when the radius is not positive.
+std::vector<CurvePath> reedsSheppPaths(const Pose2& from, const Pose2& to, float turningRadius);
+// Length of the shortest candidate (infinity when there is none).
+float reedsSheppDistance(const Pose2& from, const Pose2& to, float turningRadius);
+
+// The pose after driving `distance` metres (0..length) along the path from `from`.
+Pose2 poseAlong(const Pose2& from, const CurvePath& path, float distance);
+
+}  // namespace autopilot

@@ -1,0 +1,184 @@
+#include "autopilot/Tracker.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+namespace autopilot {
+namespace {
+
+// Below this speed the car controller takes a held brake pedal (the gas pedal in reverse) as the wish
+// to change direction; the tracker stops on the handbrake there and keeps that pedal under its
+// threshold, so a stop never turns into a start the other way.
+constexpr float kCreepLimit = 0.32f;       // m/s
+constexpr float kLightPedal = 0.09f;       // below the controller's 0.1 threshold
+constexpr float kStill = 0.05f;            // m/s: at rest for the purpose of setting off
+constexpr float kShiftPedal = 0.3f;
+constexpr float kSettleSeconds = 0.1f;
+
+float dot(glm::vec2 a, glm::vec2 b) { return a.x * b.x + a.y * b.y; }
+
+}  // namespace
+
+Tracker::Tracker(std::vector<PathPoint> path, CarShape car, TrackerSettings settings)
+    : path_(std::move(path)), car_(car), settings_(settings) {
+  along_.assign(path_.size(), 0.0f);
+  for (std::size_t i = 1; i < path_.size(); ++i)
+    along_[i] = along_[i - 1] + glm::length(path_[i].pose.position() - path_[i - 1].pose.position());
+  // A point's direction is that of the arc that led to it, so a change at point i makes point i - 1 the
+  // turning point: the last pose of one stretch and the first of the next.
+  int first = 0;
+  for (int i = 2; i < static_cast<int>(path_.size()); ++i) {
+    if (path_[static_cast<std::size_t>(i)].direction != path_[static_cast<std::size_t>(i - 1)].direction) {
+      stretches_.push_back({first, i - 1, path_[static_cast<std::size_t>(i - 1)].direction});
+      first = i - 1;
+    }
+  }
+  if (path_.size() >= 2) stretches_.push_back({first, static_cast<int>(path_.size()) - 1, path_.back().direction});
+  status_ = stretches_.empty() ? Status::Arrived : Status::Driving;
+  index_ = 0;
+}
+
+float Tracker::curvatureAt(float s, int stretch) const {
+  const Stretch& st = stretches_[static_cast<std::size_t>(stretch)];
+  const auto begin = along_.begin() + st.first, end = along_.begin() + st.last + 1;
+  auto it = std::lower_bound(begin, end, s);
+  if (it == end) --it;
+  return path_[static_cast<std::size_t>(it - along_.begin())].curvature;
+}
+
+int Tracker::nearestIndex(const Pose2& rear, const Stretch& st) const {
+  const int from = std::max(st.first, index_ - 5), to = std::min(st.last, index_ + 80);
+  int best = std::clamp(index_, st.first, st.last);
+  float bestD = 1e30f;
+  for (int i = from; i <= to; ++i) {
+    const glm::vec2 d = path_[static_cast<std::size_t>(i)].pose.position() - rear.position();
+    const float dd = dot(d, d);
+    if (dd < bestD) bestD = dd, best = i;
+  }
+  return best;
+}
+
+float Tracker::steeringFor(float curvature, float limitDegrees) const {
+  const float wheel = degrees(std::atan(car_.wheelbase * curvature));
+  return std::clamp(wheel / std::max(limitDegrees, 1.0f), -1.0f, 1.0f);
+}
+
+DriveCommand Tracker::update(const CarState& state, float dt, bool obstaclesNear) {
+  DriveCommand cmd;
+  cmd.steer = state.appliedSteering;
+  if (status_ != Status::Driving) {
+    cmd.handbrake = true;
+    return cmd;
+  }
+  const Stretch& st = stretches_[static_cast<std::size_t>(stretch_)];
+  const int d = st.direction;
+  const Pose2 rear = car_.rearAxleOf(state.origin);
+  index_ = nearestIndex(rear, st);
+  const Pose2& ref = path_[static_cast<std::size_t>(index_)].pose;
+  const glm::vec2 offset = rear.position() - ref.position();
+  lateralError_ = dot(offset, sideVector(ref.yaw));
+  headingError_ = wrapAngle(rear.yaw - ref.yaw);
+  const float beyond = dot(offset, headingVector(ref.yaw)) * static_cast<float>(d);
+  const float remaining = along_[static_cast<std::size_t>(st.last)] - along_[static_cast<std::size_t>(index_)] - beyond;
+
+  const float speed = std::abs(state.forwardSpeed);
+  const float signedSpeed = state.forwardSpeed * static_cast<float>(d);  // positive along the stretch
+  const bool rightWay = (d > 0) != state.reverseEngaged;
+
+  // Steering: the path's curvature a little ahead, corrected by the errors (rear-axle feedback).
+  const float e = lateralError_, th = headingError_;
+  const float sinc = std::abs(th) < 1e-4f ? 1.0f : std::sin(th) / th;
+  const float kRef = curvatureAt(along_[static_cast<std::size_t>(index_)] + std::max(0.0f, beyond) + speed * settings_.previewSeconds +
+                                     settings_.previewMetres,
+                                 stretch_);
+  const float kCmd = kRef * std::cos(th) / std::max(0.2f, 1.0f - kRef * e) - static_cast<float>(d) * settings_.headingGain * th -
+                     settings_.lateralGain * e * sinc;
+  cmd.steer = steeringFor(kCmd, state.steerLimitDegrees);
+
+  // The pedals as the car controller reads them: in drive gas drives and brake brakes; in reverse the
+  // brake pedal drives backward and gas brakes.
+  const auto pedals = [&](float drive, float brake) {
+    if (speed < kCreepLimit && brake > 0.0f) {
+      cmd.handbrake = true;
+      brake = std::min(brake, kLightPedal);
+    }
+    if (state.reverseEngaged) cmd.brake = drive, cmd.gas = brake;
+    else cmd.gas = drive, cmd.brake = brake;
+  };
+
+  if (phase_ == Phase::Go && (std::abs(e) > settings_.offTrackDistance || std::abs(th) > settings_.offTrackHeading)) {
+    status_ = Status::OffTrack;
+    pedals(0.0f, 0.4f);
+    return cmd;
+  }
+
+  switch (phase_) {
+    case Phase::Shift:
+      if (rightWay) {
+        phase_ = Phase::Align;
+      } else if (speed > kStill) {
+        pedals(0.0f, 0.3f);
+      } else {
+        // The opposite pedal held at a standstill engages the other direction.
+        if (state.reverseEngaged) cmd.gas = kShiftPedal;
+        else cmd.brake = kShiftPedal;
+      }
+      if (phase_ != Phase::Align) break;
+      [[fallthrough]];
+    case Phase::Align:
+      if (std::abs(state.appliedSteering - cmd.steer) > settings_.alignedSteering && speed < kCreepLimit) {
+        cmd.handbrake = true;
+        break;
+      }
+      phase_ = Phase::Go;
+      speedIntegral_ = 0.0f;
+      [[fallthrough]];
+    case Phase::Go: {
+      if (remaining <= settings_.stopTolerance) {
+        phase_ = Phase::Settle;
+        settleTime_ = 0.0f;
+        pedals(0.0f, 0.35f);
+        break;
+      }
+      float target = d > 0 ? settings_.cruiseSpeed : settings_.reverseSpeed;
+      if (obstaclesNear) target = std::min(target, settings_.nearSpeed);
+      if (remaining < 1.0f) target = std::min(target, settings_.finalApproach);
+      target = std::min(target, std::sqrt(2.0f * settings_.deceleration * std::max(0.0f, remaining - settings_.stopTolerance)));
+      target = std::max(target, 0.18f);
+      const float err = target - signedSpeed;
+      if (err > -0.1f) {
+        speedIntegral_ = std::clamp(speedIntegral_ + err * dt, 0.0f, 1.5f);
+        pedals(std::clamp(0.3f + 0.6f * err + 0.35f * speedIntegral_, 0.0f, 1.0f), 0.0f);
+      } else {
+        speedIntegral_ = std::max(0.0f, speedIntegral_ - 2.0f * dt);
+        pedals(0.0f, std::clamp(-0.25f * err, 0.0f, 0.6f));
+      }
+      break;
+    }
+    case Phase::Settle:
+      if (speed > kStill) {
+        pedals(0.0f, 0.35f);
+        settleTime_ = 0.0f;
+        break;
+      }
+      cmd.handbrake = true;
+      settleTime_ += dt;
+      if (settleTime_ >= kSettleSeconds) {
+        ++stretch_;
+        speedIntegral_ = 0.0f;
+        if (stretch_ >= static_cast<int>(stretches_.size())) {
+          stretch_ = static_cast<int>(stretches_.size()) - 1;
+          status_ = Status::Arrived;
+        } else {
+          phase_ = Phase::Shift;
+          index_ = stretches_[static_cast<std::size_t>(stretch_)].first;
+        }
+      }
+      break;
+  }
+  return cmd;
+}
+
+}  // namespace autopilot

@@ -1,0 +1,165 @@
+#include "autopilot/Planner.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <random>
+
+#include <glm/geometric.hpp>
+
+#include "autopilot/ReedsShepp.hpp"
+
+using namespace autopilot;
+
+namespace {
+
+Obstacle box(glm::vec2 centre, glm::vec2 size, float yawDegrees = 0.0f, std::string name = "box") {
+  return Obstacle{Rect{centre, size * 0.5f, radians(yawDegrees)}, std::move(name)};
+}
+
+float distance(const Pose2& a, const Pose2& b) { return glm::length(a.position() - b.position()); }
+
+// Every pose of the path keeps the margin, and consecutive points are close (no jumps).
+void expectClearAndContinuous(const CarShape& car, const ObstacleMap& map, const PlanResult& plan, float margin) {
+  ASSERT_TRUE(plan.found) << plan.reason;
+  for (std::size_t i = 0; i < plan.path.size(); ++i) {
+    ASSERT_FALSE(map.blocked(car.footprint(plan.path[i].pose, margin))) << "point " << i;
+    if (i > 0) {
+      ASSERT_LT(distance(plan.path[i].pose, plan.path[i - 1].pose), 0.08f) << "point " << i;
+      ASSERT_LT(std::abs(wrapAngle(plan.path[i].pose.yaw - plan.path[i - 1].pose.yaw)), 0.05f) << "point " << i;
+    }
+  }
+}
+
+// The car's origin at the end of the path, and whether it ends where (or turned round from where) asked.
+Pose2 endOrigin(const CarShape& car, const PlanResult& plan) { return car.originOf(plan.path.back().pose); }
+
+}  // namespace
+
+TEST(ReedsShepp, EveryCandidateEndsOnTheGoalAndTheShortestIsNoLongerThanAnyOther) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> coordinate(-12.0f, 12.0f), angle(-kPi, kPi);
+  const float radius = 4.7f;
+  int families = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    const Pose2 from{coordinate(random), coordinate(random), angle(random)};
+    const Pose2 to{coordinate(random), coordinate(random), angle(random)};
+    const auto paths = reedsSheppPaths(from, to, radius);
+    ASSERT_FALSE(paths.empty());
+    families += static_cast<int>(paths.size());
+    for (const CurvePath& p : paths) {
+      const Pose2 end = poseAlong(from, p, p.length());
+      ASSERT_LT(distance(end, to), 1e-3f) << "trial " << trial;
+      ASSERT_LT(std::abs(wrapAngle(end.yaw - to.yaw)), 1e-3f) << "trial " << trial;
+      for (int i = 0; i < p.count; ++i)
+        ASSERT_TRUE(p.segments[static_cast<std::size_t>(i)].curvature == 0.0f ||
+                    std::abs(std::abs(p.segments[static_cast<std::size_t>(i)].curvature) - 1.0f / radius) < 1e-5f);
+    }
+    EXPECT_GE(paths.front().length(), distance(from, to) - 1e-3f) << "never shorter than the straight line";
+    EXPECT_FLOAT_EQ(reedsSheppDistance(from, to, radius), paths.front().length());
+  }
+  EXPECT_GT(families, 400 * 4) << "several families answer a typical query";
+}
+
+TEST(ReedsShepp, KnownShortestPaths) {
+  const float r = 5.0f;
+  // Straight ahead and straight back: one segment of the distance.
+  EXPECT_NEAR(reedsSheppDistance({0, 0, 0}, {0, 10, 0}, r), 10.0f, 1e-4f);
+  EXPECT_NEAR(reedsSheppDistance({0, 0, 0}, {0, -6, 0}, r), 6.0f, 1e-4f);
+  const auto back = reedsSheppPaths({0, 0, 0}, {0, -6, 0}, r).front();
+  EXPECT_LT(back.segments[0].length, 0.0f) << "the shortest way to a pose behind is to reverse";
+  // A quarter circle to the right: the yaw rises by 90 degrees.
+  EXPECT_NEAR(reedsSheppDistance({0, 0, 0}, {r, r, kPi / 2}, r), r * kPi / 2, 1e-3f);
+}
+
+struct PlannerCase {
+  const char* name;
+  Pose2 start;
+  Pose2 bay;
+  std::vector<Obstacle> obstacles;
+  std::optional<bool> expectReverse;  // some of the path is driven backward
+};
+
+TEST(Planner, FindsClearPathsIntoTheBay) {
+  // A bay of 2.6 m x 5 m at the given pose, with parked cars on either side and a wall at its back end.
+  const auto bayWithNeighbours = [](Pose2 bay) {
+    std::vector<Obstacle> out;
+    const glm::vec2 h = headingVector(bay.yaw), s = sideVector(bay.yaw);
+    for (float side : {-1.0f, 1.0f}) out.push_back(box(bay.position() + s * side * 2.6f, {1.8f, 4.0f}, degrees(bay.yaw), "car"));
+    out.push_back(box(bay.position() + h * 2.9f, {8.0f, 0.3f}, degrees(bay.yaw), "wall"));
+    return out;
+  };
+  const std::vector<PlannerCase> cases = {
+      {"straight ahead", {0, 0, 0}, {0, 15, 0}, bayWithNeighbours({0, 15, 0}), false},
+      {"behind the car", {0, 0, 0}, {0, -10, kPi}, bayWithNeighbours({0, -10, kPi}), true},
+      {"angled bay at 45 degrees", {-8, 0, 0}, {4, 12, radians(45)}, bayWithNeighbours({4, 12, radians(45)}), std::nullopt},
+      {"angled bay at 135 degrees", {-8, 0, 0}, {4, 12, radians(135)}, bayWithNeighbours({4, 12, radians(135)}), std::nullopt},
+      {"bay across the aisle", {0, 0, 0}, {6, 8, radians(90)}, bayWithNeighbours({6, 8, radians(90)}), std::nullopt},
+  };
+  const CarShape car;
+  for (const PlannerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ObstacleMap map(c.obstacles);
+    const PlanResult plan = planPath(car, map, c.start, {c.bay, true});
+    expectClearAndContinuous(car, map, plan, 0.1f);
+    const Pose2 end = endOrigin(car, plan);
+    EXPECT_LT(distance(end, c.bay), 0.05f);
+    const float axis = std::abs(wrapAngle(end.yaw - c.bay.yaw));
+    EXPECT_TRUE(axis < 0.02f || axis > kPi - 0.02f) << "lined up with the bay either way round";
+    EXPECT_LT(distance(car.originOf(plan.path.front().pose), c.start), 1e-4f) << "starts where the car stands";
+    const bool reverses = std::ranges::any_of(plan.path, [](const PathPoint& p) { return p.direction < 0; });
+    if (c.expectReverse) {
+      EXPECT_EQ(reverses, *c.expectReverse) << "straight ahead forward, straight behind backward";
+    }
+    // Curvature never exceeds what the car is planned to steer.
+    for (const PathPoint& p : plan.path) ASSERT_LE(std::abs(p.curvature), car.maxCurvature() + 1e-5f);
+  }
+}
+
+TEST(Planner, BacksIntoABayThatCanOnlyBeEnteredBehindTheCar) {
+  // A dead-end aisle 5.5 m wide, the car at its closed end facing it; the bay opens off the aisle
+  // behind the car: the car has to reverse out and turn in, or turn round in several moves.
+  std::vector<Obstacle> walls = {
+      box({-2.75f, 0}, {0.3f, 30}, 0, "left wall"),   box({2.75f + 5.2f, 0}, {0.3f, 30}, 0, "right wall"),
+      box({0, 14}, {5.5f, 0.3f}, 0, "end wall"),       box({4.1f, 4.0f}, {2.7f, 0.3f}, 0, "bay side"),
+      box({4.1f, -0.8f}, {2.7f, 0.3f}, 0, "bay side"), box({2.75f + 1.35f, 10}, {2.7f, 12}, 0, "block"),
+      box({2.75f + 1.35f, -8}, {2.7f, 14}, 0, "block")};
+  const ObstacleMap map(walls);
+  const CarShape car;
+  const PlanResult plan = planPath(car, map, {0, 10, 0}, {{4.4f, 1.6f, radians(90)}, true});
+  expectClearAndContinuous(car, map, plan, 0.1f);
+  EXPECT_GE(plan.cusps, 1);
+}
+
+TEST(Planner, ReportsABayWalledInAndABayTooSmall) {
+  const CarShape car;
+  const Pose2 bay{0, 12, 0};
+  const ObstacleMap walledIn({box({0, 14.8f}, {3.4f, 0.3f}), box({0, 9.2f}, {3.4f, 0.3f}), box({-1.6f, 12}, {0.3f, 5.8f}),
+                              box({1.6f, 12}, {0.3f, 5.8f})});
+  PlannerSettings quick;
+  quick.maxExpansions = 20000;
+  const PlanResult closed = planPath(car, walledIn, {0, 0, 0}, {bay, true}, quick);
+  EXPECT_FALSE(closed.found);
+  EXPECT_EQ(closed.reason, "no path leads into the bay");
+  EXPECT_TRUE(closed.path.empty());
+
+  const ObstacleMap tooSmall({box({-1.05f, 12}, {0.3f, 5}), box({1.05f, 12}, {0.3f, 5})});
+  const PlanResult narrow = planPath(car, tooSmall, {0, 0, 0}, {bay, true}, quick);
+  EXPECT_FALSE(narrow.found);
+  EXPECT_EQ(narrow.reason, "the bay has no room for the car");
+}
+
+TEST(Planner, SamePlanTwice) {
+  const CarShape car;
+  const ObstacleMap map({box({2, 6}, {1.0f, 1.0f}), box({-2, 9}, {1.0f, 1.0f}), box({0, 18}, {6, 0.3f})});
+  const PlanResult a = planPath(car, map, {0, 0, 0}, {{3, 14, radians(45)}, true});
+  const PlanResult b = planPath(car, map, {0, 0, 0}, {{3, 14, radians(45)}, true});
+  ASSERT_TRUE(a.found);
+  ASSERT_EQ(a.path.size(), b.path.size());
+  for (std::size_t i = 0; i < a.path.size(); ++i) {
+    EXPECT_EQ(a.path[i].pose.x, b.path[i].pose.x);
+    EXPECT_EQ(a.path[i].pose.z, b.path[i].pose.z);
+    EXPECT_EQ(a.path[i].direction, b.path[i].direction);
+  }
+}
