@@ -94,7 +94,8 @@ bool Autopilot::aboutToTouch(const CarState& state) const {
   if (!level_ || std::abs(state.forwardSpeed) < 0.05f) return false;
   const float curvature = std::tan(radians(state.appliedSteering * state.steerLimitDegrees)) / car_.wheelbase;
   const Pose2 rear = car_.rearAxleOf(state.origin);
-  const float reach = std::copysign(settings_.collisionLookahead, state.forwardSpeed);
+  // About the distance the car needs to stop from its speed, and never more than the settings allow.
+  const float reach = std::copysign(std::min(settings_.collisionLookahead, 0.08f + 0.25f * std::abs(state.forwardSpeed)), state.forwardSpeed);
   for (int i = 1; i <= 3; ++i) {
     const Pose2 ahead = advance(rear, curvature, reach * static_cast<float>(i) / 3.0f);
     if (level_->obstacles.blocked(car_.footprint(ahead, 0.02f))) return true;

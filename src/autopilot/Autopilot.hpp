@@ -43,7 +43,7 @@ class Autopilot : public platform::Behaviour {
     TrackerSettings tracker;
     int maxReplans = 6;
     bool drawPath = false;
-    float collisionLookahead = 0.3f;  // metres of the car's motion checked for an imminent touch
+    float collisionLookahead = 0.3f;  // at most this many metres of the car's motion are checked for a touch
   };
 
   Autopilot();

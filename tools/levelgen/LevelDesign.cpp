@@ -74,6 +74,7 @@ struct Design {
   json obstacles = json::array();
   json decor = json::array();
   int counter = 0;
+  float neighbourExtra = 0.0f;  // adjacent parked cars this much further off the bay (room for a wall)
 
   std::string name(const std::string& base) { return base + "_" + std::to_string(++counter); }
 
@@ -177,12 +178,13 @@ void bayRow(Design& d, Dice& dice, vec2 rowDir, int bays, int neighbours, float 
       if (car) {
         float carAcross = centreAcross + dice.range(-0.1f, 0.1f);
         if (adjacent) {
-          carAcross = kCarWidth + d.margin;  // on the line: the margin to the player's car
+          carAcross = kCarWidth + d.margin + d.neighbourExtra;  // on the line: the margin to the player's car
           ++placedNeighbours;
         }
         const float back = dice.range(-0.15f, 0.15f);
         const vec2 at = d.bay + rowDir * (static_cast<float>(sign) * carAcross / across) + h * back;
-        d.parkedCar(at, d.bayYaw + (dice.chance(0.3f) ? 180.0f : 0.0f), kPaints[static_cast<std::size_t>(dice.pick(10))]);
+        const float turned = dice.chance(0.3f) ? 180.0f : 0.0f;
+        d.parkedCar(at, d.bayYaw + turned, kPaints[static_cast<std::size_t>(dice.pick(10))]);
       }
       offset += kStandardBayWidth;
     }
@@ -205,8 +207,10 @@ void opposingRow(Design& d, Dice& dice, vec2 frontCentre, float yaw, vec2 rowDir
   for (int k = -bays; k <= bays; ++k) {
     const vec2 c = first + rowDir * (static_cast<float>(k) * kStandardBayWidth);
     d.bayPaint(c, yaw, {kStandardBayWidth, Lb});
-    if (dice.chance(fill)) d.parkedCar(c + h * dice.range(-0.1f, 0.2f), yaw + (dice.chance(0.3f) ? 180.0f : 0.0f),
-                                       kPaints[static_cast<std::size_t>(dice.pick(10))]);
+    if (!dice.chance(fill)) continue;
+    const float back = dice.range(-0.1f, 0.2f);
+    const float turned = dice.chance(0.3f) ? 180.0f : 0.0f;
+    d.parkedCar(c + h * back, yaw + turned, kPaints[static_cast<std::size_t>(dice.pick(10))]);
   }
   vec2 normal(-rowDir.y, rowDir.x);
   if (glm::dot(normal, h) < 0.0f) normal = -normal;
@@ -235,7 +239,10 @@ void designStraight(Design& d, Dice& dice, float t, int attempt) {
   d.start = {offset, 0.0f};
   d.startYaw = 0.0f;
   bayRow(d, dice, {1.0f, 0.0f}, 3, t < 0.2f ? 0 : (t < 0.6f ? 1 : 2), 0.6f);
-  for (float side : {-1.0f, 1.0f}) d.island({side * (6.2f + dice.range(0.0f, 1.0f)), distance * 0.45f}, 0.0f, {1.6f, 4.5f}, dice.range(3.5f, 4.8f));
+  for (float side : {-1.0f, 1.0f}) {
+    const float out = 6.2f + dice.range(0.0f, 1.0f);
+    d.island({side * out, distance * 0.45f}, 0.0f, {1.6f, 4.5f}, dice.range(3.5f, 4.8f));
+  }
   surroundings(d, -4.0f, distance, 7.0f);
 }
 
@@ -275,8 +282,9 @@ void designParallel(Design& d, Dice& dice, float t, int attempt, float endGap) {
   // The cars in front and behind, on the bay's ends; further ones along the kerb.
   for (int sign : {-1, 1}) {
     float z = along + static_cast<float>(sign) * (d.baySize.y * 0.5f + kCarLength * 0.5f);
-    d.parkedCar({d.bay.x + sideSign * dice.range(-0.05f, 0.05f), z}, dice.chance(0.5f) ? 0.0f : 180.0f,
-                kPaints[static_cast<std::size_t>(dice.pick(10))]);
+    const float offKerb = dice.range(-0.05f, 0.05f);
+    const float turned = dice.chance(0.5f) ? 0.0f : 180.0f;
+    d.parkedCar({d.bay.x + sideSign * offKerb, z}, turned, kPaints[static_cast<std::size_t>(dice.pick(10))]);
     for (int k = 0; k < 2; ++k) {
       z += static_cast<float>(sign) * (kCarLength + dice.range(1.2f, 2.5f));
       if (dice.chance(0.7f)) d.parkedCar({d.bay.x, z}, 0.0f, kPaints[static_cast<std::size_t>(dice.pick(10))]);
@@ -285,9 +293,10 @@ void designParallel(Design& d, Dice& dice, float t, int attempt, float endGap) {
   d.wall({kerb + sideSign * kWallHalfThickness, along}, 90.0f, 34.0f, 0.9f);
   opposingRow(d, dice, {-sideSign * (3.6f + 0.4f * static_cast<float>(attempt)) , along}, sideSign > 0.0f ? 270.0f : 90.0f, {0.0f, 1.0f}, 4,
               0.55f + 0.3f * t);
-  d.barrier({0.0f, along + 17.0f}, 0.0f, 7.0f);
-  d.barrier({0.0f, -6.0f}, 0.0f, 7.0f);
-  surroundings(d, -6.0f, along + 14.0f, 10.0f);
+  // The lane's ends, beyond the last cars along the kerb.
+  d.barrier({0.0f, along + d.baySize.y * 0.5f + 20.0f}, 0.0f, 7.0f);
+  d.barrier({0.0f, along - d.baySize.y * 0.5f - 20.0f}, 0.0f, 7.0f);
+  surroundings(d, along - 18.0f, along + 18.0f, 10.0f);
 }
 
 void designSlalom(Design& d, Dice& dice, float t, int attempt, int gates) {
@@ -312,6 +321,7 @@ void designSlalom(Design& d, Dice& dice, float t, int attempt, int gates) {
 // Three walls around the bay; the car comes up an aisle and drives or backs in.
 void designGarage(Design& d, Dice& dice, float t, int attempt, bool beside, int pillars) {
   sizeBay(d);
+  d.neighbourExtra = 2.0f * kWallHalfThickness + 0.1f;  // the cars beside stand beyond the garage's walls
   if (beside) {
     designSideBay(d, dice, t, attempt, 11.0f + dice.range(0.0f, 4.0f), 6.6f - 0.8f * t, 0.0f, 90.0f);
   } else {
@@ -319,7 +329,8 @@ void designGarage(Design& d, Dice& dice, float t, int attempt, bool beside, int 
     d.bayYaw = 0.0f;
     d.start = {dice.range(-2.0f, 2.0f) * t, 0.0f};
     d.startYaw = 0.0f;
-    d.bayPaint(d.bay, d.bayYaw, d.baySize);
+    // Garages in a row: the cars in the bays beside stand beyond its walls.
+    bayRow(d, dice, side(d.bayYaw), 2, 2, 0.6f, false);
     surroundings(d, -4.0f, d.bay.y, 7.0f);
   }
   const vec2 h = heading(d.bayYaw), s = side(d.bayYaw);
@@ -472,8 +483,8 @@ json designLevel(int index, std::uint32_t seed, int attempt) {
   for (json& o : d.decor) turnNode(o);
   root["children"].push_back({{"name", "Obstacles"}, {"children", d.obstacles}});
   root["children"].push_back({{"name", "Decor"}, {"children", d.decor}});
-  root["kind"] = d.kind;
-  root["margin"] = mm(d.margin);
+  root["levelKind"] = d.kind;
+  root["levelMargin"] = mm(d.margin);
   return root;
 }
 
@@ -505,6 +516,18 @@ CheckResult checkLevel(const json& layout, float margin) {
     r.problem = "the start overlaps the bay";
     return r;
   }
+  // No two things stand in each other; only walls may meet walls (the corners of a garage).
+  const auto& all = level->obstacles.obstacles();
+  for (std::size_t i = 0; i < all.size(); ++i)
+    for (std::size_t j = i + 1; j < all.size(); ++j) {
+      if (all[i].name.rfind("Wall", 0) == 0 && all[j].name.rfind("Wall", 0) == 0) continue;
+      autopilot::Rect a = all[i].footprint, b = all[j].footprint;
+      a.half -= glm::vec2(0.01f), b.half -= glm::vec2(0.01f);
+      if (autopilot::overlaps(a, b)) {
+        r.problem = all[i].name + " overlaps " + all[j].name;
+        return r;
+      }
+    }
   for (const json& node : layout["children"]) {
     const std::string name = node.value("name", "");
     if (name.rfind("Area_Finish_Model_", 0) != 0) continue;

@@ -4,8 +4,10 @@
 // out and writes its layout document; checkLevel() refuses a layout whose start or bay overlaps an
 // obstacle, whose bay is narrower than its margin promises, or whose bay the planner cannot reach.
 //
-// Deterministic: the same index, seed and attempt give the same document on every machine (the random
-// numbers come from std::mt19937 through our own mapping, and every coordinate is rounded to mm).
+// Deterministic: the same index, seed and attempt give the same document (the random numbers come from
+// std::mt19937 through our own mapping, not the library's distributions, each drawn in its own statement
+// so that no compiler's order of evaluating arguments changes them, and every coordinate is rounded to
+// the millimetre, so the files do not change with the compiler, its library or rounding noise).
 #include <cstdint>
 #include <string>
 

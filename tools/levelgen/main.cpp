@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
       layout = levelgen::designLevel(i, seed, attempt);
       check = levelgen::checkLevel(layout, plan.margin);
       if (check.ok) break;
+      if (only >= 0) std::printf("level %d, variant %d: %s\n", i, attempt, check.problem.c_str());
     }
     if (!check.ok) {
       std::printf("level %3d %-16s margin %.2f  REFUSED: %s\n", i, plan.kind.c_str(), static_cast<double>(plan.margin), check.problem.c_str());
