@@ -617,49 +617,36 @@ bool Engine::syncPoses() {
       }
       b.stamp.capture(bt, nullptr);
     }
-    for (ColliderSlot* c : b.solids) {
-      const Transform& ct = *c->transform;
-      if (c->gameObject->layer() != c->layer) {
+    // Brings a collider of the body up to date with its object: Rebuild when the body must be rebuilt
+    // (layer, parent or scale changed), Moved when `local` now holds its new frame in the body.
+    enum class Refresh { Rebuild, Unchanged, Moved };
+    auto refresh = [&](ColliderSlot& c) {
+      const Transform& ct = *c.transform;
+      if (c.gameObject->layer() != c.layer) {
         structure = topologyDirty_ = true;
-        continue;
+        return Refresh::Rebuild;
       }
-      const PoseStamp::Change cc = c->stamp.compare(ct, &bt);
+      const PoseStamp::Change cc = c.stamp.compare(ct, &bt);
       if (cc == PoseStamp::Change::Hierarchy) {
         structure = topologyDirty_ = true;
-        continue;
+        return Refresh::Rebuild;
       }
-      if (cc == PoseStamp::Change::None && !c->poseDirty) continue;
-      c->poseDirty = false;
-      c->stamp.capture(ct, &bt);
-      if (ct.lossyScale() != c->shapeScale) {
-        c->shapeDirty = true;
+      if (cc == PoseStamp::Change::None && !c.poseDirty) return Refresh::Unchanged;
+      c.poseDirty = false;
+      c.stamp.capture(ct, &bt);
+      if (ct.lossyScale() != c.shapeScale) {
+        c.shapeDirty = true;
         structure = structurePending_ = true;
-        continue;
+        return Refresh::Rebuild;
       }
-      c->local = colliderFrameInBody(*c, b);
-      b.compound->updateChildTransform(c->childIndex, c->local, true);
+      c.local = colliderFrameInBody(c, b);
+      return Refresh::Moved;
+    };
+    for (ColliderSlot* c : b.solids) {
+      if (refresh(*c) == Refresh::Moved) b.compound->updateChildTransform(c->childIndex, c->local, true);
     }
     for (ColliderSlot* c : b.triggers) {
-      const Transform& ct = *c->transform;
-      if (c->gameObject->layer() != c->layer) {
-        structure = topologyDirty_ = true;
-        continue;
-      }
-      const PoseStamp::Change cc = c->stamp.compare(ct, &bt);
-      if (cc == PoseStamp::Change::Hierarchy) {
-        structure = topologyDirty_ = true;
-        continue;
-      }
-      if (cc != PoseStamp::Change::None || c->poseDirty) {
-        c->poseDirty = false;
-        c->stamp.capture(ct, &bt);
-        if (ct.lossyScale() != c->shapeScale) {
-          c->shapeDirty = true;
-          structure = structurePending_ = true;
-          continue;
-        }
-        c->local = colliderFrameInBody(*c, b);
-      }
+      if (refresh(*c) == Refresh::Rebuild) continue;
       // Triggers of a body ride along with it.
       if (c->objectInWorld) c->object->setWorldTransform(body.getWorldTransform() * c->local);
     }
