@@ -9,7 +9,7 @@ bool sendAnimationEvent(GameObject& object, const AnimationEvent& event) {
   bool received = false;
   const auto components = object.components();  // an operation may add components
   for (const auto& c : components) {
-    auto* script = dynamic_cast<Behaviour*>(c.get());
+    auto* script = c->asBehaviour();
     if (!script || script->isDestroyed() || !script->isActiveAndEnabled()) continue;
     const OperationTable::Call* call = script->operations().findCall(event.operation);
     if (!call) continue;

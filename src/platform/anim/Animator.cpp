@@ -404,7 +404,7 @@ void Animator::evaluate(float dt) {
 
   bool taken = false;
   for (const auto& c : gameObject().components()) {
-    auto* script = dynamic_cast<Behaviour*>(c.get());
+    auto* script = c->asBehaviour();
     if (script && !script->isDestroyed() && script->isActiveAndEnabled() && dynamic_cast<RootMotionReceiver*>(script))
       taken = true;
   }

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/AudioClip.hpp"
+#include "platform/audio/AudioSystem.hpp"
 
 namespace platform {
 
@@ -37,6 +38,14 @@ void AudioSource::onActiveInHierarchyChanged(bool active) {
     oneShots_.clear();
   }
   awakeChecked_ = false;
+}
+
+void AudioSource::onAttached() {
+  if (auto* system = world().system<AudioSystem>()) system->addSource(*this);
+}
+
+void AudioSource::onDetached() {
+  if (auto* system = world().system<AudioSystem>()) system->removeSource(*this);
 }
 
 void AudioSource::describe(nlohmann::json& out) const {

@@ -44,6 +44,8 @@ class AudioSource : public Component {
 
  protected:
   void onActiveInHierarchyChanged(bool active) override;
+  void onAttached() override;
+  void onDetached() override;
 
  private:
   friend class AudioSystem;

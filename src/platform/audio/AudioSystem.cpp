@@ -27,13 +27,11 @@ struct Slot {
   Voice voice;
 };
 
-void sourcesOf(World& world, std::vector<AudioSource*>& out) {
+// The enlisted sources that still play a part (a destroyed one leaves at the end of the frame).
+void liveSources(const std::vector<AudioSource*>& all, std::vector<AudioSource*>& out) {
   out.clear();
-  for (GameObject* o : world.objects()) {
-    if (o->isDestroyed()) continue;
-    for (const auto& c : o->components())
-      if (auto* s = dynamic_cast<AudioSource*>(c.get()); s && !s->isDestroyed()) out.push_back(s);
-  }
+  for (AudioSource* s : all)
+    if (!s->isDestroyed()) out.push_back(s);
 }
 }  // namespace
 
@@ -112,7 +110,7 @@ void AudioSystem::present(World& world) {
 
 void AudioSystem::advanceWithoutDevice(World& world) {
   static thread_local std::vector<AudioSource*> sources;
-  sourcesOf(world, sources);
+  liveSources(sources_, sources);
   const double dt = world.time().deltaTime;
   for (AudioSource* s : sources) {
     s->oneShots_.clear();
@@ -138,9 +136,9 @@ void AudioSystem::advanceWithoutDevice(World& world) {
   }
 }
 
-void AudioSystem::syncWithDevice(World& world) {
+void AudioSystem::syncWithDevice(World&) {
   Device& d = *device_;
-  sourcesOf(world, d.sources);
+  liveSources(sources_, d.sources);
   SDL_LockAudioDevice(d.id);
   // Slots whose source is gone fall silent and make room.
   std::erase_if(d.slots, [](const Slot& s) {

@@ -533,7 +533,9 @@ void Input::endFrame(World& world, PointerRouter* router) {
     touches_.push_back(r.touch);
     if (!r.touch.overUi) gameTouches_.push_back(r.touch);
   }
-  pointerOverUi_ = router && router->isOverUi(world, pointer_);
+  overUiWorld_ = &world;
+  overUiRouter_ = router;
+  pointerOverUi_.reset();
   feedImGui();
 
   if (sdl_) {
@@ -548,6 +550,11 @@ void Input::endFrame(World& world, PointerRouter* router) {
       SDL_ShowCursor(cursorVisible_ ? SDL_ENABLE : SDL_DISABLE);
     }
   }
+}
+
+bool Input::pointerOverUi() const {
+  if (!pointerOverUi_) pointerOverUi_ = overUiRouter_ && overUiRouter_->isOverUi(*overUiWorld_, pointer_);
+  return *pointerOverUi_;
 }
 
 void Input::feedImGui() const {

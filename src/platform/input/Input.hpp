@@ -112,7 +112,8 @@ class Input : public WorldSystem {
   bool getMouseButtonUp(int button) const;
   glm::vec2 mousePosition() const { return pointer_; }
   // The pointer is over the UI (retained UI, immediate-GUI button or open colour picker) now.
-  bool pointerOverUi() const { return pointerOverUi_; }
+  // Worked out when first asked in a frame.
+  bool pointerOverUi() const;
 
   // ---- axes: "Mouse X", "Mouse Y" (pointer movement this frame in pixels x 0.1, y up), "Mouse
   // ScrollWheel" (0.1 per notch, positive away from the user). Unknown names: one error line (once per
@@ -212,7 +213,9 @@ class Input : public WorldSystem {
   bool consumed_[kButtons] = {};      // the current (or last) press of this button went to the UI
   bool downConsumed_[kButtons] = {};  // this frame's press went to the UI
   bool upConsumed_[kButtons] = {};    // this frame's release ends a press that went to the UI
-  bool pointerOverUi_ = false;
+  World* overUiWorld_ = nullptr;  // what pointerOverUi() asks, set at the end of the input step
+  PointerRouter* overUiRouter_ = nullptr;
+  mutable std::optional<bool> pointerOverUi_;
 
   // touches
   std::vector<TouchRecord> touchRecords_;

@@ -858,7 +858,7 @@ GameObject* bodyObjectOf(const Collider& c) {
 // their component list.
 bool hasScripts(const GameObject& object) {
   return std::ranges::any_of(object.components(),
-                             [](const auto& c) { return dynamic_cast<const Behaviour*>(c.get()); });
+                             [](const auto& c) { return c->asBehaviour() != nullptr; });
 }
 
 template <class F>

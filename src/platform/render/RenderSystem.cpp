@@ -237,11 +237,18 @@ void RenderSystem::render(World& world) {
     gl_->drawFrame(frame, stats_);
     lastFrame_ = std::move(frame);
     haveFrame_ = true;
+    beginGuiFrame(world);
   }
-  beginGuiFrame(world);
+  guiFrameWorld_ = &world;
+}
+
+bool RenderSystem::ensureGuiFrame() {
+  if (!guiFrameOpen_ && guiFrameWorld_) beginGuiFrame(*guiFrameWorld_);
+  return guiFrameOpen_;
 }
 
 void RenderSystem::present(World&) {
+  guiFrameWorld_ = nullptr;
   if (guiFrameOpen_) {
     ImGui::Render();
     guiFrameOpen_ = false;

@@ -51,8 +51,13 @@ class RenderSystem : public WorldSystem {
   bool windowed() const;
   Environment& environment() { return environment_; }
 
+  // Windowed, render() draws the 3D view and opens the frame's ImGui frame, present() draws it and
+  // swaps. Headless nobody sees a frame, so the ImGui frame opens only when ensureGuiFrame() asks.
   void render(World& world) override;
   void present(World& world) override;
+  // Between render() and present(): opens this frame's ImGui frame if it is not open yet, for ImGui
+  // windows that take input headless too (the colour picker). True when a frame is open.
+  bool ensureGuiFrame();
 
   // Redraws the last frame (3D view and ImGui draw data) into the back buffer and writes it as a PNG,
   // replacing the file whole. False with an error line when headless, before the first frame, or when
@@ -89,6 +94,7 @@ class RenderSystem : public WorldSystem {
   FrameData lastFrame_;
   bool haveFrame_ = false;
   bool guiFrameOpen_ = false;
+  World* guiFrameWorld_ = nullptr;  // between render() and present(): where ensureGuiFrame() opens one
   Stats stats_;
 };
 

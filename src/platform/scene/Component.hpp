@@ -22,6 +22,8 @@ struct Time;
 class Collider;
 struct Collision;
 
+class Behaviour;
+
 class Component : public std::enable_shared_from_this<Component> {
  public:
   Component() = default;
@@ -39,6 +41,10 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void describe(nlohmann::json& out) const;
   // The class name, for the dump and for error lines.
   std::string kindName() const;
+  // This component as a script, or nullptr (cheaper than a dynamic_cast; the frame loop and the
+  // physics reports ask it often).
+  Behaviour* asBehaviour();
+  const Behaviour* asBehaviour() const;
 
  protected:
   friend class GameObject;
@@ -50,12 +56,16 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void onActiveInHierarchyChanged(bool /*active*/) {}
 
  private:
+  friend class Behaviour;
   GameObject* owner_ = nullptr;
   bool destroyed_ = false;  // destroyed on its own, while its object lives on
+  bool script_ = false;     // a Behaviour
 };
 
 class Behaviour : public Component {
  public:
+  Behaviour() { script_ = true; }
+
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled);
   // Enabled and on an object that is active in the hierarchy.
@@ -104,5 +114,10 @@ class Behaviour : public Component {
   bool started_ = false;
   bool enabledCalled_ = false;  // onEnable ran and onDisable has not yet
 };
+
+inline Behaviour* Component::asBehaviour() { return script_ ? static_cast<Behaviour*>(this) : nullptr; }
+inline const Behaviour* Component::asBehaviour() const {
+  return script_ ? static_cast<const Behaviour*>(this) : nullptr;
+}
 
 }  // namespace platform

@@ -32,7 +32,7 @@ nlohmann::json dumpScene(const World& world) {
     for (const auto& c : o->components()) {
       if (c->isDestroyed()) continue;
       const std::string kind = c->kindName();
-      if (auto* b = dynamic_cast<const Behaviour*>(c.get()); b && b->enabled()) scripts.push_back(kind);
+      if (auto* b = c->asBehaviour(); b && b->enabled()) scripts.push_back(kind);
       nlohmann::json details = nlohmann::json::object();
       c->describe(details);
       if (!details.empty()) components[kind] = std::move(details);

@@ -93,7 +93,7 @@ World::AwakeBatch::~AwakeBatch() {
 
 void World::componentAttached(Component& component) {
   component.onAttached();
-  auto* script = dynamic_cast<Behaviour*>(&component);
+  auto* script = component.asBehaviour();
   if (!script) return;
   scripts_.push_back(script);
   if (batchDepth_ > 0) {
@@ -139,7 +139,7 @@ void World::disableIfEnabled(Behaviour& b) {
 void World::objectActivated(GameObject& object) {
   const auto components = object.components();
   for (const auto& c : components) {
-    auto* script = dynamic_cast<Behaviour*>(c.get());
+    auto* script = c->asBehaviour();
     if (!script || script->isDestroyed()) continue;
     if (batchDepth_ > 0 && !script->awoken_) continue;  // the open batch awakes it
     runAwake(*script);
@@ -150,7 +150,7 @@ void World::objectActivated(GameObject& object) {
 void World::objectDeactivated(GameObject& object) {
   const auto components = object.components();
   for (const auto& c : components) {
-    auto* script = dynamic_cast<Behaviour*>(c.get());
+    auto* script = c->asBehaviour();
     if (!script) continue;
     disableIfEnabled(*script);
     stopRoutines(*script);
@@ -170,7 +170,7 @@ void World::releaseDestroyed() {
 
   // 1. Callbacks, while every object is still whole.
   auto finish = [&](Component& c) {
-    if (auto* script = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* script = c.asBehaviour()) {
       disableIfEnabled(*script);
       if (script->awoken_) guarded(*script, "onDestroy", [&] { script->onDestroy(); });
       stopRoutines(*script);

@@ -150,9 +150,11 @@ class World {
   // Calls `moment(script)` on every active, enabled script of the object (physics reports use it).
   template <class F>
   static void sendToScripts(GameObject& object, const char* momentName, F&& moment) {
-    const auto components = object.components();  // a script may add components while it runs
-    for (const auto& c : components) {
-      auto* script = dynamic_cast<Behaviour*>(c.get());
+    // A script may add components while it runs: they come after these and wait for the next report.
+    // None leaves the list before the end of the frame.
+    const std::size_t count = object.components().size();
+    for (std::size_t i = 0; i < count; ++i) {
+      auto* script = object.components()[i]->asBehaviour();
       if (script && !script->isDestroyed() && script->isActiveAndEnabled())
         guarded(*script, momentName, [&] { moment(*script); });
     }

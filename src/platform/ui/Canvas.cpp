@@ -8,6 +8,7 @@
 #include "platform/input/Input.hpp"
 #include "platform/scene/GameObject.hpp"
 #include "platform/ui/Layout.hpp"
+#include "platform/ui/UiSystem.hpp"
 
 namespace platform::ui {
 
@@ -18,6 +19,14 @@ float referenceScale(glm::ivec2 screenPixels) {
 }
 
 bool UiElement::isActiveAndEnabled() const { return enabled_ && !isDestroyed() && gameObject().activeInHierarchy(); }
+
+void Canvas::onAttached() {
+  if (auto* system = world().system<UiSystem>()) system->addCanvas(*this);
+}
+
+void Canvas::onDetached() {
+  if (auto* system = world().system<UiSystem>()) system->removeCanvas(*this);
+}
 
 void Canvas::describe(nlohmann::json& out) const {
   out["enabled"] = enabled();
@@ -108,13 +117,19 @@ glm::vec4 RectTransform::canvasRect() const {
   return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
+void RectTransform::ensureLaidOut() const {
+  if (auto* system = world().system<UiSystem>()) system->ensureLayout(world());
+}
+
 std::array<glm::vec2, 4> RectTransform::screenCorners() const {
+  ensureLaidOut();
   const glm::vec4 r = laidOutRect_;
   return {layout::apply(toScreen_, {r.x, r.y}), layout::apply(toScreen_, {r.x, r.y + r.w}),
           layout::apply(toScreen_, {r.x + r.z, r.y + r.w}), layout::apply(toScreen_, {r.x + r.z, r.y})};
 }
 
 bool RectTransform::containsScreenPoint(glm::vec2 pixel) const {
+  ensureLaidOut();
   if (!laidOut_) return false;
   const glm::vec2 p = layout::apply(glm::inverse(toScreen_), pixel);
   const glm::vec4 r = laidOutRect_;

@@ -40,6 +40,11 @@ class Canvas : public UiElement {
  public:
   int sortingOrder = 0;  // higher canvases draw above lower ones and are hit first
   void describe(nlohmann::json& out) const override;
+
+ protected:
+  // Enlists with the world's UI system (added before any canvas), which lays out only enlisted canvases.
+  void onAttached() override;
+  void onDetached() override;
 };
 
 // Places an object's rectangle inside its parent's (the canvas, or the nearest ancestor with a rect;
@@ -69,9 +74,10 @@ class RectTransform : public Component {
   glm::vec4 rect() const;
   // Axis-aligned bounds on the canvas, reference units from the canvas's bottom-left: x, y, w, h.
   glm::vec4 canvasRect() const;
-  // Whether a window pixel (y up) lies inside the rectangle as last laid out by the UI system.
+  // Whether a window pixel (y up) lies inside the rectangle as laid out by the UI system this frame
+  // (laid out now if nothing has needed the layout since the frame's input step or render).
   bool containsScreenPoint(glm::vec2 pixel) const;
-  // The four corners in window pixels (y up) as last laid out: bottom-left, top-left, top-right,
+  // The four corners in window pixels (y up) as laid out this frame: bottom-left, top-left, top-right,
   // bottom-right.
   std::array<glm::vec2, 4> screenCorners() const;
 
@@ -80,6 +86,7 @@ class RectTransform : public Component {
 
  private:
   friend class UiSystem;
+  void ensureLaidOut() const;
   glm::mat3 toScreen_{1.0f};  // own space to window pixels, from the last layout
   glm::vec4 laidOutRect_{0.0f};
   bool laidOut_ = false;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/render/RenderSystem.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/Draw.hpp"
 #include "platform/ui/UiSystem.hpp"
@@ -113,6 +114,8 @@ void ColorPicker::onGUI() {
     }
   }
 
+  // The picker is an ImGui window: headless it still needs ImGui's frame to take its presses.
+  if (auto* renderer = world().system<RenderSystem>()) renderer->ensureGuiFrame();
   if (draw::frameOpen()) drawWindow(*ui);
 }
 

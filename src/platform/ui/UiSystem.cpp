@@ -72,10 +72,10 @@ const std::vector<UiSystem::Element>& UiSystem::layout(World& world) {
   const glm::vec2 canvasSize = layout::canvasSize(screen_);
 
   std::vector<std::pair<int, GameObject*>> canvases;
-  for (GameObject* o : world.objects()) {
-    if (!o->activeInHierarchy()) continue;
-    const Canvas* canvas = o->getComponent<Canvas>();
-    if (canvas && canvas->enabled() && layout::isRootCanvas(*o)) canvases.emplace_back(canvas->sortingOrder, o);
+  for (const Canvas* canvas : canvases_) {
+    GameObject& o = canvas->gameObject();
+    if (canvas->isDestroyed() || !o.activeInHierarchy() || !canvas->enabled()) continue;
+    if (layout::isRootCanvas(o)) canvases.emplace_back(canvas->sortingOrder, &o);
   }
   std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
@@ -266,13 +266,27 @@ std::uint64_t UiSystem::controlId(std::uint64_t hash) {
 
 void UiSystem::render(World& world) {
   layout_.reset();  // scripts moved and toggled things since the input step
-  const auto& elements = layout(world);
   openPass = this;
   guiWorld_ = &world;
   guiRects_.clear();
   controlUses_.clear();
   gui::setSkin(gui::Skin{});
-  if (draw::frameOpen()) draw(world, elements);
+  // Headless nobody sees the canvases: the layout waits until a press or a query needs it.
+  const RenderSystem* renderer = world.system<RenderSystem>();
+  const bool seen = !renderer || renderer->windowed();
+  if (seen && draw::frameOpen()) draw(world, layout(world));
+}
+
+void UiSystem::ensureLayout(World& world) { (void)layout(world); }
+
+void UiSystem::addCanvas(const Canvas& canvas) {
+  canvases_.push_back(&canvas);
+  layout_.reset();
+}
+
+void UiSystem::removeCanvas(const Canvas& canvas) {
+  std::erase(canvases_, &canvas);
+  layout_.reset();
 }
 
 void UiSystem::present(World&) {

@@ -9,11 +9,13 @@
 //   - render(): after the renderer's render() (which draws the 3D view and opens the ImGui frame) it
 //     draws the canvases into ImGui's background draw list and opens the GUI pass for the scripts'
 //     onGUI moments, which the world runs after every system's render(); present() closes it.
-// Without an ImGui frame (no renderer), layout and input work and nothing is drawn. Sprites of Images
-// draw through the render system's GUI textures; without one (headless) an Image shows its colour.
+// Without an ImGui frame, or with a headless render system, layout and input work and nothing is
+// drawn. Sprites of Images draw through the render system's GUI textures; without them an Image shows
+// its colour.
 //
-// Cost: a layout walk of the canvases' trees once in the input step and once in render() (again only
-// after a listener ran), each with a scan of the world's objects for canvases. Main thread only.
+// Cost: a layout walk of the canvases' trees when a pointer event or a RectTransform query needs it
+// after a change of frame, and once in render() when there is a window to draw in; canvases enlist
+// themselves as they attach, so no walk scans the world's objects. Main thread only.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -29,6 +31,7 @@
 namespace platform::ui {
 
 class Button;
+class Canvas;
 class Slider;
 class RectTransform;
 
@@ -47,6 +50,12 @@ class UiSystem : public WorldSystem, public PointerRouter {
   bool pointerEvent(World& world, const PointerEvent& event) override;
   bool isOverUi(World& world, glm::vec2 position) override;
   ClickResult clickNamed(World& world, std::string_view objectName) override;
+
+  // ---- used by the retained UI's components
+  // Lays the canvases out now unless this frame's layout still stands (RectTransform's screen queries).
+  void ensureLayout(World& world);
+  void addCanvas(const Canvas& canvas);
+  void removeCanvas(const Canvas& canvas);
 
   // ---- used by the immediate GUI (Gui.hpp) and the colour picker
   enum class Owner { None, Gui, Retained };
@@ -102,6 +111,7 @@ class UiSystem : public WorldSystem, public PointerRouter {
   std::vector<glm::vec4> guiRects_, lastGuiRects_;
   std::map<int, std::uint64_t> activeControls_;
   std::map<std::uint64_t, int> controlUses_;
+  std::vector<const Canvas*> canvases_;  // in the order they attached
   std::optional<std::vector<Element>> layout_;  // this frame's, until a listener may have changed the tree
   World* guiWorld_ = nullptr;
 };

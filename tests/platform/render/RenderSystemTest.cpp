@@ -122,7 +122,7 @@ TEST(RenderSystem, GathersWhatIsVisibleInDrawingOrder) {
   EXPECT_FLOAT_EQ(frame.sun.intensity, 0.7f);
 }
 
-TEST(RenderSystem, HeadlessRunsTheGuiFrameAndDrawsNothing) {
+TEST(RenderSystem, HeadlessOpensTheGuiFrameOnlyWhenAskedAndDrawsNothing) {
   log::Capture cap;
   HeadlessWorld w;
   EXPECT_FALSE(w.render->windowed());
@@ -131,10 +131,14 @@ TEST(RenderSystem, HeadlessRunsTheGuiFrameAndDrawsNothing) {
   w.render->window().toggleFullscreen();
   EXPECT_TRUE(w.render->window().fullscreen());
 
-  // A system after the renderer draws into ImGui between render() and present(), as the UI does.
+  // Headless the ImGui frame opens only when asked for (as the colour picker does); a system after the
+  // renderer then draws into it between render() and present().
   struct GuiUser : WorldSystem {
     int drawn = 0;
-    void render(World&) override {
+    bool ask = false;
+    void render(World& world) override {
+      if (!ask) return;
+      ASSERT_TRUE(world.system<RenderSystem>()->ensureGuiFrame());
       ImGui::GetBackgroundDrawList()->AddRectFilled({10, 10}, {50, 50}, IM_COL32(255, 0, 0, 255));
       ImGui::Begin("Probe");
       ImGui::Text("Hello");
@@ -145,6 +149,10 @@ TEST(RenderSystem, HeadlessRunsTheGuiFrameAndDrawsNothing) {
   auto user = std::make_unique<GuiUser>();
   GuiUser* probe = user.get();
   w.world.addSystem(std::move(user));
+  const int imguiFrames = ImGui::GetFrameCount();
+  w.world.frame(1.0f / 60.0f);
+  EXPECT_EQ(ImGui::GetFrameCount(), imguiFrames) << "not asked for: no ImGui frame headless";
+  probe->ask = true;
   for (int i = 0; i < 3; ++i) w.world.frame(1.0f / 60.0f);
   EXPECT_EQ(probe->drawn, 3);
   ASSERT_NE(ImGui::GetDrawData(), nullptr);
