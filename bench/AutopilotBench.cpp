@@ -1,10 +1,13 @@
 // The automatic driver's headless run of a typical level, and what it costs:
 //  - LevelPlay: the whole game world (every engine service headless, the game scene, the level, the
 //    driver) played from the scene's start to the win, frames of 1/60 s: game seconds per wall second,
-//    with and without the one frame that plans the path;
-//  - BulletAlone: the same level's world built the same way, then stepped by Bullet's stepSimulation
-//    alone (no scripts, no rendering, no planner) for as many 0.02 s steps as the play took;
-//    the ratio of the two is our frame's cost over the bare physics step;
+//    with and without the one frame that plans the path. The physics layer counts how much of that
+//    wall time was spent inside Bullet's stepSimulation: the bare physics steps of this very play;
+//  - BulletAlone: the same level's world played until the driver sits in the car with the engine on
+//    (the state the level is driven in), then stepped by Bullet's stepSimulation alone (no scripts, no
+//    rendering, no planner) for as many 0.02 s steps as the play took. The car stands still, so its
+//    steps cost less than those of the play, in which it drives past the obstacles;
+//    our frame's cost over the bare physics step is the play's wall time over either Bullet time;
 //  - LayoutLoad: reading, parsing and instantiating the level's layout;
 //  - PeakMemory: the largest resident size of `parking-game --headless --level N --autopilot`.
 // One core, Release: cmake --preset release && cmake --build build/release --target bench_autopilot.
@@ -26,6 +29,7 @@
 
 #include "app/Options.hpp"
 #include "app/Systems.hpp"
+#include "autopilot/Autopilot.hpp"
 #include "autopilot/GameSession.hpp"
 #include "game/StaticVariables.hpp"
 #include "platform/core/Log.hpp"
@@ -42,6 +46,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
 int gLevel = 100;
+
 
 std::filesystem::path scratch() {
   const auto dir = std::filesystem::temp_directory_path() / ("pg-bench-autopilot-" + std::to_string(::getpid()));
@@ -65,6 +70,7 @@ struct Play {
   double gameSeconds = 0.0;
   double wallSeconds = 0.0;
   double longestFrame = 0.0;  // the frame that plans
+  double bulletSeconds = 0.0;  // inside stepSimulation
   bool won = false;
 };
 
@@ -81,11 +87,13 @@ Play playOnce() {
     if (autopilot::gameOutcome(*world) != autopilot::Outcome::Playing) break;
   }
   p.gameSeconds = world->time().time + kFrame;
+  p.bulletSeconds = platform::PhysicsWorld::of(*world).solverSeconds();
   p.won = autopilot::gameOutcome(*world) == autopilot::Outcome::Won;
   return p;
 }
 
-double gPlaySpeed = 0.0, gPlaySpeedNoPlan = 0.0, gBulletSpeed = 0.0, gGameSeconds = 0.0, gLoadMs = 0.0;
+double gPlaySpeed = 0.0, gPlaySpeedNoPlan = 0.0, gBulletInPlaySpeed = 0.0, gBulletSpeed = 0.0, gGameSeconds = 0.0,
+       gLoadMs = 0.0;
 
 void LevelPlay(benchmark::State& state) {
   Play total;
@@ -95,15 +103,18 @@ void LevelPlay(benchmark::State& state) {
     total.gameSeconds += p.gameSeconds;
     total.wallSeconds += p.wallSeconds;
     total.longestFrame += p.longestFrame;
+    total.bulletSeconds += p.bulletSeconds;
     won += p.won;
     ++runs;
   }
   gGameSeconds = total.gameSeconds / runs;
   gPlaySpeed = total.gameSeconds / total.wallSeconds;
   gPlaySpeedNoPlan = total.gameSeconds / (total.wallSeconds - total.longestFrame);
+  gBulletInPlaySpeed = total.gameSeconds / total.bulletSeconds;
   state.counters["game_s"] = gGameSeconds;
   state.counters["x_realtime"] = gPlaySpeed;
   state.counters["x_realtime_without_planning"] = gPlaySpeedNoPlan;
+  state.counters["bullet_in_play_x_realtime"] = gBulletInPlaySpeed;
   state.counters["won"] = won;
 }
 
@@ -114,7 +125,10 @@ void BulletAlone(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto world = gameWorld();
-    for (int i = 0; i < 60; ++i) world->frame(kFrame);  // the car settles on its wheels
+    autopilot::Autopilot& driver = autopilot::attachToGame(*world, false);
+    // The driver walks to the car, gets in and starts the engine; the automatic driver then plans.
+    while (driver.state() == autopilot::Autopilot::State::WaitingForEngine && world->time().time < 30.0)
+      world->frame(kFrame);
     btDiscreteDynamicsWorld& bullet = platform::physics_bridge::dynamicsWorld(platform::PhysicsWorld::of(*world));
     state.ResumeTiming();
     const auto t0 = Clock::now();
@@ -199,10 +213,14 @@ int main(int argc, char** argv) {
   std::printf("\nLevel %d played by the automatic driver: %.1f s of game time\n", gLevel, gGameSeconds);
   std::printf("  whole game frame:       %7.0f x real time (%.0f x without the frame that plans; goal: at least 200)\n", gPlaySpeed,
               gPlaySpeedNoPlan);
-  std::printf("  Bullet alone:           %7.0f x real time\n", gBulletSpeed);
-  if (gPlaySpeed > 0.0)
-    std::printf("  our frame / bare step:  %7.2f (%.2f without planning; goal: at most 1.25)\n", gBulletSpeed / gPlaySpeed,
-                gBulletSpeed / gPlaySpeedNoPlan);
+  std::printf("  Bullet within the play: %7.0f x real time (the play's own stepSimulation calls)\n", gBulletInPlaySpeed);
+  std::printf("  Bullet alone:           %7.0f x real time (the car standing with the engine on)\n", gBulletSpeed);
+  if (gPlaySpeed > 0.0) {
+    std::printf("  our frame / bare step:  %7.2f (%.2f without planning; goal: at most 1.25), the play's own steps\n",
+                gBulletInPlaySpeed / gPlaySpeed, gBulletInPlaySpeed / gPlaySpeedNoPlan);
+    std::printf("                          %7.2f (%.2f without planning), Bullet alone with the car standing\n",
+                gBulletSpeed / gPlaySpeed, gBulletSpeed / gPlaySpeedNoPlan);
+  }
   std::printf("  layout load:            %7.2f ms (goal: under 20 ms)\n", gLoadMs);
   std::printf("  peak memory, headless:  %7.1f MB (goal: under 80 MB)\n", peak);
   platform::prefs().close();

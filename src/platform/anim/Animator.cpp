@@ -76,16 +76,17 @@ void Animator::warnOnce(const std::string& what) const {
 }
 
 const Animator::ParameterValue* Animator::parameter(std::string_view name, ParameterType type, const char* use) const {
-  const std::string owner = "Animator on " + (isDestroyed() ? std::string("?") : gameObject().name());
+  // The owner's name is put together only for an error line: this runs several times a frame.
+  const auto owner = [this] { return "Animator on " + (isDestroyed() ? std::string("?") : gameObject().name()); };
   const int i = controller_ ? controller_->findParameter(name) : -1;
   if (i < 0) {
-    warnOnce(owner + ": no parameter \"" + std::string(name) + "\"");
+    warnOnce(owner() + ": no parameter \"" + std::string(name) + "\"");
     return nullptr;
   }
   const ParameterType actual = controller_->parameters()[static_cast<std::size_t>(i)].type;
   const bool readsFlag = type == ParameterType::Bool && actual == ParameterType::Trigger;
   if (actual != type && !readsFlag) {
-    warnOnce(owner + ": parameter \"" + std::string(name) + "\" is not of the type " + use + " needs");
+    warnOnce(owner() + ": parameter \"" + std::string(name) + "\" is not of the type " + use + " needs");
     return nullptr;
   }
   return &parameters_[static_cast<std::size_t>(i)];

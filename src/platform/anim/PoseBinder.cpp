@@ -1,16 +1,20 @@
 #include "platform/anim/PoseBinder.hpp"
 
+#include <utility>
+
 #include "platform/core/Log.hpp"
 
 namespace platform {
 
-PoseBinder::Binding& PoseBinder::bind(GameObject& root, const PartCurve& curve) {
-  for (auto& b : bindings_)
+std::size_t PoseBinder::bind(GameObject& root, const PartCurve& curve) {
+  for (std::size_t i = 0; i < bindings_.size(); ++i) {
+    Binding& b = bindings_[i];
     if (b.part == curve.part) {
       b.animatesPosition = b.animatesPosition || !curve.position.empty();
       b.animatesRotation = b.animatesRotation || !curve.rotation.empty();
-      return b;
+      return i;
     }
+  }
   Binding b;
   b.part = curve.part;
   Transform* t = curve.part.empty() ? &root.transform() : root.transform().findDescendant(curve.part);
@@ -23,18 +27,35 @@ PoseBinder::Binding& PoseBinder::bind(GameObject& root, const PartCurve& curve) 
   b.animatesPosition = !curve.position.empty();
   b.animatesRotation = !curve.rotation.empty();
   bindings_.push_back(std::move(b));
-  return bindings_.back();
+  // Clips matched earlier animate none of this part (they would have bound it).
+  for (ClipCurves& known : clips_) known.ofBinding.push_back(nullptr);
+  return bindings_.size() - 1;
 }
 
-void PoseBinder::prepare(GameObject& root, const AnimationClip& clip) {
-  for (const PartCurve& c : clip.curves) bind(root, c);
+const PoseBinder::ClipCurves& PoseBinder::curvesOf(GameObject& root, const AnimationClip& clip) {
+  for (const ClipCurves& known : clips_)
+    if (known.clip == &clip) return known;
+  std::vector<std::pair<std::size_t, const PartCurve*>> matched;
+  for (const PartCurve& c : clip.curves) matched.emplace_back(bind(root, c), &c);
+  ClipCurves curves{&clip, std::vector<const PartCurve*>(bindings_.size(), nullptr)};
+  // The first curve of a part counts, as a lookup by name finds it.
+  for (auto it = matched.rbegin(); it != matched.rend(); ++it) curves.ofBinding[it->first] = it->second;
+  clips_.push_back(std::move(curves));
+  return clips_.back();
 }
+
+void PoseBinder::prepare(GameObject& root, const AnimationClip& clip) { (void)curvesOf(root, clip); }
 
 void PoseBinder::apply(GameObject& root, std::span<const Layer> layers, bool restUnanimated) {
-  for (const Layer& layer : layers)
-    for (const PartCurve& c : layer.clip->curves) bind(root, c);
+  // Matching a new clip may add bindings and so grow the other clips' tables: look the tables up after.
+  for (const Layer& layer : layers) (void)curvesOf(root, *layer.clip);
+  std::vector<const ClipCurves*>& tables = layerTables_;
+  tables.clear();
+  for (const Layer& layer : layers) tables.push_back(&curvesOf(root, *layer.clip));
+  const std::size_t layerCount = layers.size();
 
-  for (Binding& b : bindings_) {
+  for (std::size_t i = 0; i < bindings_.size(); ++i) {
+    Binding& b = bindings_[i];
     GameObject* object = b.object.get();
     if (!object) continue;
     Transform& t = object->transform();
@@ -43,9 +64,10 @@ void PoseBinder::apply(GameObject& root, std::span<const Layer> layers, bool res
       glm::vec3 mixed(0.0f);
       float total = 0.0f;
       bool animated = false;
-      for (const Layer& layer : layers) {
+      for (std::size_t l = 0; l < layerCount; ++l) {
+        const Layer& layer = layers[l];
         if (!(layer.weight > 0.0f)) continue;
-        const PartCurve* c = layer.clip->curve(b.part);
+        const PartCurve* c = tables[l]->ofBinding[i];
         glm::vec3 p;
         if (c && !c->position.empty()) {
           p = sampleKeys(c->position, layer.time);
@@ -67,9 +89,10 @@ void PoseBinder::apply(GameObject& root, std::span<const Layer> layers, bool res
       bool animated = false;
       bool first = true;
       glm::quat reference(1.0f, 0.0f, 0.0f, 0.0f);
-      for (const Layer& layer : layers) {
+      for (std::size_t l = 0; l < layerCount; ++l) {
+        const Layer& layer = layers[l];
         if (!(layer.weight > 0.0f)) continue;
-        const PartCurve* c = layer.clip->curve(b.part);
+        const PartCurve* c = tables[l]->ofBinding[i];
         glm::quat q;
         if (c && !c->rotation.empty()) {
           q = sampleKeys(c->rotation, layer.time);

@@ -4,7 +4,8 @@
 // ("" is the object itself), the first time a clip names it; its local pose at that moment is its rest
 // pose. A part that cannot be found writes one error line and is skipped from then on. The binder holds
 // weak references, so a part destroyed later is skipped too.
-// Cost per apply: O(parts x layers x curves of a clip).
+// Cost per apply: O(parts x layers); a clip's curves are matched to the parts once, the first time
+// the clip is applied or prepared.
 #include <span>
 #include <string>
 #include <vector>
@@ -29,7 +30,10 @@ class PoseBinder {
   // Binds the parts a clip names now, so that their rest poses are taken before anything is posed.
   void prepare(GameObject& root, const AnimationClip& clip);
   // Forgets every binding (a new controller or clip set).
-  void clear() { bindings_.clear(); }
+  void clear() {
+    bindings_.clear();
+    clips_.clear();
+  }
 
  private:
   struct Binding {
@@ -39,9 +43,17 @@ class PoseBinder {
     bool animatesPosition = false;
     bool animatesRotation = false;
   };
-  Binding& bind(GameObject& root, const PartCurve& curve);
+  // A clip's curve for each binding, by binding index (nullptr: the clip leaves that part alone).
+  struct ClipCurves {
+    const AnimationClip* clip = nullptr;
+    std::vector<const PartCurve*> ofBinding;
+  };
+  std::size_t bind(GameObject& root, const PartCurve& curve);
+  const ClipCurves& curvesOf(GameObject& root, const AnimationClip& clip);
 
   std::vector<Binding> bindings_;
+  std::vector<ClipCurves> clips_;
+  std::vector<const ClipCurves*> layerTables_;  // apply()'s scratch
 };
 
 }  // namespace platform

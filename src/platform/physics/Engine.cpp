@@ -3,6 +3,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -768,7 +769,9 @@ void Engine::writeBackPoses() {
 
 void Engine::step(float dt) {
   // No sub-steps: exactly one step of dt, the frame loop's fixed step.
+  const auto started = std::chrono::steady_clock::now();
   world_->stepSimulation(dt, 0);
+  solverSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   ++steps_;
   writeBackPoses();
   gatherReports();

@@ -196,6 +196,7 @@ class Engine {
   void step(float dt);
   void deliverReports();
   long stepCount() const { return steps_; }
+  double solverSeconds() const { return solverSeconds_; }
 
   // ---- queries
   std::optional<RayResult> rayCast(const btVector3& from, const btVector3& to, std::uint32_t mask,
@@ -261,6 +262,7 @@ class Engine {
   std::array<std::uint32_t, kLayerCount> matrix_{};
   bool kinematicContacts_ = false;
   long steps_ = 0;
+  double solverSeconds_ = 0.0;  // wall time inside Bullet's stepSimulation
 
   // Pairs touching after the last step, sorted by key; and the raw findings of this step.
   struct PairKey {

@@ -97,4 +97,6 @@ long PhysicsWorld::stepCount() const {
   return engine_->stepCount();
 }
 
+double PhysicsWorld::solverSeconds() const { return engine_->solverSeconds(); }
+
 }  // namespace platform

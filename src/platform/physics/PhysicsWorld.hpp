@@ -89,6 +89,9 @@ class PhysicsWorld : public WorldSystem {
 
   // Physics steps taken so far.
   long stepCount() const;
+  // Wall seconds spent so far inside Bullet's own step (the rest of a fixed step is this layer's:
+  // syncing poses, gathering and delivering reports), for profiles and benchmarks.
+  double solverSeconds() const;
 
   // The layer's inner workings, for the physics sources and the Bullet bridge only.
   physics_detail::Engine& engine() { return *engine_; }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -90,6 +91,23 @@ class Behaviour : public Component {
   void stopRoutine(RoutineId id);
   void stopAllRoutines();
 
+  // The per-frame moments a script's class overrides; the frame loop passes the others by. Worked out
+  // from the class when it is added with GameObject::addComponent<T>.
+  enum Moment : unsigned { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kOnGUI = 8, kEveryMoment = 15 };
+  bool overrides(Moment moment) const { return (moments_ & moment) != 0; }
+  template <class T>
+  static constexpr unsigned momentsOf() {
+    // A moment counts as overridden unless T's name for it is still Behaviour's own public one (a class
+    // that redeclares it protected hides it from this check, and so counts too).
+    using Plain = void (Behaviour::*)();
+    unsigned m = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::fixedUpdate), Plain>; }) m |= kFixedUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::update), Plain>; }) m |= kUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::lateUpdate), Plain>; }) m |= kLateUpdate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::onGUI), Plain>; }) m |= kOnGUI;
+    return m;
+  }
+
   // Moments, called by the frame loop. See World.hpp for the order.
   virtual void awake() {}
   virtual void onEnable() {}
@@ -109,6 +127,8 @@ class Behaviour : public Component {
 
  private:
   friend class World;
+  friend class GameObject;
+  unsigned moments_ = kEveryMoment;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -57,21 +57,49 @@ glm::mat4 Transform::localMatrix() const {
   return glm::scale(m, localScale_);
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
-  return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
+const Transform::WorldPose& Transform::worldPose() const {
+  if (world_.valid) return world_;
+  if (parent_) {
+    const WorldPose& p = parent_->worldPose();
+    world_.toWorld = p.toWorld * localMatrix();
+    world_.rotation = glm::normalize(p.rotation * localRotation_);
+    world_.scale = p.scale * localScale_;
+  } else {
+    world_.toWorld = localMatrix();
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+  }
+  world_.valid = true;
+  world_.inverseValid = false;
+  return world_;
+}
+
+void Transform::changed() {
+  // Nothing below a stale pose is kept (a kept pose always has a kept parent), so the walk stops there.
+  if (!world_.valid) return;
+  world_.valid = false;
+  world_.inverseValid = false;
+  for (Transform* c : children_) c->changed();
+}
+
+const glm::mat4& Transform::localToWorldMatrix() const { return worldPose().toWorld; }
+
+const glm::mat4& Transform::worldToLocalMatrix() const {
+  const WorldPose& w = worldPose();
+  if (!w.inverseValid) {
+    world_.toLocal = glm::inverse(w.toWorld);
+    world_.inverseValid = true;
+  }
+  return world_.toLocal;
 }
 
 glm::vec3 Transform::position() const {
   return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
 }
 
-glm::quat Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
-}
+glm::quat Transform::rotation() const { return parent_ ? worldPose().rotation : localRotation_; }
 
-glm::vec3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-}
+glm::vec3 Transform::lossyScale() const { return parent_ ? worldPose().scale : localScale_; }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
   return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
@@ -83,11 +111,13 @@ glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
 
 void Transform::setPosition(const glm::vec3& worldPosition) {
   localPosition_ = parent_ ? parent_->inverseTransformPoint(worldPosition) : worldPosition;
+  changed();
 }
 
 void Transform::setRotation(const glm::quat& worldRotation) {
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * worldRotation)
                            : glm::normalize(worldRotation);
+  changed();
 }
 
 void Transform::lookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
@@ -121,6 +151,8 @@ bool Transform::setParent(Transform* newParent, bool keepWorldPose) {
     const glm::vec3 parentScale = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
     localScale_ = worldScale / glm::max(glm::abs(parentScale), glm::vec3(1e-9f)) * glm::sign(parentScale);
   }
+  world_.valid = true;  // so that the walk reaches the children's kept poses
+  changed();
   owner_->hierarchyChanged();
   return true;
 }
@@ -129,6 +161,8 @@ void Transform::detachFromParent() {
   if (!parent_) return;
   std::erase(parent_->children_, this);
   parent_ = nullptr;
+  world_.valid = true;
+  changed();
 }
 
 Transform* Transform::child(int index) const {

@@ -1,6 +1,7 @@
 #pragma once
 // A scene object's pose: local position, rotation and scale relative to its parent, an ordered list of
-// children addressed by index, and the world pose derived on request (cost: one walk up the parents).
+// children addressed by index, and the world pose derived on request and kept until the pose of the
+// object or of a parent changes (a change forgets the kept world poses below it).
 // Axes: x right, y up, z forward. Euler angles in degrees apply roll (z), then pitch (x), then yaw (y);
 // positive yaw turns +z toward +x, positive pitch turns +z toward -y. Owned by its GameObject.
 #include <string_view>
@@ -30,11 +31,23 @@ class Transform {
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
-  void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-  void setLocalRotation(const glm::quat& r) { localRotation_ = glm::normalize(r); }
-  void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void setLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    changed();
+  }
+  void setLocalRotation(const glm::quat& r) {
+    localRotation_ = glm::normalize(r);
+    changed();
+  }
+  void setLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    changed();
+  }
   glm::vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-  void setLocalEulerAngles(const glm::vec3& e) { localRotation_ = quatFromEuler(e); }
+  void setLocalEulerAngles(const glm::vec3& e) {
+    localRotation_ = quatFromEuler(e);
+    changed();
+  }
 
   glm::vec3 position() const;
   glm::quat rotation() const;
@@ -53,8 +66,8 @@ class Transform {
   glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
 
   glm::mat4 localMatrix() const;
-  glm::mat4 localToWorldMatrix() const;
-  glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  const glm::mat4& localToWorldMatrix() const;
+  const glm::mat4& worldToLocalMatrix() const;
   glm::vec3 transformPoint(const glm::vec3& local) const;
   glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
   glm::vec3 transformDirection(const glm::vec3& local) const { return rotation() * local; }
@@ -86,6 +99,19 @@ class Transform {
   friend class GameObject;
   friend class World;
   void detachFromParent();
+  // The local pose or the parent changed: the kept world poses of this object and below are stale.
+  void changed();
+
+  // Derived from the local poses up the parents, with the same arithmetic as without keeping them.
+  struct WorldPose {
+    glm::mat4 toWorld{1.0f};
+    glm::mat4 toLocal{1.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    bool valid = false;  // toWorld, rotation, scale; a valid pose's parent is valid too
+    bool inverseValid = false;
+  };
+  const WorldPose& worldPose() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -93,6 +119,7 @@ class Transform {
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  mutable WorldPose world_;
 };
 
 }  // namespace platform

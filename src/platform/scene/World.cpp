@@ -37,6 +37,7 @@ World::~World() {
   // Scripts see onDisable/onDestroy as the world closes, as at a scene unload.
   for (auto& o : objects_) markDestroyed(*o);
   releaseDestroyed();
+  systemLookups_.clear();
   systems_.clear();
 }
 
@@ -281,7 +282,10 @@ void World::setTimeScale(float scale) {
   time_.timeScale = scale;
 }
 
-void World::addSystem(std::unique_ptr<WorldSystem> system) { systems_.push_back(std::move(system)); }
+void World::addSystem(std::unique_ptr<WorldSystem> system) {
+  systems_.push_back(std::move(system));
+  systemLookups_.clear();  // a type asked for before may be this one
+}
 
 void World::frame(float unscaledSeconds) {
   // 1. pending scene load
@@ -303,7 +307,8 @@ void World::frame(float unscaledSeconds) {
   const std::size_t count = scripts_.size();
   for (std::size_t i = 0; i < count; ++i) {
     Behaviour* b = scripts_[i];
-    if (b && b->started_ && !b->isDestroyed() && b->isActiveAndEnabled()) guarded(*b, "update", [b] { b->update(); });
+    if (b && b->overrides(Behaviour::kUpdate) && b->started_ && !b->isDestroyed() && b->isActiveAndEnabled())
+      guarded(*b, "update", [b] { b->update(); });
   }
   // 5. routines, timed calls
   resumeRoutines();
@@ -313,14 +318,15 @@ void World::frame(float unscaledSeconds) {
   // 7. lateUpdate
   for (std::size_t i = 0; i < scripts_.size(); ++i) {
     Behaviour* b = scripts_[i];
-    if (b && b->started_ && !b->isDestroyed() && b->isActiveAndEnabled())
+    if (b && b->overrides(Behaviour::kLateUpdate) && b->started_ && !b->isDestroyed() && b->isActiveAndEnabled())
       guarded(*b, "lateUpdate", [b] { b->lateUpdate(); });
   }
   // 8. render, immediate-mode GUI, present
   for (auto& s : systems_) s->render(*this);
   for (std::size_t i = 0; i < scripts_.size(); ++i) {
     Behaviour* b = scripts_[i];
-    if (b && b->started_ && !b->isDestroyed() && b->isActiveAndEnabled()) guarded(*b, "onGUI", [b] { b->onGUI(); });
+    if (b && b->overrides(Behaviour::kOnGUI) && b->started_ && !b->isDestroyed() && b->isActiveAndEnabled())
+      guarded(*b, "onGUI", [b] { b->onGUI(); });
   }
   for (auto& s : systems_) s->present(*this);
 
@@ -335,7 +341,7 @@ void World::runFixedSteps() {
     const std::size_t count = scripts_.size();
     for (std::size_t i = 0; i < count; ++i) {
       Behaviour* b = scripts_[i];
-      if (b && b->started_ && !b->isDestroyed() && b->isActiveAndEnabled())
+      if (b && b->overrides(Behaviour::kFixedUpdate) && b->started_ && !b->isDestroyed() && b->isActiveAndEnabled())
         guarded(*b, "fixedUpdate", [b] { b->fixedUpdate(); });
     }
     for (auto& s : systems_) s->fixedStep(*this, step);

@@ -23,6 +23,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/GameObject.hpp"
@@ -113,11 +115,21 @@ class World {
 
   // ---- systems
   void addSystem(std::unique_ptr<WorldSystem> system);
+  // The first system that is an S, or nullptr; remembered per type until the next addSystem (scripts
+  // ask for input and physics every frame).
   template <class S>
   S* system() const {
+    const std::type_info* type = &typeid(S);
+    for (const auto& [known, found] : systemLookups_)
+      if (known == type) return static_cast<S*>(found);
+    S* result = nullptr;
     for (const auto& s : systems_)
-      if (auto* t = dynamic_cast<S*>(s.get())) return t;
-    return nullptr;
+      if (auto* t = dynamic_cast<S*>(s.get())) {
+        result = t;
+        break;
+      }
+    systemLookups_.emplace_back(type, static_cast<void*>(result));
+    return result;
   }
 
   // ---- used by Behaviour
@@ -196,6 +208,7 @@ class World {
   RoutineId nextRoutineId_ = 1;
 
   std::vector<std::unique_ptr<WorldSystem>> systems_;
+  mutable std::vector<std::pair<const std::type_info*, void*>> systemLookups_;  // see system()
   Time time_;
   bool quitRequested_ = false;
 };

@@ -163,25 +163,21 @@ std::array<glm::vec3, 4> CarController::wheelPositions() const {
   return {glm::vec3(-x, y, z), glm::vec3(x, y, z), glm::vec3(-x, y, -z), glm::vec3(x, y, -z)};
 }
 
-glm::vec3 CarController::wheelWorldPosition(int wheel) const {
+std::pair<glm::vec3, glm::quat> CarController::wheelWorldPose(int wheel) const {
   const int i = std::clamp(wheel, 0, 3);
   if (rig_ && body_) {
     rig_->vehicle->updateWheelTransform(i, false);
-    const btVector3& o = rig_->vehicle->getWheelTransformWS(i).getOrigin();
-    return {o.x(), o.y(), o.z()};
+    const btTransform& w = rig_->vehicle->getWheelTransformWS(i);
+    const btVector3& o = w.getOrigin();
+    const btQuaternion q = w.getRotation();
+    return {{o.x(), o.y(), o.z()}, glm::quat(q.w(), q.x(), q.y(), q.z())};
   }
-  return transform().transformPoint(wheelPositions()[static_cast<std::size_t>(i)]);
+  return {transform().transformPoint(wheelPositions()[static_cast<std::size_t>(i)]), transform().rotation()};
 }
 
-glm::quat CarController::wheelWorldRotation(int wheel) const {
-  const int i = std::clamp(wheel, 0, 3);
-  if (rig_ && body_) {
-    rig_->vehicle->updateWheelTransform(i, false);
-    const btQuaternion q = rig_->vehicle->getWheelTransformWS(i).getRotation();
-    return glm::quat(q.w(), q.x(), q.y(), q.z());
-  }
-  return transform().rotation();
-}
+glm::vec3 CarController::wheelWorldPosition(int wheel) const { return wheelWorldPose(wheel).first; }
+
+glm::quat CarController::wheelWorldRotation(int wheel) const { return wheelWorldPose(wheel).second; }
 
 void CarController::setWheelObject(int wheel, GameObject* object) {
   if (wheel < 0 || wheel > 3) {
@@ -333,7 +329,8 @@ void CarController::lateUpdate() {
   for (int i = 0; i < 4; ++i) {
     GameObject* wheel = wheelObjects_[static_cast<std::size_t>(i)].get();
     if (!wheel) continue;
-    wheel->transform().setPositionAndRotation(wheelWorldPosition(i), wheelWorldRotation(i));
+    const auto [position, rotation] = wheelWorldPose(i);
+    wheel->transform().setPositionAndRotation(position, rotation);
   }
 }
 

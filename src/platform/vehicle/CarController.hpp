@@ -21,6 +21,7 @@
 // Main thread only.
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -132,6 +133,7 @@ class CarController : public Behaviour {
   // The wheels' current world poses (steering and spin included); the rest poses before the car has a body.
   glm::vec3 wheelWorldPosition(int wheel) const;
   glm::quat wheelWorldRotation(int wheel) const;
+  std::pair<glm::vec3, glm::quat> wheelWorldPose(int wheel) const;
   // Optional wheel models: placed at the wheels' poses after every frame's updates.
   void setWheelObject(int wheel, GameObject* object);
 

@@ -330,3 +330,39 @@ TEST(World, FixedStepsFollowScaledTime) {
   world.frame(5.0f);  // a stall: bounded catch-up
   EXPECT_EQ(f.steps, world.time().maxFixedStepsPerFrame);
 }
+
+namespace {
+// Classes that override per-frame moments in the ways scripts do: publicly, protected, through a base.
+class UpdatesOnly : public Behaviour {
+ public:
+  int updates = 0;
+  void update() override { ++updates; }
+};
+class LateAndFixed : public Behaviour {
+ public:
+  int lates = 0, fixeds = 0;
+
+ protected:
+  void lateUpdate() override { ++lates; }
+  void fixedUpdate() override { ++fixeds; }
+};
+class InheritsUpdate : public UpdatesOnly {};
+class Quiet : public Behaviour {};
+}  // namespace
+
+TEST(World, OnlyTheMomentsAScriptOverridesAreCalledAndEachOfThemIs) {
+  EXPECT_EQ(Behaviour::momentsOf<Quiet>(), 0u);
+  EXPECT_EQ(Behaviour::momentsOf<UpdatesOnly>(), unsigned{Behaviour::kUpdate});
+  EXPECT_EQ(Behaviour::momentsOf<InheritsUpdate>(), unsigned{Behaviour::kUpdate});
+  EXPECT_EQ(Behaviour::momentsOf<LateAndFixed>(), unsigned{Behaviour::kLateUpdate | Behaviour::kFixedUpdate});
+  EXPECT_EQ(Behaviour::momentsOf<Recorder>(), unsigned{Behaviour::kUpdate | Behaviour::kLateUpdate | Behaviour::kOnGUI});
+
+  World world;
+  auto& o = world.createObject("Scripts");
+  auto& inherited = o.addComponent<InheritsUpdate>();
+  auto& late = o.addComponent<LateAndFixed>();
+  run(world, 6, 0.02f);
+  EXPECT_EQ(inherited.updates, 6) << "an update inherited from a base class runs";
+  EXPECT_EQ(late.lates, 6) << "protected overrides run";
+  EXPECT_EQ(late.fixeds, 5) << "every fixed step after its start (the first frame's step comes before it)";
+}
