@@ -1,6 +1,7 @@
 #include "autopilot/Autopilot.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -72,6 +73,7 @@ Autopilot::~Autopilot() = default;
 const char* Autopilot::stateName(State state) {
   switch (state) {
     case State::WaitingForEngine: return "waiting";
+    case State::Planning: return "planning";
     case State::Driving: return "driving";
     case State::Stopping: return "stopping";
     case State::Arrived: return "arrived";
@@ -114,20 +116,33 @@ void Autopilot::hold(CarController& controller, float brake) {
   controller.setInputs(in);
 }
 
-bool Autopilot::makePlan(platform::GameObject& car, const CarController& controller) {
+void Autopilot::startPlan(platform::GameObject& car, const CarController& controller) {
   const CarState state = readState(car, controller);
-  plan_ = planPath(car_, level_->obstacles, state.origin, {level_->bay, true}, settings_.planner);
+  const PlanGoal goal{level_->bay, true};
+  if (!settings_.planInBackground) {
+    finishPlan(planPath(car_, level_->obstacles, state.origin, goal, settings_.planner));
+    return;
+  }
+  state_ = State::Planning;
+  // The search works on its own copies: the level and the car may go while it runs.
+  pending_ = std::async(std::launch::async, [shape = car_, obstacles = level_->obstacles, start = state.origin, goal,
+                                             planner = settings_.planner] {
+    return planPath(shape, obstacles, start, goal, planner);
+  });
+}
+
+void Autopilot::finishPlan(PlanResult plan) {
+  plan_ = std::move(plan);
   if (!plan_.found) {
     platform::log::error("Autopilot: no path into the bay: " + plan_.reason);
     state_ = State::NoPath;
-    return false;
+    return;
   }
   platform::log::info("Autopilot: planned " + fixed(plan_.length) + " m with " + std::to_string(plan_.cusps) +
                       " changes of direction (" + std::to_string(plan_.expansions) + " expansions)");
   tracker_ = Tracker(plan_.path, car_, settings_.tracker);
   state_ = State::Driving;
   if (settings_.drawPath) showPath();
-  return true;
 }
 
 void Autopilot::fixedUpdate() {
@@ -165,9 +180,14 @@ void Autopilot::fixedUpdate() {
       }
       level_ = std::move(*level);
       car_ = shapeOf(*car, *controller);
-      makePlan(*car, *controller);
+      startPlan(*car, *controller);
       return;
     }
+    case State::Planning:
+      hold(*controller, 0.6f);
+      if (pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+      finishPlan(pending_.get());
+      return;
     case State::Driving: {
       const CarState s = readState(*car, *controller);
       if (aboutToTouch(s)) {
@@ -199,7 +219,7 @@ void Autopilot::fixedUpdate() {
         state_ = State::NoPath;
         return;
       }
-      makePlan(*car, *controller);
+      startPlan(*car, *controller);
       return;
     case State::Arrived:
     case State::NoPath:

@@ -13,6 +13,7 @@
 // reach the car. The script can sit on any object; it finds the car by name each step, so a car that is gone reads as
 // "waiting". Inputs are set in fixedUpdate, before the physics step that uses them. With drawPath the
 // planned path is shown on the ground (an object "AutopilotPath" with a flat mesh). Main thread.
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ namespace autopilot {
 
 class Autopilot : public platform::Behaviour {
  public:
-  enum class State { WaitingForEngine, Driving, Stopping, Arrived, NoPath };
+  enum class State { WaitingForEngine, Planning, Driving, Stopping, Arrived, NoPath };
 
   struct Settings {
     std::string carName = "PlayerCar";
@@ -43,6 +44,10 @@ class Autopilot : public platform::Behaviour {
     TrackerSettings tracker;
     int maxReplans = 6;
     bool drawPath = false;
+    // Plans on a worker thread while the car waits on its brake, so that a window keeps drawing during
+    // a long search (the tightest levels search for seconds). Off, the plan is made within the step,
+    // which keeps headless runs exactly repeatable.
+    bool planInBackground = false;
     float collisionLookahead = 0.3f;  // at most this many metres of the car's motion are checked for a touch
   };
 
@@ -64,7 +69,9 @@ class Autopilot : public platform::Behaviour {
   void onDestroy() override;
 
  private:
-  bool makePlan(platform::GameObject& car, const platform::vehicle::CarController& controller);
+  // Starts the search from where the car stands (finished at once unless it runs in the background).
+  void startPlan(platform::GameObject& car, const platform::vehicle::CarController& controller);
+  void finishPlan(PlanResult plan);
   CarState readState(const platform::GameObject& car, const platform::vehicle::CarController& controller) const;
   bool aboutToTouch(const CarState& state) const;
   void showPath();
@@ -75,6 +82,7 @@ class Autopilot : public platform::Behaviour {
   State state_ = State::WaitingForEngine;
   std::optional<LevelGeometry> level_;
   PlanResult plan_;
+  std::future<PlanResult> pending_;  // the search on the worker thread, while Planning in the background
   Tracker tracker_;
   int replans_ = 0;
   float stillTime_ = 0.0f;

@@ -8,9 +8,10 @@
 
 namespace autopilot {
 
-Autopilot& attachToGame(platform::World& world, bool drawPath) {
+Autopilot& attachToGame(platform::World& world, bool windowed) {
   Autopilot::Settings settings;
-  settings.drawPath = drawPath;
+  settings.drawPath = windowed;
+  settings.planInBackground = windowed;
   return world.createObject("Autopilot").addComponent<Autopilot>(settings);
 }
 

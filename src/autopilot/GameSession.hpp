@@ -11,9 +11,9 @@ class World;
 
 namespace autopilot {
 
-// Adds the object "Autopilot" with the driver to the loaded scene (it goes with the scene). With
-// drawPath the planned path is shown on the ground.
-Autopilot& attachToGame(platform::World& world, bool drawPath);
+// Adds the object "Autopilot" with the driver to the loaded scene (it goes with the scene). In a window
+// the planned path is shown on the ground and the search runs beside the frames, which go on drawing.
+Autopilot& attachToGame(platform::World& world, bool windowed);
 
 // The outcome once the level controller has taken it (a crash before a parking, as it does), Playing
 // until then or when the scene has no level controller.

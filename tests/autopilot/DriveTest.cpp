@@ -92,3 +92,20 @@ TEST(AutopilotDrive, ABayWalledInIsReportedAndTheCarStaysPut) {
   EXPECT_EQ(cap.count("Autopilot: no path into the bay: no path leads into the bay"), 1);
   EXPECT_LT(glm::length(glm::vec2((*run)->carPosition().x, (*run)->carPosition().z)), 0.05f) << "it never set off";
 }
+
+TEST(AutopilotDrive, PlanningInTheBackgroundKeepsTheFramesGoingAndStillParks) {
+  LevelRunOptions options;
+  options.autopilot.planInBackground = true;
+  platform::log::Capture cap;
+  auto run = LevelRun::fromLayout(layout({0, 0, 0}, 0, {8, 0, 12}, 90, bayNeighbours({8, 0, 12}, 90, 0.5f)), options);
+  ASSERT_TRUE(run) << run.error();
+  int planningFrames = 0;
+  for (int i = 0; i < 120 * 60 && (*run)->outcome() == Outcome::Playing; ++i) {
+    (*run)->frame();
+    if ((*run)->autopilot()->state() == Autopilot::State::Planning) ++planningFrames;
+  }
+  EXPECT_EQ((*run)->outcome(), Outcome::Won) << "touched " << (*run)->touched();
+  EXPECT_GT(planningFrames, 0) << "frames ran while the search did";
+  EXPECT_EQ(cap.countErrors(), 0);
+  EXPECT_LT(game::axisDifference((*run)->carHeading(), 90.0f), 4.0f);
+}
