@@ -10,19 +10,22 @@ float wrapAngle(float a) {
   return a - kPi;
 }
 
-Pose2 advance(const Pose2& from, float curvature, float distance) {
+Pose2 advance(const Pose2& from, float curvature, float distance) { return ArcWalk(from, curvature).at(distance); }
+
+ArcWalk::ArcWalk(const Pose2& from, float curvature) : from_(from), curvature_(curvature), heading_(headingVector(from.yaw)) {}
+
+Pose2 ArcWalk::at(float distance) const {
   Pose2 to;
-  if (std::abs(curvature) < 1e-6f) {
-    const glm::vec2 h = headingVector(from.yaw);
-    to.x = from.x + h.x * distance;
-    to.z = from.z + h.y * distance;
-    to.yaw = from.yaw;
+  if (std::abs(curvature_) < 1e-6f) {
+    to.x = from_.x + heading_.x * distance;
+    to.z = from_.z + heading_.y * distance;
+    to.yaw = from_.yaw;
     return to;
   }
   // d(x)/ds = sin(yaw), d(z)/ds = cos(yaw), d(yaw)/ds = curvature.
-  const float yaw1 = from.yaw + curvature * distance;
-  to.x = from.x + (std::cos(from.yaw) - std::cos(yaw1)) / curvature;
-  to.z = from.z + (std::sin(yaw1) - std::sin(from.yaw)) / curvature;
+  const float yaw1 = from_.yaw + curvature_ * distance;
+  to.x = from_.x + (heading_.y - std::cos(yaw1)) / curvature_;
+  to.z = from_.z + (std::sin(yaw1) - heading_.x) / curvature_;
   to.yaw = wrapAngle(yaw1);
   return to;
 }

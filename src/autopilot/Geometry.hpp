@@ -33,6 +33,19 @@ inline float radians(float degrees) { return degrees * kPi / 180.0f; }
 // The pose reached after `distance` metres (negative: backward) at constant `curvature` (1/m).
 Pose2 advance(const Pose2& from, float curvature, float distance);
 
+// Poses along one arc from a start pose, exactly as advance() gives them, with the start's sine and
+// cosine worked out once for the whole arc (the planner samples arcs every few centimetres).
+class ArcWalk {
+ public:
+  ArcWalk(const Pose2& from, float curvature);
+  Pose2 at(float distance) const;
+
+ private:
+  Pose2 from_;
+  float curvature_;
+  glm::vec2 heading_;  // headingVector(from.yaw): its sine and cosine
+};
+
 // A rectangle on the plane: centre, half extents across (x, along the side vector) and along (y, along
 // the heading vector), and its yaw.
 struct Rect {
@@ -49,6 +62,10 @@ struct Rect {
 struct Box2 {
   Box2() = default;
   explicit Box2(const Rect& r);
+  // The rectangle with this centre and half extents whose heading vector is `heading`.
+  Box2(glm::vec2 centre_, glm::vec2 half_, glm::vec2 heading_)
+      : centre(centre_), half(half_), side(heading_.y, -heading_.x), heading(heading_),
+        radius(std::sqrt(half_.x * half_.x + half_.y * half_.y)) {}
   glm::vec2 centre{0.0f};
   glm::vec2 half{0.5f};
   glm::vec2 side{1.0f, 0.0f};

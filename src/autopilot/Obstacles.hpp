@@ -37,7 +37,7 @@ class ObstacleMap {
   // The first obstacle the rectangle overlaps, or nullptr. Cost: one circle test per obstacle, and a
   // separating-axes test for the near ones.
   const Obstacle* firstOverlap(const Rect& r) const;
-  bool blocked(const Rect& r) const { return firstOverlap(r) != nullptr; }
+  bool blocked(const Rect& r) const { return blocked(Box2(r)); }
   bool blocked(const Box2& b) const;
 
  private:

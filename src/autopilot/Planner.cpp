@@ -31,6 +31,12 @@ Rect CarShape::footprint(const Pose2& rear, float margin) const {
   return Rect{rear.position() + h * middle, {width * 0.5f + margin, length * 0.5f + margin}, rear.yaw};
 }
 
+Box2 CarShape::footprintBox(const Pose2& rear, float margin) const {
+  const glm::vec2 h = headingVector(rear.yaw);
+  const float middle = length * 0.5f - rearOverhang;
+  return Box2(rear.position() + h * middle, {width * 0.5f + margin, length * 0.5f + margin}, h);
+}
+
 bool carBlocked(const CarShape& car, const ObstacleMap& obstacles, const Pose2& origin, float margin) {
   return obstacles.blocked(car.footprint(car.rearAxleOf(origin), margin));
 }
@@ -55,7 +61,7 @@ class Space {
  public:
   Space(const CarShape& car, const ObstacleMap& obstacles, const Bounds& bounds) : car_(car), obstacles_(obstacles), bounds_(bounds) {}
   bool blocked(const Pose2& rear, float margin) const {
-    const Box2 b(car_.footprint(rear, margin));
+    const Box2 b = car_.footprintBox(rear, margin);
     return !bounds_.holds(b) || obstacles_.blocked(b);
   }
   const Bounds& bounds() const { return bounds_; }
@@ -140,8 +146,9 @@ struct Node {
 void appendArc(std::vector<PathPoint>& out, const Pose2& from, float curvature, float signedLength, float spacing) {
   const int n = std::max(1, static_cast<int>(std::ceil(std::abs(signedLength) / spacing)));
   const int dir = signedLength < 0.0f ? -1 : 1;
+  const ArcWalk arc(from, curvature);
   for (int i = 1; i <= n; ++i)
-    out.push_back({advance(from, curvature, signedLength * static_cast<float>(i) / static_cast<float>(n)), curvature, dir});
+    out.push_back({arc.at(signedLength * static_cast<float>(i) / static_cast<float>(n)), curvature, dir});
 }
 
 // Checks an arc at short intervals; the end pose is checked as well.
@@ -150,8 +157,9 @@ bool arcFree(const Space& space, const Pose2& from, float curvature, float signe
   constexpr float kCheckSpacing = 0.12f;
   const int n = std::max(1, static_cast<int>(std::ceil(std::abs(signedLength) / kCheckSpacing)));
   const float piece = std::abs(signedLength) / static_cast<float>(n);
+  const ArcWalk arc(from, curvature);
   for (int i = 1; i <= n; ++i) {
-    const Pose2 p = advance(from, curvature, signedLength * static_cast<float>(i) / static_cast<float>(n));
+    const Pose2 p = arc.at(signedLength * static_cast<float>(i) / static_cast<float>(n));
     // Clear by the comfort margin is clear by the smaller one too: one test for most poses.
     if (comfortMargin > margin && !space.blocked(p, comfortMargin)) continue;
     if (space.blocked(p, margin)) return false;
@@ -169,8 +177,9 @@ bool curveFree(const Space& space, const Pose2& from, const CurvePath& path, flo
   for (int i = 0; i < path.count; ++i) {
     const CurveSegment& s = path.segments[static_cast<std::size_t>(i)];
     const int n = std::max(1, static_cast<int>(std::ceil(std::abs(s.length) / kCheckSpacing)));
-    for (int j = 1; j <= n; ++j) poses.push_back(advance(p, s.curvature, s.length * static_cast<float>(j) / static_cast<float>(n)));
-    p = advance(p, s.curvature, s.length);
+    const ArcWalk arc(p, s.curvature);
+    for (int j = 1; j <= n; ++j) poses.push_back(arc.at(s.length * static_cast<float>(j) / static_cast<float>(n)));
+    p = arc.at(s.length);
   }
   const int count = static_cast<int>(poses.size());
   for (int stride : {8, 1})

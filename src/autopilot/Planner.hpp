@@ -34,6 +34,8 @@ struct CarShape {
   Pose2 originOf(const Pose2& rearAxle) const;
   // The car's footprint at a rear-axle pose, grown by `margin` on every side.
   Rect footprint(const Pose2& rearAxle, float margin) const;
+  // The same footprint ready for overlap tests (Box2(footprint(...)) with one sine and cosine).
+  Box2 footprintBox(const Pose2& rearAxle, float margin) const;
 };
 
 struct PlannerSettings {
