@@ -28,14 +28,14 @@ void Character::awake() {
   // The interaction, linked both ways.
   interaction = gameObject().getRef<CharacterInteraction>();
   if (CharacterInteraction* i = interaction.get())
-    i->character = refTo(*this);
+    i->character = platform::refOf(*this);
   else
     missing("CharacterInteraction on the body");
   // 3-4.
   input = gameObject().getRef<InputManager>();
   if (!input) missing("InputManager on the body");
   if (AnimatorMovement* m = animatorMovement.get())
-    m->character = refTo(*this);
+    m->character = platform::refOf(*this);
   // 5.
   cameraTarget = world().createObject("Camera Target").ref();
   moveTarget = world().createObject("Move Target").ref();

@@ -120,7 +120,7 @@ void CharacterInteraction::StartGoToInteraction(InteractiveObject& interactiveOb
   }
   canGiveCommandStart = false;
   canGiveCommandInterrupt = false;
-  currentInteractiveObject = refTo(interactiveObject);
+  currentInteractiveObject = platform::refOf(interactiveObject);
   isGoingToInteraction = true;
   isInteracting = true;
   calculateClosest = false;

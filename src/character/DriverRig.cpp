@@ -45,7 +45,7 @@ DriverRig buildDriver(platform::World& world, const DriverRigOptions& options) {
   rig.body->addComponent<InputManager>();
   rig.body->addComponent<CharacterInteraction>();
   Character& character = rig.body->addComponent<Character>();
-  character.animator = refTo(animator);
+  character.animator = platform::refOf(animator);
   character.targetTransform = rig.body->ref();
   rig.character = &character;
 

@@ -20,10 +20,4 @@ void face(platform::Transform& t, const glm::vec3& facing);
 // positive turns follow the right hand about the axis, as a positive yaw does about up).
 void rotateAround(platform::Transform& t, const glm::vec3& point, const glm::vec3& axis, float degrees);
 
-// A weak reference to a component held by reference.
-template <class T>
-platform::Ref<T> refTo(T& component) {
-  return platform::Ref<T>(std::static_pointer_cast<T>(component.shared_from_this()));
-}
-
 }  // namespace character

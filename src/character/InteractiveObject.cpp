@@ -50,7 +50,7 @@ void InteractiveObject::onTriggerExit(platform::Collider& other) {
 
 void InteractiveObject::SetCharacterInteraction(CharacterInteraction& interaction) {
   calculateClosest = false;
-  closestCharacterInteraction = refTo(interaction);
+  closestCharacterInteraction = platform::refOf(interaction);
 }
 
 void InteractiveObject::RemoveCharacterInteraction(CharacterInteraction& interaction) {

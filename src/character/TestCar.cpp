@@ -69,9 +69,9 @@ TestCar buildTestCar(platform::World& world, const TestCarOptions& options) {
   out.door = &door;
 
   auto& interactive = car.addComponent<InteractiveObject>();
-  interactive.interactionStartCollider = refTo<platform::Collider>(startTrigger);
+  interactive.interactionStartCollider = platform::refOf<platform::Collider>(startTrigger);
   interactive.animatorTriggerStart = kEnterCarTrigger;
-  interactive.carDriversSeatVariables.frontLeftDoor = refTo(door);
+  interactive.carDriversSeatVariables.frontLeftDoor = platform::refOf(door);
   interactive.carDriversSeatVariables.animatorTriggerInterrupt = kExitCarTrigger;
   interactive.isInterruptable = options.interruptable;
   out.interactive = &interactive;

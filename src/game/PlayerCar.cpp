@@ -18,15 +18,7 @@ namespace game {
 
 using platform::GameObject;
 using platform::Ref;
-
-namespace {
-
-template <class T>
-Ref<T> refOf(T& component) {
-  return Ref<T>(std::static_pointer_cast<T>(component.shared_from_this()));
-}
-
-}  // namespace
+using platform::refOf;
 
 void PlayerCar::start() {
   carController = gameObject().getRef<platform::vehicle::CarController>();

@@ -15,11 +15,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-template <class T>
-platform::Ref<T> refTo(T& component) {
-  return platform::Ref<T>(std::static_pointer_cast<T>(component.shared_from_this()));
-}
-
 void expectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
   EXPECT_NEAR(actual.y, expected.y, tolerance);
@@ -41,7 +36,7 @@ class OrbitCamera : public ::testing::Test {
     platform::GameObject& cameraObject = world.createObject("Main Camera");
     lens = &cameraObject.addComponent<platform::Camera>();
     orbit = &cameraObject.addComponent<cameras::CameraController>();
-    orbit->currentOrbitCenter = refTo(*info);
+    orbit->currentOrbitCenter = platform::refOf(*info);
     orbit->cameraTarget = aim->ref();
   }
 

@@ -31,8 +31,8 @@ TEST_F(CharacterWorld, ClosestObjectIsTheStrictlyNearestAndTiesKeepTheEarlierEnt
   };
   for (const auto& c : cases) {
     seeker.availableInteractiveObjects.clear();
-    for (InteractiveObject* o : c.available) seeker.availableInteractiveObjects.push_back(character::refTo(*o));
-    seeker.currentInteractiveObject = character::refTo(left);
+    for (InteractiveObject* o : c.available) seeker.availableInteractiveObjects.push_back(platform::refOf(*o));
+    seeker.currentInteractiveObject = platform::refOf(left);
     seeker.CalculateClosestInteractiveObject();
     EXPECT_EQ(seeker.closestInteractiveObject.get(), c.closest) << c.available.size();
     EXPECT_EQ(seeker.currentInteractiveObject.get(), c.available.empty() ? nullptr : &left)
@@ -45,7 +45,7 @@ TEST_F(CharacterWorld, ClosestObjectIsTheStrictlyNearestAndTiesKeepTheEarlierEnt
   a.transform().setPosition({0, 0, 3});
   b.transform().setPosition({0, 0, -3});
   near.transform().setPosition({0, 0, 0});
-  near.availableCharacterInteractions = {character::refTo(b), character::refTo(a)};
+  near.availableCharacterInteractions = {platform::refOf(b), platform::refOf(a)};
   near.CalculateClosestInteractiveObject();
   EXPECT_EQ(near.closestCharacterInteraction.get(), &b);
   near.availableCharacterInteractions.clear();
@@ -76,7 +76,7 @@ TEST_F(CharacterWorld, StartCommandInsideTheStartTriggerEntersAtOnceAndTheTrigge
   addDriver(door, character::kDriverDoorStartHeading);
   // As after an earlier use of the car: the object is still the current one.
   run(1);
-  interaction().currentInteractiveObject = character::refTo(*car.interactive);
+  interaction().currentInteractiveObject = platform::refOf(*car.interactive);
   run(3);
   EXPECT_TRUE(interaction().isSmallTriggerReached);
   EXPECT_TRUE(character().followPhysics) << "touching the start trigger when not walking prepares nothing";

@@ -135,6 +135,13 @@ class Behaviour : public Component {
   bool enabledCalled_ = false;  // onEnable ran and onDisable has not yet
 };
 
+// A weak handle to a component that its object holds (any component class, seen as itself).
+template <class T>
+Ref<T> refOf(T& component) {
+  static_assert(std::is_base_of_v<Component, T>);
+  return Ref<T>(std::static_pointer_cast<T>(component.shared_from_this()));
+}
+
 inline Behaviour* Component::asBehaviour() { return script_ ? static_cast<Behaviour*>(this) : nullptr; }
 inline const Behaviour* Component::asBehaviour() const {
   return script_ ? static_cast<const Behaviour*>(this) : nullptr;

@@ -15,11 +15,6 @@ namespace {
 
 UiSystem* openPass = nullptr;
 
-template <class T>
-Ref<T> refTo(T& component) {
-  return Ref<T>(std::static_pointer_cast<T>(component.shared_from_this()));
-}
-
 struct Handler {
   Button* button = nullptr;
   Slider* slider = nullptr;
@@ -122,7 +117,7 @@ void UiSystem::updateHover(const std::vector<Element>& elements, glm::vec2 pixel
   if (now == before) return;
   if (before) before->hovered_ = false;
   if (now) now->hovered_ = true;
-  hovered_ = now ? refTo(*now) : Ref<Button>();
+  hovered_ = now ? refOf(*now) : Ref<Button>();
 }
 
 void UiSystem::dragSlider(World& world, Slider& slider, glm::vec2 pixel) {
@@ -177,11 +172,11 @@ bool UiSystem::pointerEvent(World& world, const PointerEvent& event) {
           const Handler h = handlerFor(*e->object);
           if (h.button && h.button->isInteractable()) {
             ++h.button->pressCount_;
-            press.button = refTo(*h.button);
+            press.button = refOf(*h.button);
             press.epoch = h.button->pressEpoch_;
           } else if (h.slider && h.slider->isInteractable()) {
             ++h.slider->dragCount_;
-            press.slider = refTo(*h.slider);
+            press.slider = refOf(*h.slider);
             press.epoch = h.slider->dragEpoch_;
           }
         }
@@ -235,7 +230,7 @@ PointerRouter::ClickResult UiSystem::clickNamed(World& world, std::string_view o
       continue;
     }
     ++b->pressCount_;
-    pendingReleases_.emplace_back(refTo(*b), b->pressEpoch_);
+    pendingReleases_.emplace_back(refOf(*b), b->pressEpoch_);
     return ClickResult::Clicked;
   }
   return foundDisabled ? ClickResult::NotInteractable : ClickResult::NotFound;

@@ -12,6 +12,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/physics/BulletBridge.hpp"
 #include "platform/physics/Collider.hpp"
+#include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/scene/GameObject.hpp"
 #include "platform/scene/Time.hpp"
@@ -185,6 +186,7 @@ void CarController::setWheelObject(int wheel, GameObject* object) {
     return;
   }
   wheelObjects_[static_cast<std::size_t>(wheel)] = object ? object->ref() : Ref<GameObject>();
+  wheelsPlacedAtStep_ = -1;
 }
 
 float CarController::engineTorqueAt(float rpm) const {
@@ -326,6 +328,9 @@ void CarController::drive(float dt) {
 }
 
 void CarController::lateUpdate() {
+  const long steps = physics_ ? physics_->stepCount() : -1;
+  if (steps >= 0 && steps == wheelsPlacedAtStep_) return;
+  wheelsPlacedAtStep_ = steps;
   for (int i = 0; i < 4; ++i) {
     GameObject* wheel = wheelObjects_[static_cast<std::size_t>(i)].get();
     if (!wheel) continue;

@@ -134,7 +134,8 @@ class CarController : public Behaviour {
   glm::vec3 wheelWorldPosition(int wheel) const;
   glm::quat wheelWorldRotation(int wheel) const;
   std::pair<glm::vec3, glm::quat> wheelWorldPose(int wheel) const;
-  // Optional wheel models: placed at the wheels' poses after every frame's updates.
+  // Optional wheel models: placed at the wheels' poses after the updates of every frame that followed a
+  // physics step (between steps the wheels do not move under the car).
   void setWheelObject(int wheel, GameObject* object);
 
   void describe(nlohmann::json& out) const override;
@@ -158,6 +159,7 @@ class CarController : public Behaviour {
   PhysicsWorld* physics_ = nullptr;
   std::unique_ptr<Rig> rig_;
   std::array<Ref<GameObject>, 4> wheelObjects_;
+  long wheelsPlacedAtStep_ = -1;  // the physics step count when the wheel models were last placed
 
   CarInputs inputs_;
   bool engineRunning_ = false;
