@@ -18,6 +18,7 @@
 #include "platform/render/RenderSystem.hpp"
 #include "platform/sdk/Journal.hpp"
 #include "scenes/GameScene.hpp"
+#include "scenes/MenuScene.hpp"
 #include "scenes/Scenes.hpp"
 #include "platform/scene/Resources.hpp"
 #include "platform/scene/World.hpp"
@@ -37,8 +38,9 @@ bool writeDump(const platform::World& world, const std::string& file) {
   return true;
 }
 
-// The scene to start in. Until the main menu exists, --level and --continue stand in for its Play: they
-// fill the game state as the menu does and pick the game scene of the steering side.
+// The scene to start in: the main menu unless the command line asks otherwise. --level and --continue
+// go straight to the game scene of the steering side, filling the game state as the menu's Play leaves
+// it (the headless runs of scripts/play use them).
 int startScene(const Options& options) {
   using game::StaticVariables;
   if (options.continueProgress) {
@@ -54,7 +56,7 @@ int startScene(const Options& options) {
   if (options.scene) return *options.scene;
   if (options.level || options.continueProgress)
     return StaticVariables::steerPosition != 0 ? scenes::kGameSceneRight : scenes::kGameSceneLeft;
-  return 0;
+  return scenes::kMenuScene;
 }
 
 }  // namespace

@@ -4,9 +4,47 @@
 
 #include <glm/vec4.hpp>
 
+#include "platform/core/Log.hpp"
 #include "platform/render/Material.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/scene/World.hpp"
 
 namespace game {
+
+namespace {
+
+platform::MeshRenderer* partRenderer(platform::World& world, std::string_view part) {
+  platform::GameObject* o = world.find(part);
+  platform::MeshRenderer* r = o ? o->getComponent<platform::MeshRenderer>() : nullptr;
+  if (!r) platform::log::error("Car colour: no painted part \"" + std::string(part) + "\"");
+  return r;
+}
+
+bool hasSlot(const platform::MeshRenderer& renderer, int slot, std::string_view part) {
+  if (slot >= 0 && static_cast<std::size_t>(slot) < renderer.sharedMaterials().size()) return true;
+  platform::log::error("Car colour: \"" + std::string(part) + "\" has no material slot " + std::to_string(slot));
+  return false;
+}
+
+}  // namespace
+
+void paintPartSlot(platform::World& world, std::string_view part, int slot, const std::shared_ptr<platform::Material>& paint) {
+  platform::MeshRenderer* r = partRenderer(world, part);
+  if (!r || !hasSlot(*r, slot, part)) return;
+  auto list = r->sharedMaterials();
+  list[static_cast<std::size_t>(slot)] = paint;
+  r->setSharedMaterials(std::move(list));
+}
+
+void tintPartSlot(platform::World& world, std::string_view part, int slot, const glm::vec4& color, bool detailToo) {
+  platform::MeshRenderer* r = partRenderer(world, part);
+  if (!r || !hasSlot(*r, slot, part)) return;
+  const auto own = r->materials();
+  platform::Material& m = *own[static_cast<std::size_t>(slot)];
+  m.setColor("_Color", glm::vec4(1.0f));
+  m.setColor("_BaseColor", color);
+  if (detailToo) m.setColor("_DetailColor", color);
+}
 
 std::vector<std::shared_ptr<platform::Material>> carPaintPresets() {
   struct Paint {

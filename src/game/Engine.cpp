@@ -10,6 +10,7 @@
 #include "character/CharacterInteraction.hpp"
 #include "character/DriverAnimator.hpp"
 #include "character/InteractiveObject.hpp"
+#include "game/CarPaints.hpp"
 #include "game/StaticVariables.hpp"
 #include "game/StoredKeys.hpp"
 #include "platform/anim/Animator.hpp"
@@ -37,36 +38,6 @@ using platform::Ref;
 
 void setShown(const Ref<GameObject>& panel, bool shown) {
   if (GameObject* p = panel.get()) p->setActive(shown);
-}
-
-// The renderer of the scene object with this name, if the object and its renderer exist.
-platform::MeshRenderer* rendererOf(platform::World& world, std::string_view name) {
-  GameObject* o = world.find(name);
-  return o ? o->getComponent<platform::MeshRenderer>() : nullptr;
-}
-
-bool slotInRange(const platform::MeshRenderer& renderer, int slot, std::string_view part) {
-  if (slot >= 0 && static_cast<std::size_t>(slot) < renderer.sharedMaterials().size()) return true;
-  platform::log::error("Car colour: \"" + std::string(part) + "\" has no material slot " + std::to_string(slot));
-  return false;
-}
-
-// One slot of the part's material list replaced by `paint`: the list is copied, changed and assigned back.
-void paintSlot(platform::World& world, std::string_view part, int slot, const std::shared_ptr<platform::Material>& paint) {
-  platform::MeshRenderer* r = rendererOf(world, part);
-  if (!r || !slotInRange(*r, slot, part)) return;
-  auto list = r->sharedMaterials();
-  list[static_cast<std::size_t>(slot)] = paint;
-  r->setSharedMaterials(std::move(list));
-}
-
-// The free colour on the part's own copy of one slot, so no other renderer sharing the paint changes.
-void tintSlot(platform::World& world, std::string_view part, int slot, const glm::vec4& color) {
-  platform::MeshRenderer* r = rendererOf(world, part);
-  if (!r || !slotInRange(*r, slot, part)) return;
-  const auto own = r->materials();
-  own[static_cast<std::size_t>(slot)]->setColor("_BaseColor", color);
-  own[static_cast<std::size_t>(slot)]->setColor("_DetailColor", color);
 }
 
 }  // namespace
@@ -312,14 +283,14 @@ void Engine::CarColorSettings() {
       return;
     }
     const auto& paint = materialColors[static_cast<std::size_t>(preset)];
-    paintSlot(world(), "body", bodyMaterialIndex, paint);
-    paintSlot(world(), "doorLeft", doorMaterialIndex, paint);
-    if (isHaveRightDoor) paintSlot(world(), "doorRight", doorMaterialIndex, paint);
+    paintPartSlot(world(), "body", bodyMaterialIndex, paint);
+    paintPartSlot(world(), "doorLeft", doorMaterialIndex, paint);
+    if (isHaveRightDoor) paintPartSlot(world(), "doorRight", doorMaterialIndex, paint);
     return;
   }
   const glm::vec4 color = read(kCpp);
-  tintSlot(world(), "body", 0, color);
-  tintSlot(world(), "doorLeft", 1, color);
+  tintPartSlot(world(), "body", 0, color, true);
+  tintPartSlot(world(), "doorLeft", 1, color, true);
 }
 
 // ---------------------------------------------------------------- outcome chains

@@ -46,12 +46,14 @@
 #include "platform/vehicle/CarSceneManager.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
 #include "scenes/GameSprites.hpp"
+#include "scenes/SceneBuilding.hpp"
 
 namespace scenes {
 
 namespace {
 
 using namespace platform;
+using namespace building;
 namespace layers = game::layers;
 
 enum class WheelSide { Left, Right };
@@ -64,19 +66,6 @@ constexpr float kFollowDistance = 7.0f;
 constexpr float kFollowHeight = 1.0f;
 constexpr float kFollowPitch = 35.0f;
 constexpr float kWheelTurnDegrees = 135.0f;  // the wheel picture's turn at full lock
-
-template <class T>
-Ref<T> refOf(T& component) {
-  return Ref<T>(std::static_pointer_cast<T>(component.shared_from_this()));
-}
-
-// The rotation that looks from `from` toward `to` with world up kept up.
-glm::quat lookRotation(const glm::vec3& from, const glm::vec3& to) {
-  const glm::vec3 f = glm::normalize(to - from);
-  const float yaw = glm::degrees(std::atan2(f.x, f.z));
-  const float pitch = glm::degrees(std::asin(std::clamp(-f.y, -1.0f, 1.0f)));
-  return quatFromEuler({pitch, yaw, 0.0f});
-}
 
 // ---------------------------------------------------------------- scene scripts
 
@@ -233,20 +222,6 @@ BoxCollider::Definition box(const glm::vec3& size, const glm::vec3& center, bool
   d.center = center;
   d.isTrigger = trigger;
   return d;
-}
-
-GameObject& rect(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                 glm::vec2 size) {
-  GameObject& o = world.createObject(name, &parent.transform());
-  o.addComponent<ui::RectTransform>().place(anchor, position, size);
-  return o;
-}
-
-GameObject& fullScreen(World& world, GameObject& parent, const std::string& name, const glm::vec4& dim) {
-  GameObject& o = world.createObject(name, &parent.transform());
-  o.addComponent<ui::RectTransform>().stretch();
-  o.addComponent<ui::Image>().color = dim;
-  return o;
 }
 
 ui::Label& label(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,

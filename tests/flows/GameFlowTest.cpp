@@ -19,6 +19,7 @@
 #include "platform/ui/Widgets.hpp"
 #include "platform/vehicle/CarSceneManager.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
+#include "scenes/MenuScene.hpp"
 
 using namespace flowtest;
 using game::StaticVariables;
@@ -231,14 +232,12 @@ TEST_F(GameFlow, WinningTheLastLevelShowsTwoHundredAndAsksForTheMenuAtFiveSecond
   EXPECT_EQ(engine().textCompleted->text, "COMPLETED LEVEL 200");
   EXPECT_EQ(log.count("Analytics: LevelCompleted200"), 1);
   runTo(poll + 4.98);
-  EXPECT_EQ(log.count("Scene not found: 1"), 0);
-  runTo(poll + 5.0 + kStep);
-  // The main menu does not exist yet: the load writes its error line and the game scene stays.
-  EXPECT_EQ(log.count("Scene not found: 1"), 1);
   EXPECT_FALSE(childShown("egCompleted", 1)) << "no buttons after the last level";
   EXPECT_FALSE(childShown("egCompleted", 2));
-  run(0.2f);
   EXPECT_EQ(world.activeScene()->buildIndex, scenes::kGameSceneLeft);
+  runTo(poll + 5.0 + kStep);
+  run(0.05f);  // the load asked for at 5 s takes effect at the start of the next frame
+  EXPECT_EQ(world.activeScene()->buildIndex, scenes::kMenuScene);
 
   // The next game scene plays the first level again; the stored key keeps 200.
   world.loadSceneNow(scenes::kGameSceneLeft);
@@ -447,17 +446,18 @@ TEST_F(GameFlow, ResumingWithinASecondStillRunsThePauseChain) {
   EXPECT_FALSE(childShown("paused", 0));
 }
 
-TEST_F(GameFlow, MainMenuRestoresTheVolumeAndStaysWhileTheMenuDoesNotExist) {
+TEST_F(GameFlow, MainMenuRestoresTheVolumeAndOpensTheMenu) {
   play(0);
   run(0.5f);
   click("PauseResumeGame");
   run(3.2f);
   ASSERT_TRUE(shown("MainMenu"));
+  EXPECT_FLOAT_EQ(platform::AudioListener::volume(), 0.0f) << "paused: silent";
   click("MainMenu");
   run(0.1f);
   EXPECT_FLOAT_EQ(platform::AudioListener::volume(), 1.0f);
-  EXPECT_EQ(log.count("Scene not found: 1"), 1);
-  EXPECT_EQ(world.activeScene()->buildIndex, scenes::kGameSceneLeft);
+  EXPECT_EQ(world.activeScene()->buildIndex, scenes::kMenuScene);
+  EXPECT_EQ(log.count("Scene not found: 1"), 0);
 }
 
 // ---------------------------------------------------------------- the level index and the layouts
@@ -535,6 +535,9 @@ TEST_F(GameFlow, TheStoredColourChoicePaintsThePlayersCarWhenTheLevelStarts) {
   EXPECT_EQ(slot("body", 0)->getColor("_DetailColor"), free);
   EXPECT_EQ(slot("doorLeft", 1)->getColor("_BaseColor"), free);
   EXPECT_EQ(slot("doorLeft", 1)->getColor("_DetailColor"), free);
+  // The shader multiplies _Color by _BaseColor: a white _Color shows the picked colour itself.
+  EXPECT_EQ(slot("body", 0)->getColor("_Color"), glm::vec4(1.0f));
+  EXPECT_EQ(slot("doorLeft", 1)->getColor("_Color"), glm::vec4(1.0f));
   EXPECT_NE(slot("doorRight", 1)->getColor("_BaseColor"), free);
   EXPECT_EQ(slot("doorRight", 1)->name(), "Paint") << "the right door keeps the model's own paint";
 

@@ -103,11 +103,11 @@ TEST_F(GameProgram, ContinueStartsAtTheStoredProgressAndSide) {
   EXPECT_TRUE(hasObject(doc, "Level_1"));
 }
 
-TEST_F(GameProgram, ScriptedPauseRunsItsChainAndMainMenuStaysWhileTheMenuDoesNotExist) {
+TEST_F(GameProgram, ScriptedPauseRunsItsChainAndMainMenuOpensTheMenu) {
   script("at 1.0 click PauseResumeGame\nat 4.5 click MainMenu\n");
   ASSERT_EQ(run("--level 0 --seconds 5 " + scriptArg()), 0) << read("stderr.txt");
   const auto doc = dump();
-  EXPECT_EQ(doc["scene"]["name"], "GameLeft");
+  EXPECT_EQ(doc["scene"]["name"], "Menu") << "the click at 4.5 s opened the main menu";
   // The click lands at 1.0 s and takes effect at its release a frame later; the ad comes 2 s after.
   std::istringstream ads(read("ads.jsonl"));
   int interstitials = 0;
@@ -119,12 +119,8 @@ TEST_F(GameProgram, ScriptedPauseRunsItsChainAndMainMenuStaysWhileTheMenuDoesNot
     EXPECT_NEAR(j["t"].get<double>(), 3.0, 0.05);
   }
   EXPECT_EQ(interstitials, 1);
-  const std::string log = read("game.log");
-  EXPECT_NE(log.find("ERROR Scene not found: 1"), std::string::npos);
-  const auto* paused = objectAt(doc, "GameCanvas/paused");
-  ASSERT_NE(paused, nullptr);
-  EXPECT_TRUE((*paused)["active"].get<bool>()) << "still paused: the menu did not load";
-  EXPECT_TRUE((*objectAt(doc, "GameCanvas/paused/MainMenu"))["active"].get<bool>());
+  EXPECT_EQ(read("game.log").find("Scene not found"), std::string::npos);
+  EXPECT_EQ(objectAt(doc, "GameCanvas/paused"), nullptr) << "the game scene is gone";
 }
 
 TEST_F(GameProgram, AStartedLevelPlaysTheStoryHeadless) {

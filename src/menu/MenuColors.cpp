@@ -1,0 +1,57 @@
+// The menu's car colour: presets and the free colour on the display car, and what the game scene
+// reads of them.
+#include <string>
+
+#include "game/CarPaints.hpp"
+#include "game/Engine.hpp"
+#include "game/StoredKeys.hpp"
+#include "menu/Menu.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/scene/World.hpp"
+#include "platform/ui/ColorPicker.hpp"
+
+namespace menu {
+
+
+void Menu::CarColorSettings(int colorIdd) {
+  Carcolorbackupown(colorIdd);
+  game::write(game::kIsPicking, kPresetMode);
+}
+
+void Menu::Carcolorbackupown(int colorId) {
+  game::write(game::kCb, colorId);
+  if (colorId == -1)
+    colorId = game::read(game::kCarColorSelected, 0);
+  else
+    game::write(game::kCarColorSelected, colorId);
+  if (colorId >= 0 && static_cast<std::size_t>(colorId) < materialColors.size()) {
+    const auto& paint = materialColors[static_cast<std::size_t>(colorId)];
+    game::paintPartSlot(world(), "body", bodyMaterialIndex, paint);
+    game::paintPartSlot(world(), "doorLeft", doorMaterialIndex, paint);
+    if (isHaveRightDoor) game::paintPartSlot(world(), "doorRight", doorMaterialIndex, paint);
+  } else {
+    platform::log::error("Car colour: preset " + std::to_string(colorId) + " is not one of the " +
+                         std::to_string(materialColors.size()) + " paints; the car keeps its paint");
+  }
+  game::Engine::bodyMaterialIndex = bodyMaterialIndex;
+  game::Engine::doorMaterialIndex = doorMaterialIndex;
+  game::Engine::isHaveRightDoor = isHaveRightDoor;
+}
+
+void Menu::Check() {
+  const glm::vec4 color = game::read(game::kCpp);
+  game::tintPartSlot(world(), "body", 0, color, true);
+  game::tintPartSlot(world(), "doorLeft", 1, color, true);
+}
+
+void Menu::ApplyPickedColor(const glm::vec4& color) {
+  if (platform::ui::ColorPicker* picker = colorPicker.get()) picker->selectedColor = color;
+  game::tintPartSlot(world(), "body", 0, color, false);
+  game::tintPartSlot(world(), "doorLeft", 1, color, false);
+  game::write(game::kIsPicking, kFreeColourMode);
+  game::write(game::kCpp, color);
+  platform::log::info(std::string(kFreeColourAppliedLine));
+}
+
+}  // namespace menu

@@ -1,0 +1,55 @@
+#include "menu/PlayerPrefManager.hpp"
+
+#include <memory>
+
+#include "game/StoredKeys.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/scene/GameObject.hpp"
+#include "platform/scene/World.hpp"
+
+namespace menu {
+
+namespace {
+void add(const game::IntKey& key, int amount) { game::write(key, game::read(key) + amount); }
+}  // namespace
+
+PlayerPrefManager& PlayerPrefManager::Instance(platform::World& world) {
+  if (!_instance) {
+    if (PlayerPrefManager* found = world.findComponent<PlayerPrefManager>()) {
+      _instance = found->gameObject().getRef<PlayerPrefManager>();
+    } else {
+      platform::log::error("PlayerPrefManager: no manager in the loaded scenes; a bare one is made");
+      // Its awake makes it the shared one, unless a scene build holds awakes back until it ends.
+      platform::GameObject& bare = world.createObject("PlayerPrefManager");
+      bare.addComponent<PlayerPrefManager>();
+      if (!_instance) _instance = bare.getRef<PlayerPrefManager>();
+    }
+  }
+  return *_instance.get();
+}
+
+void PlayerPrefManager::awake() {
+  if (!_instance) {
+    _instance = platform::Ref<PlayerPrefManager>(std::static_pointer_cast<PlayerPrefManager>(shared_from_this()));
+    return;
+  }
+  if (_instance.get() != this) world().destroy(gameObject());
+}
+
+void PlayerPrefManager::start() { platform::log::info(kStartedLine); }
+
+void PlayerPrefManager::SetGameCoins(int coins) { add(game::kCoins, coins); }
+void PlayerPrefManager::SetGameDiamonds(int diamond) { add(game::kDiamonds, diamond); }
+void PlayerPrefManager::SetGameGems(int Gems) { add(game::kGems, Gems); }
+
+void PlayerPrefManager::SetGameReward(int coins, int diamond, int Gems) {
+  SetGameCoins(coins);
+  SetGameDiamonds(diamond);
+  SetGameGems(Gems);
+}
+
+int PlayerPrefManager::GetGameCoins() const { return game::read(game::kCoins); }
+int PlayerPrefManager::GetGameDiamonds() const { return game::read(game::kDiamonds); }
+int PlayerPrefManager::GetGameGems() const { return game::read(game::kGems); }
+
+}  // namespace menu

@@ -1,0 +1,65 @@
+#include "platform/crypto/StringCipher.hpp"
+
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
+#include <vector>
+
+#include "platform/crypto/Base64.hpp"
+#include "platform/crypto/Pbkdf2.hpp"
+#include "platform/crypto/Rijndael.hpp"
+
+namespace platform::crypto {
+namespace {
+
+bool isAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && isAsciiSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isAsciiSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The derived key lives only as long as the cipher needs it.
+struct Key {
+  std::vector<std::uint8_t> bytes;
+  ~Key() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
+};
+
+}  // namespace
+
+Result<std::string> decryptText(std::string_view cipherText, std::string_view passphrase) {
+  const auto bytes = base64Decode(trimmed(cipherText));
+  if (!bytes) return Error{"encrypted text is not Base64"};
+  constexpr std::size_t header = kCipherSaltBytes + kCipherIvBytes;
+  if (bytes->size() < header + kCipherBlockBytes) return Error{"encrypted text is too short"};
+  if ((bytes->size() - header) % kCipherBlockBytes != 0)
+    return Error{"encrypted text is not a whole number of cipher blocks"};
+
+  const std::span<const std::uint8_t> all(*bytes);
+  Key key{pbkdf2HmacSha1(passphrase, all.first(kCipherSaltBytes), kCipherIterations, kCipherKeyBytes)};
+  const auto cipher = Rijndael::create(kCipherBlockBytes, key.bytes);
+  const auto plain = cbcDecryptPkcs7(*cipher, all.subspan(kCipherSaltBytes, kCipherIvBytes), all.subspan(header));
+  if (!plain) return Error{"encrypted text does not decrypt (wrong passphrase or damaged data)"};
+  return std::string(plain->begin(), plain->end());
+}
+
+std::string encryptText(std::string_view plainText, std::string_view passphrase,
+                        std::span<const std::uint8_t, kCipherSaltBytes> salt,
+                        std::span<const std::uint8_t, kCipherIvBytes> iv) {
+  Key key{pbkdf2HmacSha1(passphrase, salt, kCipherIterations, kCipherKeyBytes)};
+  const auto cipher = Rijndael::create(kCipherBlockBytes, key.bytes);
+  const std::vector<std::uint8_t> plain(plainText.begin(), plainText.end());
+  const std::vector<std::uint8_t> encrypted = cbcEncryptPkcs7(*cipher, iv, plain);
+  std::vector<std::uint8_t> out(salt.begin(), salt.end());
+  out.insert(out.end(), iv.begin(), iv.end());
+  out.insert(out.end(), encrypted.begin(), encrypted.end());
+  return base64Encode(out);
+}
+
+bool randomSaltAndIv(std::span<std::uint8_t, kCipherSaltBytes> salt, std::span<std::uint8_t, kCipherIvBytes> iv) {
+  return RAND_bytes(salt.data(), static_cast<int>(salt.size())) == 1 &&
+         RAND_bytes(iv.data(), static_cast<int>(iv.size())) == 1;
+}
+
+}  // namespace platform::crypto

@@ -1,0 +1,34 @@
+#include "scenes/SceneBuilding.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/Transform.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Widgets.hpp"
+
+namespace scenes::building {
+
+glm::quat lookRotation(const glm::vec3& from, const glm::vec3& to) {
+  const glm::vec3 f = glm::normalize(to - from);
+  const float yaw = glm::degrees(std::atan2(f.x, f.z));
+  const float pitch = glm::degrees(std::asin(std::clamp(-f.y, -1.0f, 1.0f)));
+  return platform::quatFromEuler({pitch, yaw, 0.0f});
+}
+
+platform::GameObject& rect(platform::World& world, platform::GameObject& parent, const std::string& name, glm::vec2 anchor,
+                           glm::vec2 position, glm::vec2 size) {
+  platform::GameObject& o = world.createObject(name, &parent.transform());
+  o.addComponent<platform::ui::RectTransform>().place(anchor, position, size);
+  return o;
+}
+
+platform::GameObject& fullScreen(platform::World& world, platform::GameObject& parent, const std::string& name,
+                                 const glm::vec4& color) {
+  platform::GameObject& o = world.createObject(name, &parent.transform());
+  o.addComponent<platform::ui::RectTransform>().stretch();
+  o.addComponent<platform::ui::Image>().color = color;
+  return o;
+}
+
+}  // namespace scenes::building

@@ -1,0 +1,23 @@
+#pragma once
+// Small helpers the scenes are built with (main thread, while a scene is built).
+#include <string>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/scene/GameObject.hpp"
+#include "platform/scene/World.hpp"
+
+namespace scenes::building {
+
+// The rotation that looks from `from` toward `to` with world up kept up.
+glm::quat lookRotation(const glm::vec3& from, const glm::vec3& to);
+
+// A UI object under `parent` placed by anchor, position and size (reference units, see ui::RectTransform).
+platform::GameObject& rect(platform::World& world, platform::GameObject& parent, const std::string& name, glm::vec2 anchor,
+                           glm::vec2 position, glm::vec2 size);
+// A UI object that fills its parent with a plain colour (a panel's backdrop, a dimmed screen).
+platform::GameObject& fullScreen(platform::World& world, platform::GameObject& parent, const std::string& name,
+                                 const glm::vec4& color);
+
+}  // namespace scenes::building

@@ -1,0 +1,274 @@
+// The main menu (scene 1) headless, in-process: its start-up on a fresh and on a used installation,
+// Play's timing, the panels, the daily skip reset, the first-run tokens, the control settings and the
+// car colour, and what the game scene takes from them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FlowWorld.hpp"
+#include "game/CarPaints.hpp"
+#include "game/Engine.hpp"
+#include "game/StoredKeys.hpp"
+#include "menu/Menu.hpp"
+#include "menu/Today.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/ui/ColorPicker.hpp"
+#include "platform/ui/Widgets.hpp"
+#include "platform/vehicle/CarSettings.hpp"
+#include "scenes/MenuScene.hpp"
+
+using namespace flowtest;
+using game::StaticVariables;
+
+namespace {
+
+constexpr int kToday = 17;
+
+class MenuFlow : public FlowWorld {
+ protected:
+  MenuFlow() { menu::setTodayDayOfMonth(kToday); }
+  ~MenuFlow() override {
+    menu::setTodayDayOfMonth(std::nullopt);
+    platform::vehicle::CarSettings::shared().reset();
+  }
+
+  // Opens the menu and runs its first frame (the menu starts in it).
+  void openMenu() {
+    world.loadSceneNow(scenes::kMenuScene);
+    world.frame(kFrame);
+  }
+  menu::Menu& theMenu() const { return *object("Menu").getComponent<menu::Menu>(); }
+  // A click is a press in one frame and its release in the next; the listeners run at the release.
+  void click(std::string name) {
+    platform::Input::of(world).queueClick(std::move(name));
+    world.frame(kFrame);
+    world.frame(kFrame);
+  }
+  int stored(const char* key) const { return platform::prefs().getInt(key, -999); }
+  std::string text(std::string_view labelObject) const {
+    return anyNamed(labelObject)->getComponent<platform::ui::Label>()->text;
+  }
+  glm::vec4 tintOf(std::string_view imageObject) const {
+    return anyNamed(imageObject)->getComponent<platform::ui::Image>()->color;
+  }
+  std::shared_ptr<platform::Material> slot(std::string_view part, int i) const {
+    return object(part).getComponent<platform::MeshRenderer>()->sharedMaterials()[static_cast<std::size_t>(i)];
+  }
+  std::string presetName(int i) const { return game::carPaintPresets()[static_cast<std::size_t>(i)]->name(); }
+};
+
+}  // namespace
+
+TEST_F(MenuFlow, AFreshInstallationIsSetUpOnceAndShowsTheFirstLevelTenTokensAndPresetSix) {
+  openMenu();
+  EXPECT_EQ(world.activeScene()->name, "Menu");
+  EXPECT_EQ(stored("consent"), 1);
+  EXPECT_EQ(stored("ispicking"), 10);
+  EXPECT_EQ(stored("cb"), 6);
+  EXPECT_EQ(stored("CarColorSelected"), 6);
+  EXPECT_EQ(stored("onetime"), 1);
+  EXPECT_EQ(stored("tokenBalance"), 10);
+  EXPECT_EQ(stored("skipCount"), 0);
+  EXPECT_EQ(stored("day"), kToday);
+  EXPECT_EQ(text("textCurrentLevel"), " 1/200");
+  EXPECT_EQ(text("textProgress"), " 0%");
+  EXPECT_EQ(text("TokenCount"), "10") << "the counter was enabled before the grant and shows it at once";
+  EXPECT_EQ(world.time().targetFrameRate, 60);
+  EXPECT_FALSE(platform::Input::of(world).multiTouchEnabled());
+
+  EXPECT_TRUE(shown("panelMain"));
+  for (const char* hidden : {"panelOptions", "panelConsent", "panelInternetReachability", "loadingforads"})
+    EXPECT_FALSE(shown(hidden)) << hidden;
+
+  // The display car wears preset 6 and the game scene is told the slots.
+  EXPECT_EQ(slot("body", 0)->name(), presetName(6));
+  EXPECT_EQ(slot("doorLeft", 1)->name(), presetName(6));
+  EXPECT_EQ(slot("doorRight", 1)->name(), presetName(6));
+  EXPECT_EQ(game::Engine::bodyMaterialIndex, 0);
+  EXPECT_EQ(game::Engine::doorMaterialIndex, 1);
+  EXPECT_TRUE(game::Engine::isHaveRightDoor);
+
+  // Steering on the left, control type 2 (the wheel) marked.
+  EXPECT_TRUE(childShown("imageSteerLeft", 1));
+  EXPECT_FALSE(childShown("imageSteerLeft", 0));
+  EXPECT_TRUE(childShown("imageSteerRight", 0));
+  EXPECT_FALSE(childShown("imageSteerRight", 1));
+  EXPECT_EQ(tintOf("imageSteer"), theMenu().colorGreen);
+  EXPECT_EQ(tintOf("imageButton"), theMenu().colorGrey);
+  EXPECT_EQ(tintOf("imageSensor"), theMenu().colorGrey);
+
+  // The first game paints the player's car with the same preset.
+  world.loadSceneNow(scenes::kGameSceneLeft);
+  world.frame(kFrame);
+  EXPECT_EQ(slot("body", 0)->name(), presetName(6));
+}
+
+TEST_F(MenuFlow, TheLabelsShowTheNextLevelAndTheTruncatedPercentage) {
+  struct Case {
+    int stored;
+    const char* level;
+    const char* progress;
+  };
+  for (const Case& c : {Case{0, " 1/200", " 0%"}, Case{2, " 3/200", " 1%"}, Case{199, " 200/200", " 99%"},
+                        Case{200, " 201/200", " 100%"}}) {
+    game::write(game::kCurrentLevel, c.stored);
+    openMenu();
+    EXPECT_EQ(text("textCurrentLevel"), c.level) << c.stored;
+    EXPECT_EQ(text("textProgress"), c.progress) << c.stored;
+    EXPECT_EQ(StaticVariables::currentLevel, c.stored);
+  }
+}
+
+TEST_F(MenuFlow, PlayShowsTheLoadingScreenAsksForTheAdAtHalfASecondAndLoadsTheSideSceneAtTwoAndAHalf) {
+  struct Case {
+    int steer;
+    int scene;
+  };
+  for (const Case& c : {Case{0, scenes::kGameSceneLeft}, Case{1, scenes::kGameSceneRight}, Case{2, scenes::kGameSceneRight}}) {
+    game::write(game::kSteerPosition, c.steer);
+    openMenu();
+    const std::size_t adsBefore = adRequests("interstitial").size();
+    platform::Input::of(world).queueClick("ButtonPlay");
+    const auto clicked = runUntil([&] { return shown("loadingforads"); }, 0.5f);
+    ASSERT_TRUE(clicked);
+    const double pressed = *clicked;
+    EXPECT_FALSE(shown("panelMain"));
+    const auto loaded = runUntil([&] { return world.activeScene()->buildIndex != scenes::kMenuScene; }, 4.0f);
+    ASSERT_TRUE(loaded) << "steer " << c.steer;
+    EXPECT_EQ(world.activeScene()->buildIndex, c.scene) << "steer " << c.steer;
+    // The load asked for in one frame takes effect at the start of the next.
+    EXPECT_NEAR(*loaded - pressed, 2.5, 2 * kFrame + 1e-6);
+    const auto ads = adRequests("interstitial");
+    ASSERT_EQ(ads.size(), adsBefore + 1);
+    EXPECT_EQ(ads.back()["placement"], 2);
+    EXPECT_NEAR(ads.back()["t"].get<double>() - pressed, 0.5, kFrame + 1e-6);
+  }
+}
+
+TEST_F(MenuFlow, OptionsOpensTheOptionsPanelAndASecondPressReturnsToTheMainPanel) {
+  openMenu();
+  click("ButtonOptions");
+  EXPECT_TRUE(shown("panelOptions"));
+  EXPECT_FALSE(shown("panelMain"));
+  click("ButtonBack");
+  EXPECT_FALSE(shown("panelOptions"));
+  EXPECT_TRUE(shown("panelMain"));
+
+  // The notices only ever close.
+  anyNamed("panelConsent")->setActive(true);
+  click("ButtonConfirmConsent");
+  EXPECT_FALSE(shown("panelConsent"));
+  anyNamed("panelInternetReachability")->setActive(true);
+  click("ButtonMainMenu");
+  EXPECT_FALSE(shown("panelInternetReachability"));
+  EXPECT_TRUE(shown("panelMain"));
+}
+
+TEST_F(MenuFlow, TheSkipCountResetsOnlyWhenTheDayNumberChanges) {
+  game::write(game::kDay, kToday);
+  game::write(game::kSkipCount, 3);
+  openMenu();
+  EXPECT_EQ(stored("skipCount"), 3) << "same day";
+
+  menu::setTodayDayOfMonth(kToday + 1);
+  openMenu();
+  EXPECT_EQ(stored("skipCount"), 0);
+  EXPECT_EQ(stored("day"), kToday + 1);
+
+  game::write(game::kSkipCount, 2);
+  openMenu();
+  EXPECT_EQ(stored("skipCount"), 2) << "reopened on the same day, or the same day number a month on";
+}
+
+TEST_F(MenuFlow, TheStartingTokensAreGrantedOnlyOnce) {
+  openMenu();
+  ASSERT_EQ(stored("tokenBalance"), 10);
+  game::write(game::kTokenBalance, 0);
+  openMenu();
+  EXPECT_EQ(stored("tokenBalance"), 0) << "never raised again, even at 0";
+  EXPECT_EQ(text("TokenCount"), "0");
+}
+
+TEST_F(MenuFlow, ControlSettingsAreStoredShownAndKeptAcrossVisits) {
+  openMenu();
+  click("ButtonOptions");
+  click("imageSteerRight");
+  EXPECT_EQ(stored("steerPosition"), 1);
+  EXPECT_EQ(StaticVariables::steerPosition, 1);
+  EXPECT_TRUE(childShown("imageSteerRight", 1));
+  EXPECT_FALSE(childShown("imageSteerRight", 0));
+  EXPECT_TRUE(childShown("imageSteerLeft", 0));
+  EXPECT_FALSE(childShown("imageSteerLeft", 1));
+
+  click("imageButton");
+  EXPECT_EQ(tintOf("imageButton"), theMenu().colorGreen);
+  EXPECT_EQ(tintOf("imageSteer"), theMenu().colorGrey);
+  EXPECT_EQ(stored("Control"), -999) << "the control type is only shown";
+
+  theMenu().sliderSensitivity->setValue(0.3f);
+  EXPECT_EQ(text("textSliderSensitivityRate"), ".3");
+  EXPECT_FLOAT_EQ(platform::vehicle::CarSettings::shared().tiltSensitivity(), 0.3f);
+
+  StaticVariables::steerPosition = 0;
+  openMenu();
+  EXPECT_EQ(StaticVariables::steerPosition, 1) << "copied from the store at every visit";
+  EXPECT_TRUE(childShown("imageSteerRight", 1));
+  EXPECT_EQ(tintOf("imageSteer"), theMenu().colorGreen) << "the stored type (2) again";
+  EXPECT_EQ(tintOf("imageButton"), theMenu().colorGrey);
+  EXPECT_FLOAT_EQ(platform::vehicle::CarSettings::shared().tiltSensitivity(), 0.3f) << "kept for the process";
+}
+
+TEST_F(MenuFlow, ColourChoicesAreStoredShownRestoredAndPickedUpByTheGameScene) {
+  openMenu();
+  click("ButtonOptions");
+  click("Preset3");
+  EXPECT_EQ(stored("cb"), 3);
+  EXPECT_EQ(stored("CarColorSelected"), 3);
+  EXPECT_EQ(stored("ispicking"), 10);
+  EXPECT_EQ(slot("body", 0)->name(), presetName(3));
+  EXPECT_EQ(slot("doorRight", 1)->name(), presetName(3));
+
+  // The colour picker's apply step.
+  const glm::vec4 picked{0.2f, 0.6f, 0.9f, 1.0f};
+  theMenu().ApplyPickedColor(picked);
+  EXPECT_EQ(log.count("X"), 1);
+  EXPECT_EQ(stored("ispicking"), 20);
+  EXPECT_EQ(game::read(game::kCpp), picked);
+  EXPECT_EQ(slot("body", 0)->getColor("_BaseColor"), picked);
+  EXPECT_EQ(slot("body", 0)->getColor("_Color"), glm::vec4(1.0f)) << "the shader multiplies: the pick shows as it is";
+  EXPECT_EQ(slot("doorLeft", 1)->getColor("_BaseColor"), picked);
+  EXPECT_EQ(slot("doorRight", 1)->name(), presetName(3)) << "the free colour never paints the right door";
+  EXPECT_EQ(theMenu().materialColors[3]->getColor("_BaseColor"), glm::vec4(1.0f)) << "the preset itself is untouched";
+  EXPECT_EQ(theMenu().colorPicker->selectedColor, picked);
+
+  // The next visit is in free-colour mode and re-applies the stored colour; the preset choice stays.
+  openMenu();
+  EXPECT_EQ(stored("ispicking"), 20);
+  EXPECT_EQ(stored("CarColorSelected"), 3);
+  EXPECT_EQ(slot("body", 0)->getColor("_BaseColor"), picked);
+  EXPECT_EQ(slot("body", 0)->getColor("_DetailColor"), picked);
+  EXPECT_EQ(slot("doorLeft", 1)->getColor("_BaseColor"), picked);
+
+  world.loadSceneNow(scenes::kGameSceneLeft);
+  world.frame(kFrame);
+  EXPECT_EQ(slot("body", 0)->getColor("_BaseColor"), picked) << "the game scene paints the free colour";
+  EXPECT_EQ(slot("doorLeft", 1)->getColor("_BaseColor"), picked);
+
+  // A preset after a free colour switches back to preset mode, in the menu and in the game.
+  openMenu();
+  theMenu().CarColorSettings(2);
+  EXPECT_EQ(stored("ispicking"), 10);
+  EXPECT_EQ(slot("body", 0)->name(), presetName(2));
+  world.loadSceneNow(scenes::kGameSceneLeft);
+  world.frame(kFrame);
+  EXPECT_EQ(slot("body", 0)->name(), presetName(2));
+
+  // -1 re-applies the stored selection and records -1 as the last number passed.
+  openMenu();
+  theMenu().Carcolorbackupown(-1);
+  EXPECT_EQ(stored("cb"), -1);
+  EXPECT_EQ(stored("CarColorSelected"), 2);
+  EXPECT_EQ(slot("body", 0)->name(), presetName(2));
+}
