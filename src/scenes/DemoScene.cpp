@@ -6,6 +6,8 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "character/CGUI.hpp"
+#include "character/ShowFps.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/render/Camera.hpp"
@@ -162,7 +164,8 @@ void buildDemo(World& world) {
   // The widgets: a panel at the top left.
   GameObject& canvas = world.createObject("DemoCanvas");
   canvas.addComponent<ui::Canvas>();
-  GameObject& panel = rect(world, canvas, "DemoPanel", {0.0f, 1.0f}, {190.0f, -130.0f}, {340.0f, 220.0f});
+  // Below the key-help button of the top-left corner.
+  GameObject& panel = rect(world, canvas, "DemoPanel", {0.0f, 1.0f}, {190.0f, -160.0f}, {340.0f, 220.0f});
   auto& panelImage = panel.addComponent<ui::Image>();
   panelImage.color = {0.05f, 0.07f, 0.11f, 0.8f};
   panelImage.cornerRadius = 14.0f;
@@ -210,6 +213,10 @@ void buildDemo(World& world) {
   button.addListener([self] {
     if (DemoDirector* d = self.get()) d->toggleDoor();
   });
+
+  // The key help (F1) and the frame-time readout in the corners.
+  world.createObject("Help").addComponent<character::CGUI>();
+  world.createObject("FrameRate").addComponent<character::ShowFps>();
 }
 
 }  // namespace
