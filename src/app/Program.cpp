@@ -20,6 +20,8 @@
 #include "scenes/GameScene.hpp"
 #include "scenes/MenuScene.hpp"
 #include "scenes/Scenes.hpp"
+#include "scenes/StartupScene.hpp"
+#include "publisher/QuorvaneAds.hpp"
 #include "platform/scene/Resources.hpp"
 #include "platform/scene/World.hpp"
 
@@ -38,9 +40,9 @@ bool writeDump(const platform::World& world, const std::string& file) {
   return true;
 }
 
-// The scene to start in: the main menu unless the command line asks otherwise. --level and --continue
-// go straight to the game scene of the steering side, filling the game state as the menu's Play leaves
-// it (the headless runs of scripts/play use them).
+// The scene to start in: the start-up scene (consent, then the main menu) unless the command line asks
+// otherwise. --level and --continue go straight to the game scene of the steering side, filling the game
+// state as the menu's Play leaves it (the headless runs of scripts/play use them).
 int startScene(const Options& options) {
   using game::StaticVariables;
   if (options.continueProgress) {
@@ -56,7 +58,7 @@ int startScene(const Options& options) {
   if (options.scene) return *options.scene;
   if (options.level || options.continueProgress)
     return StaticVariables::steerPosition != 0 ? scenes::kGameSceneRight : scenes::kGameSceneLeft;
-  return scenes::kMenuScene;
+  return scenes::kStartupScene;
 }
 
 }  // namespace
@@ -75,6 +77,7 @@ int run(const Options& options) {
   platform::Random::shared().reseed(options.seed);
   platform::Resources::setAssetsRoot(options.assetsDir);
   platform::prefs().open(options.dataDir / "settings.db");
+  publisher::QuorvaneAds::shared().android = options.platform == "android";
 
   std::optional<platform::AutomationScript> script;  // handed to the input system
   if (!options.scriptFile.empty()) {

@@ -3,6 +3,7 @@
 #include "platform/anim/AnimationSystem.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/net/WebRequest.hpp"
 #include "platform/os/Os.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/render/RenderKinds.hpp"
@@ -35,6 +36,7 @@ Services installSystems(platform::World& world, const Options& options, std::opt
   if (script) input->setScript(std::move(*script));
 
   world.addSystem(std::move(input));
+  world.addSystem(std::make_unique<platform::net::WebRequests>());  // finished requests arrive while input is polled
   world.addSystem(std::make_unique<platform::PhysicsWorld>());
   world.addSystem(std::make_unique<platform::AnimationSystem>());
   world.addSystem(std::move(render));

@@ -3,10 +3,12 @@
 #include "scenes/DemoScene.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/MenuScene.hpp"
+#include "scenes/StartupScene.hpp"
 
 namespace scenes {
 
 void registerScenes(platform::World& world) {
+  registerStartupScene(world);
   registerMenuScene(world);
   registerGameScenes(world);
   registerDemoScene(world);

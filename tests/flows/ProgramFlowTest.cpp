@@ -66,6 +66,14 @@ class GameProgram : public ::testing::Test {
 
 }  // namespace
 
+TEST_F(GameProgram, APlainStartOpensTheStartUpSceneAndItsConsentLeadsToTheMenu) {
+  ASSERT_EQ(run("--seconds 1"), 0) << read("stderr.txt");
+  EXPECT_EQ(dump()["scene"]["name"], "Startup");
+  script("at 1.0 click ButtonConsentOk\n");
+  ASSERT_EQ(run("--seconds 8 " + scriptArg()), 0) << read("stderr.txt");
+  EXPECT_EQ(dump()["scene"]["name"], "Menu") << "the consent given, the menu follows";
+}
+
 TEST_F(GameProgram, LevelAndSteerStartTheGameSceneOfThatSideAtThatLevel) {
   struct Case {
     const char* args;
