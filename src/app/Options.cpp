@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <iostream>
 
 #include "platform/files/Files.hpp"
@@ -26,6 +27,16 @@ platform::Result<Options> parseOptions(int argc, char** argv, int& exitCode) {
   cli.add_option("--platform", o.platform, "Which platform branches of the game run")->capture_default_str()
       ->check(CLI::IsMember({"android", "desktop"}));
   cli.add_option("--screenshot", o.screenshotFile, "Windowed: write a PNG of the last frame here at exit");
+  std::string windowSize;
+  cli.add_option("--window-size", windowSize, "Windowed: the window's size in points, WxH (default 1280x720)")
+      ->check([](const std::string& text) -> std::string {
+        int w = 0, h = 0;
+        char x = 0, rest = 0;
+        if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || x != 'x' || w < 240 || h < 240 ||
+            w > 7680 || h > 7680)
+          return "expected WxH with each side from 240 to 7680, such as 720x1280";
+        return {};
+      });
   cli.add_flag("--ads-preview", o.adsPreview, "Show each interstitial as a plain card the player closes");
   cli.add_option("--level", o.level, "Start the game scene at this level index (0 is the first level)");
   cli.add_option("--steer", o.steer, "Steering wheel side of the game scene: left (scene 2) or right (scene 3)")
@@ -46,6 +57,7 @@ platform::Result<Options> parseOptions(int argc, char** argv, int& exitCode) {
   o.assetsDir = assetsDir.empty() ? std::filesystem::path(PG_DEFAULT_ASSETS_DIR) : std::filesystem::path(assetsDir);
   if (o.logFile.empty()) o.logFile = (o.dataDir / "game.log").string();
   if (o.autopilot && !o.seconds) o.seconds = 180.0;
+  if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%dx%d", &o.windowWidth, &o.windowHeight);  // checked above
   exitCode = 0;
   return o;
 }

@@ -22,6 +22,8 @@ struct Options {
   std::string scriptFile;              // automation script
   std::string platform = "desktop";    // which platform branches of the game run
   std::string screenshotFile;          // windowed: a PNG of the last frame, written at exit
+  int windowWidth = 1280;              // windowed: the window's size in points (--window-size WxH)
+  int windowHeight = 720;
   bool adsPreview = false;             // interstitials show as a card the player closes
   // Start in the game scene at this level index, as if the main menu had set it (scene 2, or 3 when
   // the steering side is right), unless --scene names the scene.

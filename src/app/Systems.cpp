@@ -29,6 +29,8 @@ Services installSystems(platform::World& world, const Options& options, std::opt
   platform::RenderOptions renderOptions;
   renderOptions.headless = options.headless;
   renderOptions.window.vsync = false;  // the game paces itself to its target frame rate
+  renderOptions.window.width = options.windowWidth;
+  renderOptions.window.height = options.windowHeight;
   auto render = std::make_unique<platform::RenderSystem>(renderOptions);
   platform::RenderSystem* rs = render.get();
   auto input = std::make_unique<platform::Input>(platform::Input::Options{.pollSdl = rs->windowed()});

@@ -84,6 +84,11 @@ TEST_F(ProgramTest, BadScriptOrOptionIsRefusedBeforeTheGameStarts) {
   EXPECT_NE(err.find("line 3"), std::string::npos) << err;
   EXPECT_EQ(run("--fixed-dt 0", &err), 2);
   EXPECT_NE(err.find("fixed-dt"), std::string::npos) << err;
+  for (const char* size : {"720", "720x", "x1280", "100x1280", "720x1280x3", "720*1280", "8000x720"}) {
+    EXPECT_EQ(run(std::string("--window-size ") + size + " --frames 1", &err), 2) << size;
+    EXPECT_NE(err.find("window-size"), std::string::npos) << err;
+  }
+  EXPECT_EQ(run("--window-size 720x1280 --frames 1"), 0) << "a phone held upright";
   EXPECT_EQ(run("--help"), 0);
 }
 
