@@ -8,6 +8,7 @@
 #include <glm/geometric.hpp>
 
 #include "cameras/CameraController.hpp"
+#include "character/Facing.hpp"
 #include "extras/CarControllerAlt.hpp"
 #include "extras/SoundController.hpp"
 #include "platform/core/Log.hpp"
@@ -18,16 +19,6 @@
 #include "platform/scene/World.hpp"
 
 namespace character {
-namespace {
-
-// Unit length, or zero for a vector too short to have a direction.
-glm::vec3 directionOf(const glm::vec3& v) {
-  const float length = glm::length(v);
-  return length > 1e-5f ? v / length : glm::vec3(0.0f);
-}
-
-}  // namespace
-
 void CarPhysics::awake() {
   engineOn = false;
   isMove = false;
@@ -111,7 +102,7 @@ void CarPhysics::floatStep(platform::Rigidbody& rigidbody) {
   }
 
   const glm::vec3 facing = own.forward();
-  rotateSmoothness = (glm::dot(directionOf(facing), directionOf(horizontalForward)) + 1.5f) / 2.5f;
+  rotateSmoothness = (glm::dot(direction(facing), direction(horizontalForward)) + 1.5f) / 2.5f;
   const float t = std::clamp(time().deltaTime * kTurnRate / rotateSmoothness, 0.0f, 1.0f);
   // lookAt leaves the pose alone when the blend cancels out (a heading straight behind at t = 0.5).
   own.lookAt(own.position() + glm::mix(facing, horizontalForward, t));

@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers of the character's movement: directions, facing, weak references to scripts.
+// Small helpers of the character's movement (and the vehicle aids): directions and facing.
 #include <memory>
 
 #include <glm/glm.hpp>

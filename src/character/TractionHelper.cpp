@@ -6,21 +6,12 @@
 
 #include <glm/geometric.hpp>
 
+#include "character/Facing.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/scene/GameObject.hpp"
 
 namespace character {
-namespace {
-
-// Unit length, or zero for a vector too short to have a direction (a car at rest has no slide).
-glm::vec3 directionOf(const glm::vec3& v) {
-  const float length = glm::length(v);
-  return length > 1e-5f ? v / length : glm::vec3(0.0f);
-}
-
-}  // namespace
-
 void TractionHelper::awake() {
   body = gameObject().getRef<platform::Rigidbody>();
   if (!body) platform::log::error("TractionHelper on " + gameObject().name() + " has no Rigidbody");
@@ -33,7 +24,7 @@ void TractionHelper::update() {
 
   const glm::vec3 up = transform().up();
   const glm::vec3 velocity = rigidbody->velocity();
-  const glm::vec3 v = directionOf(velocity - glm::dot(velocity, up) * up);
+  const glm::vec3 v = direction(velocity - glm::dot(velocity, up) * up);
   // Rounding can put the dot a hair outside [-1, 1], where asin has no value.
   angle = -std::asin(std::clamp(glm::dot(glm::cross(transform().forward(), v), up), -1.0f, 1.0f));
   angularVelo = rigidbody->angularVelocity().y;
