@@ -98,6 +98,26 @@ std::function<void()> menuCall(const Ref<menu::Menu>& m, std::function<void(menu
 
 // ---------------------------------------------------------------- the 3D view
 
+// Keeps the point the display camera orbits beside the car, to the camera's left, so that the car stands
+// right of the screen's middle from every side of the orbit, clear of the menu's panels on the left.
+class DisplayFraming : public Behaviour {
+ public:
+  Ref<GameObject> car;
+  Ref<GameObject> camera;
+  glm::vec3 lift{0.0f, 0.55f, 0.0f};  // the point looked at, above the car's origin
+  float sideways = 1.3f;              // metres to the camera's left of it
+
+  void update() override {
+    GameObject* c = car.get();
+    GameObject* cam = camera.get();
+    if (!c || !cam) return;
+    glm::vec3 right = cam->transform().right();
+    right.y = 0.0f;
+    if (glm::length(right) < 1e-4f) return;
+    transform().setPosition(c->transform().position() + lift - glm::normalize(right) * sideways);
+  }
+};
+
 GameObject& buildStage(World& world) {
   GameObject& sun = world.createObject("Sun");
   sun.transform().setEulerAngles({40.0f, 150.0f, 0.0f});
@@ -166,14 +186,20 @@ GameObject& buildStage(World& world) {
   camera.nearClipPlane = 0.1f;
   camera.farClipPlane = 300.0f;
   camera.backgroundColor = {0.42f, 0.58f, 0.78f, 1.0f};
-  const glm::vec3 focus = kCarSpot + glm::vec3(0.0f, 0.55f, 0.0f);
-  const glm::vec3 eye = focus + glm::vec3(-3.9f, 2.4f, -7.6f);
+  GameObject& pivot = world.createObject("DisplayFocus");
+  auto& framing = pivot.addComponent<DisplayFraming>();
+  framing.car = car.ref();
+  framing.camera = cameraObject.ref();
+  const glm::vec3 above = kCarSpot + framing.lift;
+  const glm::vec3 eye = above + glm::vec3(-3.9f, 2.4f, -7.6f);
+  const glm::vec3 towardCar = glm::normalize(glm::vec3(above.x - eye.x, 0.0f, above.z - eye.z));
+  const glm::vec3 right{towardCar.z, 0.0f, -towardCar.x};  // +z forward turns to +x on the right
+  pivot.transform().setPosition(above - right * framing.sideways);
   cameraObject.transform().setPosition(eye);
-  cameraObject.transform().setRotation(lookRotation(eye, focus));
+  cameraObject.transform().setRotation(lookRotation(eye, pivot.transform().position()));
   auto& orbit = cameraObject.addComponent<cameras::CameraRotate>();
-  orbit.targetObject = car.ref();
-  orbit.targetOffset = kCarSpot - focus;  // the camera looks at the focus, above the car's origin
-  orbit.averageDistance = glm::length(focus - eye);
+  orbit.targetObject = pivot.ref();
+  orbit.averageDistance = glm::length(pivot.transform().position() - eye);
   orbit.minDistance = 6.0f;
   orbit.maxDistance = 14.0f;
   orbit.yMinLimit = 5;
