@@ -32,26 +32,25 @@ std::size_t PoseBinder::bind(GameObject& root, const PartCurve& curve) {
   return bindings_.size() - 1;
 }
 
-const PoseBinder::ClipCurves& PoseBinder::curvesOf(GameObject& root, const AnimationClip& clip) {
-  for (const ClipCurves& known : clips_)
-    if (known.clip == &clip) return known;
+std::size_t PoseBinder::curvesOf(GameObject& root, const AnimationClip& clip) {
+  for (std::size_t k = 0; k < clips_.size(); ++k)
+    if (clips_[k].clip == &clip) return k;
   std::vector<std::pair<std::size_t, const PartCurve*>> matched;
   for (const PartCurve& c : clip.curves) matched.emplace_back(bind(root, c), &c);
   ClipCurves curves{&clip, std::vector<const PartCurve*>(bindings_.size(), nullptr)};
   // The first curve of a part counts, as a lookup by name finds it.
   for (auto it = matched.rbegin(); it != matched.rend(); ++it) curves.ofBinding[it->first] = it->second;
   clips_.push_back(std::move(curves));
-  return clips_.back();
+  return clips_.size() - 1;
 }
 
 void PoseBinder::prepare(GameObject& root, const AnimationClip& clip) { (void)curvesOf(root, clip); }
 
 void PoseBinder::apply(GameObject& root, std::span<const Layer> layers, bool restUnanimated) {
-  // Matching a new clip may add bindings and so grow the other clips' tables: look the tables up after.
-  for (const Layer& layer : layers) (void)curvesOf(root, *layer.clip);
-  std::vector<const ClipCurves*>& tables = layerTables_;
+  // By index: matching a new clip may add bindings (growing the tables) and clips (moving them).
+  std::vector<std::size_t>& tables = layerTables_;
   tables.clear();
-  for (const Layer& layer : layers) tables.push_back(&curvesOf(root, *layer.clip));
+  for (const Layer& layer : layers) tables.push_back(curvesOf(root, *layer.clip));
   const std::size_t layerCount = layers.size();
 
   for (std::size_t i = 0; i < bindings_.size(); ++i) {
@@ -67,7 +66,7 @@ void PoseBinder::apply(GameObject& root, std::span<const Layer> layers, bool res
       for (std::size_t l = 0; l < layerCount; ++l) {
         const Layer& layer = layers[l];
         if (!(layer.weight > 0.0f)) continue;
-        const PartCurve* c = tables[l]->ofBinding[i];
+        const PartCurve* c = clips_[tables[l]].ofBinding[i];
         glm::vec3 p;
         if (c && !c->position.empty()) {
           p = sampleKeys(c->position, layer.time);
@@ -92,7 +91,7 @@ void PoseBinder::apply(GameObject& root, std::span<const Layer> layers, bool res
       for (std::size_t l = 0; l < layerCount; ++l) {
         const Layer& layer = layers[l];
         if (!(layer.weight > 0.0f)) continue;
-        const PartCurve* c = tables[l]->ofBinding[i];
+        const PartCurve* c = clips_[tables[l]].ofBinding[i];
         glm::quat q;
         if (c && !c->rotation.empty()) {
           q = sampleKeys(c->rotation, layer.time);

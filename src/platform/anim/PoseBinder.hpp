@@ -49,11 +49,11 @@ class PoseBinder {
     std::vector<const PartCurve*> ofBinding;
   };
   std::size_t bind(GameObject& root, const PartCurve& curve);
-  const ClipCurves& curvesOf(GameObject& root, const AnimationClip& clip);
+  std::size_t curvesOf(GameObject& root, const AnimationClip& clip);  // the clip's index in clips_
 
   std::vector<Binding> bindings_;
   std::vector<ClipCurves> clips_;
-  std::vector<const ClipCurves*> layerTables_;  // apply()'s scratch
+  std::vector<std::size_t> layerTables_;  // apply()'s scratch: each layer's index in clips_
 };
 
 }  // namespace platform

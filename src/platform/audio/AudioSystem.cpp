@@ -109,10 +109,10 @@ void AudioSystem::present(World& world) {
 }
 
 void AudioSystem::advanceWithoutDevice(World& world) {
-  static thread_local std::vector<AudioSource*> sources;
-  liveSources(sources_, sources);
+  // Nothing here adds or removes sources, so the list is walked as it stands.
   const double dt = world.time().deltaTime;
-  for (AudioSource* s : sources) {
+  for (AudioSource* s : sources_) {
+    if (s->isDestroyed()) continue;
     s->oneShots_.clear();
     if (!s->awakeChecked_) {
       s->awakeChecked_ = true;
