@@ -66,15 +66,14 @@ class GameProgram : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(GameProgram, APlainStartOpensTheStartUpSceneAndItsConsentLeadsToTheMenu) {
+// The way on from the consent screen waits on its pictures, which load beside the frames, so it is
+// checked in-process with live waits (StartupFlowTest); here only where a plain start begins.
+TEST_F(GameProgram, APlainStartOpensTheStartUpScene) {
   // The start-up scene probes the connection: here it asks a closed local port, never the internet.
   ::setenv("PARKING_CONNECTIVITY_PROBE_URL", "http://127.0.0.1:9/", 1);
   ASSERT_EQ(run("--seconds 1"), 0) << read("stderr.txt");
-  EXPECT_EQ(dump()["scene"]["name"], "Startup");
-  script("at 1.0 click ButtonConsentOk\n");
-  ASSERT_EQ(run("--seconds 8 " + scriptArg()), 0) << read("stderr.txt");
-  EXPECT_EQ(dump()["scene"]["name"], "Menu") << "the consent given, the menu follows";
   ::unsetenv("PARKING_CONNECTIVITY_PROBE_URL");
+  EXPECT_EQ(dump()["scene"]["name"], "Startup");
 }
 
 TEST_F(GameProgram, LevelAndSteerStartTheGameSceneOfThatSideAtThatLevel) {
