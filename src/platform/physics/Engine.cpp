@@ -1,5 +1,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btConvexConvexAlgorithm.h>
+#include <BulletCollision/NarrowPhaseCollision/btConvexPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -62,7 +64,54 @@ std::string where(const Component& c) {
   return c.kindName() + " on " + c.gameObject().name();
 }
 
+// A trigger pair asks only whether its shapes overlap. Once GJK finds the two cores interpenetrating
+// they do; how deep and along which direction (the expanding-polytope search, by far the dearest part of
+// a convex pair: a seated driver's capsule inside the car's boxes took two thirds of every step) is never
+// read. This solver answers "overlapping by a millimetre", between the two shapes' origins.
+class OverlapOnlyDepth final : public btConvexPenetrationDepthSolver {
+ public:
+  bool calcPenDepth(btSimplexSolverInterface&, const btConvexShape*, const btConvexShape*, const btTransform& a,
+                    const btTransform& b, btVector3& v, btVector3& onA, btVector3& onB, btIDebugDraw*) override {
+    constexpr btScalar kDepth = 0.001f;
+    btVector3 dir = b.getOrigin() - a.getOrigin();
+    dir = dir.length2() > SIMD_EPSILON ? dir.normalized() : btVector3(0, 1, 0);
+    onB = (a.getOrigin() + b.getOrigin()) * 0.5f;
+    onA = onB + dir * kDepth;
+    v = dir;
+    return true;
+  }
+};
+
 }  // namespace
+
+// Pairs with a trigger in them that would go to the general convex algorithm get the same algorithm
+// with the overlap-only depth; every other pair is dispatched as Bullet's configuration says.
+class TriggerAwareDispatcher final : public btCollisionDispatcher {
+ public:
+  explicit TriggerAwareDispatcher(btDefaultCollisionConfiguration* config)
+      : btCollisionDispatcher(config),
+        convex_(config->getCollisionAlgorithmCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE)),
+        triggerConvex_(&overlapOnly_) {}
+
+  btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                      btPersistentManifold* shared, ebtDispatcherQueryType type) override {
+    if (type == BT_CONTACT_POINT_ALGORITHMS &&
+        (!a->getCollisionObject()->hasContactResponse() || !b->getCollisionObject()->hasContactResponse()) &&
+        m_doubleDispatchContactPoints[a->getCollisionShape()->getShapeType()][b->getCollisionShape()->getShapeType()] ==
+            convex_) {
+      btCollisionAlgorithmConstructionInfo info;
+      info.m_dispatcher1 = this;
+      info.m_manifold = shared;
+      return triggerConvex_.CreateCollisionAlgorithm(info, a, b);
+    }
+    return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
+  }
+
+ private:
+  btCollisionAlgorithmCreateFunc* convex_;
+  OverlapOnlyDepth overlapOnly_;
+  btConvexConvexAlgorithm::CreateFunc triggerConvex_;
+};
 
 // ---------------------------------------------------------------- pose stamps
 
@@ -89,7 +138,7 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
 
 Engine::Engine() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_ = std::make_unique<TriggerAwareDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),

@@ -117,6 +117,21 @@ TEST(Physics, TriggerEnterStayAndExitFollowAMoveThroughATrigger) {
        [](Scene& t) {
          t.world.find("mover")->transform().translate({0, 0, 0.1f});
        }},
+      // Halfway through, the capsule lies wholly inside the box: the overlap holds while the shapes'
+      // cores interpenetrate, not only while their surfaces cross.
+      {"kinematic capsule trigger carried through a static box",
+       [](Scene& t) {
+         t.box("zone", {0, 0, 0}, {2, 2, 2}, false);
+         GameObject& mover = t.world.createObject("mover");
+         mover.transform().setPosition({0, 0, -3});
+         mover.addComponent<CapsuleCollider>(CapsuleCollider::Definition{0.25f, 1.0f, CapsuleCollider::Axis::Y, {}, true});
+         Rigidbody::Definition body;
+         body.isKinematic = true;
+         mover.addComponent<Rigidbody>(body);
+       },
+       [](Scene& t) {
+         t.world.find("mover")->transform().translate({0, 0, 0.1f});
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
