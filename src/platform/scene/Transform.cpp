@@ -110,14 +110,12 @@ glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
 }
 
 void Transform::setPosition(const glm::vec3& worldPosition) {
-  localPosition_ = parent_ ? parent_->inverseTransformPoint(worldPosition) : worldPosition;
-  changed();
+  assign(localPosition_, parent_ ? parent_->inverseTransformPoint(worldPosition) : worldPosition);
 }
 
 void Transform::setRotation(const glm::quat& worldRotation) {
-  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * worldRotation)
-                           : glm::normalize(worldRotation);
-  changed();
+  assign(localRotation_, parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * worldRotation)
+                                 : glm::normalize(worldRotation));
 }
 
 void Transform::lookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {

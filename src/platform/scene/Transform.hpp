@@ -4,6 +4,7 @@
 // object or of a parent changes (a change forgets the kept world poses below it).
 // Axes: x right, y up, z forward. Euler angles in degrees apply roll (z), then pitch (x), then yaw (y);
 // positive yaw turns +z toward +x, positive pitch turns +z toward -y. Owned by its GameObject.
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -31,23 +32,12 @@ class Transform {
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
-  void setLocalPosition(const glm::vec3& p) {
-    localPosition_ = p;
-    changed();
-  }
-  void setLocalRotation(const glm::quat& r) {
-    localRotation_ = glm::normalize(r);
-    changed();
-  }
-  void setLocalScale(const glm::vec3& s) {
-    localScale_ = s;
-    changed();
-  }
+  // A setter that writes the value already held (bit for bit) keeps the world poses derived below.
+  void setLocalPosition(const glm::vec3& p) { assign(localPosition_, p); }
+  void setLocalRotation(const glm::quat& r) { assign(localRotation_, glm::normalize(r)); }
+  void setLocalScale(const glm::vec3& s) { assign(localScale_, s); }
   glm::vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-  void setLocalEulerAngles(const glm::vec3& e) {
-    localRotation_ = quatFromEuler(e);
-    changed();
-  }
+  void setLocalEulerAngles(const glm::vec3& e) { assign(localRotation_, quatFromEuler(e)); }
 
   glm::vec3 position() const;
   glm::quat rotation() const;
@@ -101,6 +91,12 @@ class Transform {
   void detachFromParent();
   // The local pose or the parent changed: the kept world poses of this object and below are stale.
   void changed();
+  template <typename V>
+  void assign(V& slot, const V& value) {
+    if (std::memcmp(&slot, &value, sizeof(V)) == 0) return;
+    slot = value;
+    changed();
+  }
 
   // Derived from the local poses up the parents, with the same arithmetic as without keeping them.
   struct WorldPose {

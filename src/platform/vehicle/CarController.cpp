@@ -167,11 +167,17 @@ std::array<glm::vec3, 4> CarController::wheelPositions() const {
 std::pair<glm::vec3, glm::quat> CarController::wheelWorldPose(int wheel) const {
   const int i = std::clamp(wheel, 0, 3);
   if (rig_ && body_) {
-    rig_->vehicle->updateWheelTransform(i, false);
-    const btTransform& w = rig_->vehicle->getWheelTransformWS(i);
-    const btVector3& o = w.getOrigin();
-    const btQuaternion q = w.getRotation();
-    return {{o.x(), o.y(), o.z()}, glm::quat(q.w(), q.x(), q.y(), q.z())};
+    // The wheel hangs below its mount by the suspension's length this step, turned about the body's up
+    // axis by its steering and about its axle (the body's -x) by its spin. The mounts' axes are the
+    // body's own (down, -x), so the chassis rotation composes with two turns about fixed axes, and no
+    // matrix goes to or from a quaternion.
+    const btWheelInfo& w = rig_->vehicle->getWheelInfo(i);
+    const btTransform& chassis = rig_->vehicle->getRigidBody()->getCenterOfMassTransform();
+    const btVector3 o = chassis(w.m_chassisConnectionPointCS) +
+                        chassis.getBasis() * w.m_wheelDirectionCS * w.m_raycastInfo.m_suspensionLength;
+    const glm::quat steer = glm::angleAxis(w.m_steering, glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::quat spin = glm::angleAxis(w.m_rotation, glm::vec3(1.0f, 0.0f, 0.0f));
+    return {{o.x(), o.y(), o.z()}, transform().rotation() * steer * spin};
   }
   return {transform().transformPoint(wheelPositions()[static_cast<std::size_t>(i)]), transform().rotation()};
 }

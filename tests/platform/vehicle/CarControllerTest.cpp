@@ -185,6 +185,23 @@ TEST(CarController, FullSteeringLockTurnsACircleOfPlausibleRadius) {
     EXPECT_LT(radius, 6.0f);
     EXPECT_GT(t.body->angularVelocity().y * c.yawSign, 0.5f) << "positive steering turns right";
     EXPECT_NEAR(t.controller->appliedSteering(), c.steer, 0.05f);
+    // The wheels show it: in the car's frame each axle stays level however far the wheel has rolled,
+    // the front ones turned the way of the steering, the rear ones straight.
+    auto axle = [&](int i) {
+      return glm::inverse(t.car->transform().rotation()) * t.controller->wheelWorldRotation(i) * glm::vec3(1, 0, 0);
+    };
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      const glm::vec3 a = axle(i);
+      const float yaw = glm::degrees(std::atan2(-a.z, a.x));
+      EXPECT_NEAR(a.y, 0.0f, 1e-3f);
+      if (i < 2) {
+        EXPECT_GT(yaw * c.yawSign, 9.0f);
+        EXPECT_LT(yaw * c.yawSign, 45.0f);  // the inner wheel turns further
+      } else {
+        EXPECT_NEAR(yaw, 0.0f, 0.01f);
+      }
+    }
   }
 }
 
