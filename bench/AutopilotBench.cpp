@@ -3,16 +3,21 @@
 //    driver) played from the scene's start to the win, frames of 1/60 s: game seconds per wall second,
 //    with and without the one frame that plans the path. The physics layer counts how much of that
 //    wall time was spent inside Bullet's stepSimulation: the bare physics steps of this very play;
-//  - BulletAlone: the same level's world played until the driver sits in the car with the engine on
-//    (the state the level is driven in), then stepped by Bullet's stepSimulation alone (no scripts, no
-//    rendering, no planner) for as many 0.02 s steps as the play took. The car stands still, so its
-//    steps cost less than those of the play, in which it drives past the obstacles;
-//    our frame's cost over the bare physics step is the play's wall time over either Bullet time;
+//  - BulletReplay: the same world stepped by Bullet alone along the very drive of the play. The play
+//    records, in every step from the moment the driver sits with the engine on, what the game hands
+//    Bullet: each wheel's steering, engine force and brake, the forces on the moving bodies and the poses
+//    of the kinematic objects (the seated driver, the triggers carried by the car). A second world,
+//    brought to the same moment, is then stepped by stepSimulation alone with those inputs written
+//    straight into Bullet (no scripts, no rendering, no planner); the car drives the same path (the gap
+//    between the two cars' final positions is printed);
+//  - BulletAlone: as the replay, but the car stands still with the engine on for as many steps;
+//    our frame's cost over the bare physics step is the play's wall time over the Bullet time;
 //  - LayoutLoad: reading, parsing and instantiating the level's layout;
 //  - PeakMemory: the largest resident size of `parking-game --headless --level N --autopilot`.
 // One core, Release: cmake --preset release && cmake --build build/release --target bench_autopilot.
 //   bench_autopilot [--level N]   (default 100, a slalom in the middle of the curve)
 #include <benchmark/benchmark.h>
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <fcntl.h>
@@ -35,6 +40,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/physics/BulletBridge.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
+#include "platform/physics/Rigidbody.hpp"
 #include "platform/prefs/Prefs.hpp"
 #include "platform/scene/Resources.hpp"
 #include "platform/scene/World.hpp"
@@ -66,6 +72,88 @@ std::unique_ptr<platform::World> gameWorld() {
   return world;
 }
 
+// What the game hands Bullet in one step, by the index of each collision object in the world's array
+// (two worlds built the same way list their objects in the same order).
+struct StepInputs {
+  struct Wheel {
+    float steering, engineForce, brake;
+  };
+  struct Push {
+    int object;
+    btVector3 force, torque;  // besides gravity
+  };
+  std::vector<std::pair<int, btTransform>> kinematicPoses;
+  std::vector<Push> pushes;
+  std::vector<Wheel> wheels;
+};
+
+btRaycastVehicle* vehicleOf(platform::World& world) {
+  platform::GameObject* car = world.find("PlayerCar");
+  auto* body = car ? car->getComponent<platform::Rigidbody>() : nullptr;
+  if (!body) return nullptr;
+  for (btActionInterface* a : platform::physics_bridge::actionsOf(*body))
+    if (auto* v = dynamic_cast<btRaycastVehicle*>(a)) return v;
+  return nullptr;
+}
+
+// Bullet runs actions after integrating a step, before the next one: by then the step's inputs are all
+// in place (the game's vehicle itself runs before the step, from the physics layer).
+class StepRecorder final : public btActionInterface {
+ public:
+  StepRecorder(btDiscreteDynamicsWorld& world, btRaycastVehicle& vehicle) : world_(world), vehicle_(vehicle) {}
+  void updateAction(btCollisionWorld*, btScalar) override {
+    StepInputs in;
+    const btCollisionObjectArray& objects = world_.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+      const btCollisionObject* o = objects[i];
+      if (o->isKinematicObject()) {
+        in.kinematicPoses.emplace_back(i, o->getWorldTransform());
+      } else if (const btRigidBody* b = btRigidBody::upcast(o); b && !b->isStaticObject()) {
+        const btVector3 gravity = b->getGravity() * (b->getInvMass() > 0.0f ? 1.0f / b->getInvMass() : 0.0f);
+        in.pushes.push_back({i, b->getTotalForce() - gravity, b->getTotalTorque()});
+      }
+    }
+    for (int w = 0; w < vehicle_.getNumWheels(); ++w) {
+      const btWheelInfo& info = vehicle_.getWheelInfo(w);
+      in.wheels.push_back({info.m_steering, info.m_engineForce, info.m_brake});
+    }
+    steps.push_back(std::move(in));
+  }
+  void debugDraw(btIDebugDraw*) override {}
+  std::vector<StepInputs> steps;
+
+ private:
+  btDiscreteDynamicsWorld& world_;
+  btRaycastVehicle& vehicle_;
+};
+
+void applyInputs(const StepInputs& in, btDiscreteDynamicsWorld& world, btRaycastVehicle& vehicle) {
+  btCollisionObjectArray& objects = world.getCollisionObjectArray();
+  for (const auto& [i, pose] : in.kinematicPoses) objects[i]->setWorldTransform(pose);
+  for (const StepInputs::Push& p : in.pushes) {
+    btRigidBody* b = btRigidBody::upcast(objects[p.object]);
+    b->applyCentralForce(p.force);
+    b->applyTorque(p.torque);
+  }
+  for (int w = 0; w < vehicle.getNumWheels(); ++w) {
+    vehicle.setSteeringValue(in.wheels[static_cast<std::size_t>(w)].steering, w);
+    vehicle.applyEngineForce(in.wheels[static_cast<std::size_t>(w)].engineForce, w);
+    vehicle.setBrake(in.wheels[static_cast<std::size_t>(w)].brake, w);
+  }
+}
+
+// A fresh game world played until the driver sits in the car with the engine on.
+std::unique_ptr<platform::World> worldWithDriverSeated() {
+  auto world = gameWorld();
+  autopilot::Autopilot& driver = autopilot::attachToGame(*world, false);
+  while (driver.state() == autopilot::Autopilot::State::WaitingForEngine && world->time().time < 30.0)
+    world->frame(kFrame);
+  return world;
+}
+
+std::vector<StepInputs> gDrive;  // the play's inputs from the driver's seating on
+btVector3 gPlayEnd;              // where the play's car ended
+
 struct Play {
   double gameSeconds = 0.0;
   double wallSeconds = 0.0;
@@ -76,9 +164,18 @@ struct Play {
 
 Play playOnce() {
   auto world = gameWorld();
-  autopilot::attachToGame(*world, false);
+  autopilot::Autopilot& driver = autopilot::attachToGame(*world, false);
+  btDiscreteDynamicsWorld& bullet = platform::physics_bridge::dynamicsWorld(platform::PhysicsWorld::of(*world));
+  std::unique_ptr<StepRecorder> recorder;
   Play p;
   while (world->time().time < 180.0) {
+    if (!recorder && driver.state() != autopilot::Autopilot::State::WaitingForEngine) {
+      // From here on the steps are those the replay repeats (its world is seated at this very frame).
+      if (btRaycastVehicle* vehicle = vehicleOf(*world)) {
+        recorder = std::make_unique<StepRecorder>(bullet, *vehicle);
+        bullet.addAction(recorder.get());
+      }
+    }
     const auto t0 = Clock::now();
     world->frame(kFrame);
     const double s = std::chrono::duration<double>(Clock::now() - t0).count();
@@ -89,6 +186,11 @@ Play playOnce() {
   p.gameSeconds = world->time().time + kFrame;
   p.bulletSeconds = platform::PhysicsWorld::of(*world).solverSeconds();
   p.won = autopilot::gameOutcome(*world) == autopilot::Outcome::Won;
+  if (recorder) {
+    bullet.removeAction(recorder.get());
+    gDrive = std::move(recorder->steps);
+    if (btRaycastVehicle* vehicle = vehicleOf(*world)) gPlayEnd = vehicle->getRigidBody()->getCenterOfMassPosition();
+  }
   return p;
 }
 
@@ -118,17 +220,44 @@ void LevelPlay(benchmark::State& state) {
   state.counters["won"] = won;
 }
 
+double gReplaySpeed = 0.0, gReplayGap = -1.0;
+
+void BulletReplay(benchmark::State& state) {
+  double wall = 0.0, game = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = worldWithDriverSeated();
+    btDiscreteDynamicsWorld& bullet = platform::physics_bridge::dynamicsWorld(platform::PhysicsWorld::of(*world));
+    btRaycastVehicle* vehicle = vehicleOf(*world);
+    if (!vehicle || gDrive.empty()) {
+      state.SkipWithError("no recorded drive");
+      break;
+    }
+    state.ResumeTiming();
+    const auto t0 = Clock::now();
+    for (const StepInputs& in : gDrive) {
+      applyInputs(in, bullet, *vehicle);
+      bullet.stepSimulation(0.02f, 0);
+    }
+    wall += std::chrono::duration<double>(Clock::now() - t0).count();
+    game += static_cast<double>(gDrive.size()) * 0.02;
+    state.PauseTiming();
+    gReplayGap = static_cast<double>((vehicle->getRigidBody()->getCenterOfMassPosition() - gPlayEnd).length());
+    world.reset();
+    state.ResumeTiming();
+  }
+  gReplaySpeed = wall > 0.0 ? game / wall : 0.0;
+  state.counters["x_realtime"] = gReplaySpeed;
+  state.counters["end_gap_m"] = gReplayGap;
+}
+
 void BulletAlone(benchmark::State& state) {
   const double gameSeconds = gGameSeconds > 0.0 ? gGameSeconds : 30.0;
   const long steps = static_cast<long>(gameSeconds / 0.02);
   double wall = 0.0, game = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto world = gameWorld();
-    autopilot::Autopilot& driver = autopilot::attachToGame(*world, false);
-    // The driver walks to the car, gets in and starts the engine; the automatic driver then plans.
-    while (driver.state() == autopilot::Autopilot::State::WaitingForEngine && world->time().time < 30.0)
-      world->frame(kFrame);
+    auto world = worldWithDriverSeated();
     btDiscreteDynamicsWorld& bullet = platform::physics_bridge::dynamicsWorld(platform::PhysicsWorld::of(*world));
     state.ResumeTiming();
     const auto t0 = Clock::now();
@@ -204,6 +333,7 @@ int main(int argc, char** argv) {
   platform::Resources::setAssetsRoot(PG_ASSETS_DIR);
 
   benchmark::RegisterBenchmark("LevelPlay", LevelPlay)->Iterations(5)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BulletReplay", BulletReplay)->Iterations(5)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BulletAlone", BulletAlone)->Iterations(5)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("LayoutLoad", LayoutLoad)->MinTime(1.0)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&count, args.data());
@@ -214,9 +344,13 @@ int main(int argc, char** argv) {
   std::printf("  whole game frame:       %7.0f x real time (%.0f x without the frame that plans; goal: at least 200)\n", gPlaySpeed,
               gPlaySpeedNoPlan);
   std::printf("  Bullet within the play: %7.0f x real time (the play's own stepSimulation calls)\n", gBulletInPlaySpeed);
-  std::printf("  Bullet alone:           %7.0f x real time (the car standing with the engine on)\n", gBulletSpeed);
+  std::printf("  Bullet alone, replayed: %7.0f x real time (the play's drive, %zu steps; the cars end %.3f m apart)\n",
+              gReplaySpeed, gDrive.size(), gReplayGap);
+  std::printf("  Bullet alone, standing: %7.0f x real time (the car standing with the engine on)\n", gBulletSpeed);
   if (gPlaySpeed > 0.0) {
-    std::printf("  our frame / bare step:  %7.2f (%.2f without planning; goal: at most 1.25), the play's own steps\n",
+    std::printf("  our frame / bare step:  %7.2f (%.2f without planning; goal: at most 1.25), Bullet alone replaying the drive\n",
+                gReplaySpeed / gPlaySpeed, gReplaySpeed / gPlaySpeedNoPlan);
+    std::printf("                          %7.2f (%.2f without planning), the play's own steps\n",
                 gBulletInPlaySpeed / gPlaySpeed, gBulletInPlaySpeed / gPlaySpeedNoPlan);
     std::printf("                          %7.2f (%.2f without planning), Bullet alone with the car standing\n",
                 gBulletSpeed / gPlaySpeed, gBulletSpeed / gPlaySpeedNoPlan);

@@ -67,6 +67,11 @@ void detachAction(PhysicsWorld& physics, btActionInterface& action) {
   physics.engine().detachAction(&action);
 }
 
+std::vector<btActionInterface*> actionsOf(Rigidbody& body) {
+  BodySlot* slot = physics_detail::BridgeAccess::slot(body);
+  return slot ? slot->actions : std::vector<btActionInterface*>{};
+}
+
 std::unique_ptr<btVehicleRaycaster> makeVehicleRaycaster(Rigidbody& chassis) {
   BodySlot* slot = physics_detail::BridgeAccess::slot(chassis);
   PhysicsWorld* physics = physics_detail::BridgeAccess::physics(chassis);

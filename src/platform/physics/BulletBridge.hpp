@@ -7,6 +7,7 @@
 // runs at the start of every step (before the solver) while its body is in the world, and never after
 // the body is gone.
 #include <memory>
+#include <vector>
 
 class btActionInterface;
 class btDiscreteDynamicsWorld;
@@ -29,6 +30,8 @@ PhysicsWorld* physicsOf(Rigidbody& body);
 void attachAction(Rigidbody& body, btActionInterface& action);
 // Safe at any time, also after the body is gone.
 void detachAction(PhysicsWorld& physics, btActionInterface& action);
+// The actions attached to the body, in the order they run; empty before it is attached.
+std::vector<btActionInterface*> actionsOf(Rigidbody& body);
 
 // Wheel rays for a raycast vehicle on `chassis`: they hit solid colliders of the layers the chassis's
 // layer collides with, never the chassis itself nor triggers. Valid while the chassis component lives.
