@@ -1,6 +1,7 @@
 #include "platform/scene/World.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "platform/core/Log.hpp"
@@ -96,7 +97,9 @@ void World::componentAttached(Component& component) {
   component.onAttached();
   auto* script = component.asBehaviour();
   if (!script) return;
-  scripts_.push_back(script);
+  for (std::size_t m = 0; m < kMomentCount; ++m)
+    if (script->overrides(static_cast<Behaviour::Moment>(1u << m))) momentScripts_[m].push_back(script);
+  unstarted_.push_back(script);
   if (batchDepth_ > 0) {
     pendingAwake_.push_back(component.shared_from_this());
     return;
@@ -176,7 +179,8 @@ void World::releaseDestroyed() {
       if (script->awoken_) guarded(*script, "onDestroy", [&] { script->onDestroy(); });
       stopRoutines(*script);
       cancelCalls(*script, {});
-      std::ranges::replace(scripts_, script, static_cast<Behaviour*>(nullptr));
+      for (auto& list : momentScripts_) std::ranges::replace(list, script, static_cast<Behaviour*>(nullptr));
+      std::ranges::replace(unstarted_, script, static_cast<Behaviour*>(nullptr));
     }
     c.onDetached();
   };
@@ -195,7 +199,8 @@ void World::releaseDestroyed() {
     }
   }
   std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
-  std::erase(scripts_, nullptr);
+  for (auto& list : momentScripts_) std::erase(list, nullptr);
+  std::erase(unstarted_, nullptr);
   std::erase_if(calls_, [](const auto& c) { return c->cancelled; });
 }
 
@@ -304,30 +309,17 @@ void World::frame(float unscaledSeconds) {
   runFixedSteps();
   // 4. start, update
   runStarts();
-  const std::size_t count = scripts_.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* b = scripts_[i];
-    if (b && b->overrides(Behaviour::kUpdate) && b->started_ && !b->isDestroyed() && b->isActiveAndEnabled())
-      guarded(*b, "update", [b] { b->update(); });
-  }
+  runMoment(Behaviour::kUpdate, "update", [](Behaviour& b) { b.update(); });
   // 5. routines, timed calls
   resumeRoutines();
   runTimedCalls();
   // 6. animation
   for (auto& s : systems_) s->animate(*this, time_.deltaTime);
   // 7. lateUpdate
-  for (std::size_t i = 0; i < scripts_.size(); ++i) {
-    Behaviour* b = scripts_[i];
-    if (b && b->overrides(Behaviour::kLateUpdate) && b->started_ && !b->isDestroyed() && b->isActiveAndEnabled())
-      guarded(*b, "lateUpdate", [b] { b->lateUpdate(); });
-  }
+  runMoment(Behaviour::kLateUpdate, "lateUpdate", [](Behaviour& b) { b.lateUpdate(); });
   // 8. render, immediate-mode GUI, present
   for (auto& s : systems_) s->render(*this);
-  for (std::size_t i = 0; i < scripts_.size(); ++i) {
-    Behaviour* b = scripts_[i];
-    if (b && b->overrides(Behaviour::kOnGUI) && b->started_ && !b->isDestroyed() && b->isActiveAndEnabled())
-      guarded(*b, "onGUI", [b] { b->onGUI(); });
-  }
+  runMoment(Behaviour::kOnGUI, "onGUI", [](Behaviour& b) { b.onGUI(); });
   for (auto& s : systems_) s->present(*this);
 
   releaseDestroyed();
@@ -338,12 +330,7 @@ void World::runFixedSteps() {
   time_.fixedAccumulator += time_.deltaTime;
   int steps = 0;
   while (time_.fixedAccumulator >= step && steps < time_.maxFixedStepsPerFrame) {
-    const std::size_t count = scripts_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-      Behaviour* b = scripts_[i];
-      if (b && b->overrides(Behaviour::kFixedUpdate) && b->started_ && !b->isDestroyed() && b->isActiveAndEnabled())
-        guarded(*b, "fixedUpdate", [b] { b->fixedUpdate(); });
-    }
+    runMoment(Behaviour::kFixedUpdate, "fixedUpdate", [](Behaviour& b) { b.fixedUpdate(); });
     for (auto& s : systems_) s->fixedStep(*this, step);
     time_.fixedAccumulator -= step;
     ++steps;
@@ -353,12 +340,26 @@ void World::runFixedSteps() {
 }
 
 void World::runStarts() {
-  const std::size_t count = scripts_.size();
+  // Scripts made by a start wait for the next frame, as do those not awake or not active yet.
+  const std::size_t count = unstarted_.size();
+  bool anyStarted = false;
   for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* b = scripts_[i];
+    Behaviour* b = unstarted_[i];
     if (!b || b->started_ || !b->awoken_ || b->isDestroyed() || !b->isActiveAndEnabled()) continue;
     b->started_ = true;
+    anyStarted = true;
     guarded(*b, "start", [b] { b->start(); });
+  }
+  if (anyStarted) std::erase_if(unstarted_, [](const Behaviour* b) { return b && b->started_; });
+}
+
+// Scripts added during the pass are not started yet, so they wait for the next frame either way.
+template <typename Call>
+void World::runMoment(unsigned moment, const char* name, Call call) {
+  const std::vector<Behaviour*>& list = momentScripts_[static_cast<std::size_t>(std::countr_zero(moment))];
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Behaviour* b = list[i];
+    if (b && b->started_ && !b->isDestroyed() && b->isActiveAndEnabled()) guarded(*b, name, [&] { call(*b); });
   }
 }
 

@@ -17,6 +17,7 @@
 //
 // Scripts created outside a scene build (at run time) get awake and onEnable at once; their start comes
 // before their first update. Main thread only.
+#include <array>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -194,7 +195,13 @@ class World {
   void markDestroyed(GameObject& object);
 
   std::vector<std::shared_ptr<GameObject>> objects_;
-  std::vector<Behaviour*> scripts_;  // creation order; entries of destroyed scripts are null until released
+  // The scripts that take part in each per-frame moment (those whose class overrides it), and the scripts
+  // not started yet, each in creation order; entries of destroyed scripts are null until released.
+  static constexpr std::size_t kMomentCount = 4;
+  std::array<std::vector<Behaviour*>, kMomentCount> momentScripts_;
+  std::vector<Behaviour*> unstarted_;
+  template <typename Call>
+  void runMoment(unsigned moment, const char* name, Call call);
   std::vector<std::shared_ptr<Component>> pendingAwake_;
   int batchDepth_ = 0;
   bool anyDestroyed_ = false;
