@@ -875,7 +875,8 @@ void Engine::gatherReports() {
       const auto order = static_cast<std::uint32_t>(raw_.size());
       if (trigger) {
         // An overlap needs no points: one entry per pair of colliders is enough.
-        if (raw_.empty() || raw_.back().key != key) raw_.push_back({key, ordered ? c0 : c1, ordered ? c1 : c0, {}, order});
+        if (raw_.empty() || raw_.back().key != key)
+          raw_.push_back({key, ordered ? c0 : c1, ordered ? c1 : c0, {}, order});
         if (onePair) break;
         continue;
       }
@@ -889,7 +890,8 @@ void Engine::gatherReports() {
   }
   // Points keep Bullet's order within a pair (std::stable_sort would allocate in every step).
   std::ranges::sort(raw_, [](const RawContact& x, const RawContact& y) {
-    return std::tie(x.key.a, x.key.b, x.key.trigger, x.order) < std::tie(y.key.a, y.key.b, y.key.trigger, y.order);
+    return std::tie(x.key.a, x.key.b, x.key.trigger, x.order) <
+           std::tie(y.key.a, y.key.b, y.key.trigger, y.order);
   });
 
   nextPairs_.clear();
