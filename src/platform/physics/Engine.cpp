@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include "platform/core/Log.hpp"
 #include "platform/physics/PhysicsInternal.hpp"
@@ -665,7 +666,10 @@ bool Engine::syncPoses() {
         log::error(where(rb) + ": its object's pose is not finite; the body keeps its last pose");
         b.warnedBadPose = true;
       }
-      b.stamp.capture(bt, nullptr);
+      if (change == PoseStamp::Change::Hierarchy)
+        b.stamp.capture(bt, nullptr);
+      else
+        b.stamp.update();
     }
     // Brings a collider of the body up to date with its object: Rebuild when the body must be rebuilt
     // (layer, parent or scale changed), Moved when `local` now holds its new frame in the body.
@@ -683,7 +687,7 @@ bool Engine::syncPoses() {
       }
       if (cc == PoseStamp::Change::None && !c.poseDirty) return Refresh::Unchanged;
       c.poseDirty = false;
-      c.stamp.capture(ct, &bt);
+      c.stamp.update();
       if (ct.lossyScale() != c.shapeScale) {
         c.shapeDirty = true;
         structure = structurePending_ = true;
@@ -721,6 +725,7 @@ void Engine::rebuildStatics() {
   staticsDirty_ = false;
   statics_.clear();
   chains_.clear();
+  movingStatics_ = 0;
   for (auto& cp : colliders_) {
     ColliderSlot& c = *cp;
     if (!c.present || c.owner || !c.objectInWorld) continue;
@@ -737,6 +742,7 @@ void Engine::rebuildStatics() {
     }
     statics_.push_back({&c, c.gameObject, &t, t.parent(), c.layer, t.localPosition(), t.localRotation(),
                         t.localScale(), chain, 0, 0});
+    ++movingStatics_;
     c.poseDirty = false;
     // Anything may have moved while the list was out of date.
     if (t.lossyScale() != c.shapeScale) {
@@ -751,17 +757,12 @@ bool Engine::syncStatics() {
   if (staticsDirty_) rebuildStatics();
   bool structure = false;
   ++posePass_;
-  for (std::size_t i = 0; i < statics_.size(); ++i) {
-    StaticWatch& w = statics_[i];
-    // Level geometry stays put: after a second at rest a collider is looked at in every fourth pass
-    // only (a quarter of them in each), and again in every pass once it has moved.
-    if (w.stillPasses >= kRestingAfterPasses && (static_cast<long>(i) + posePass_) % kRestingCheckEvery != 0)
-      continue;
+  auto check = [&](StaticWatch& w) {
     const Transform& t = *w.transform;
     // Destruction has no hook until the end of the frame, re-parenting and layers none at all.
     if (w.gameObject->isDestroyed() || w.gameObject->layer() != w.layer || t.parent() != w.parent) {
       structure = topologyDirty_ = true;
-      continue;
+      return;
     }
     bool moved = std::memcmp(&w.position, &t.localPosition(), sizeof(glm::vec3)) != 0 ||
                  std::memcmp(&w.rotation, &t.localRotation(), sizeof(glm::quat)) != 0 ||
@@ -771,20 +772,22 @@ bool Engine::syncStatics() {
       if (chain.checkedAt != posePass_) {
         chain.checkedAt = posePass_;
         const PoseStamp::Change change = chain.stamp.compare(*chain.top, nullptr);
-        if (change == PoseStamp::Change::Hierarchy)
+        if (change == PoseStamp::Change::Hierarchy) {
           structure = topologyDirty_ = true;  // some may be under a body now
-        if (change != PoseStamp::Change::None) {
-          ++chain.version;
           chain.stamp.capture(*chain.top, nullptr);
+        } else if (change == PoseStamp::Change::Pose) {
+          chain.stamp.update();
         }
+        if (change != PoseStamp::Change::None) ++chain.version;
       }
       moved = moved || chain.version != w.chainVersion;
       w.chainVersion = chain.version;
     }
     if (!moved) {
-      if (w.stillPasses < kRestingAfterPasses) ++w.stillPasses;
-      continue;
+      if (w.stillPasses < kRestingAfterPasses && ++w.stillPasses == kRestingAfterPasses) --movingStatics_;
+      return;
     }
+    if (w.stillPasses >= kRestingAfterPasses) ++movingStatics_;
     w.stillPasses = 0;
     ColliderSlot& c = *w.slot;
     w.position = t.localPosition();
@@ -793,9 +796,24 @@ bool Engine::syncStatics() {
     if (t.lossyScale() != c.shapeScale) {
       c.shapeDirty = true;
       structure = structurePending_ = true;
-      continue;
+      return;
     }
     placeStatic(c);
+  };
+  // Level geometry stays put: after a second at rest a collider is looked at in every fourth pass
+  // only (a quarter of them in each, those whose index plus the pass is a multiple of four), and again
+  // in every pass once it has moved. With all of them at rest, only this pass's quarter is walked.
+  if (movingStatics_ == 0) {
+    const auto first = static_cast<std::size_t>((kRestingCheckEvery - posePass_ % kRestingCheckEvery) %
+                                                kRestingCheckEvery);
+    for (std::size_t i = first; i < statics_.size(); i += kRestingCheckEvery) check(statics_[i]);
+    return structure;
+  }
+  for (std::size_t i = 0; i < statics_.size(); ++i) {
+    StaticWatch& w = statics_[i];
+    if (w.stillPasses >= kRestingAfterPasses && (static_cast<long>(i) + posePass_) % kRestingCheckEvery != 0)
+      continue;
+    check(w);
   }
   return structure;
 }
@@ -842,6 +860,9 @@ void Engine::gatherReports() {
     if (!p0 || !p1) continue;
     const bool trigger = p0->trigger || p1->trigger;
     const float limit = trigger ? 0.0f : kContactSlop;
+    // Between two one-collider objects every point belongs to the same pair, so a trigger pair is
+    // settled by its first overlapping point.
+    const bool onePair = p0->single && p1->single;
     for (int j = 0; j < points; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       if (pt.getDistance() > limit) continue;
@@ -854,8 +875,9 @@ void Engine::gatherReports() {
       const auto order = static_cast<std::uint32_t>(raw_.size());
       if (trigger) {
         // An overlap needs no points: one entry per pair of colliders is enough.
-        if (!raw_.empty() && raw_.back().key == key) continue;
-        raw_.push_back({key, ordered ? c0 : c1, ordered ? c1 : c0, {}, order});
+        if (raw_.empty() || raw_.back().key != key)
+          raw_.push_back({key, ordered ? c0 : c1, ordered ? c1 : c0, {}, order});
+        if (onePair) break;
         continue;
       }
       ContactPoint cp;
@@ -868,7 +890,8 @@ void Engine::gatherReports() {
   }
   // Points keep Bullet's order within a pair (std::stable_sort would allocate in every step).
   std::ranges::sort(raw_, [](const RawContact& x, const RawContact& y) {
-    return x.key != y.key ? x.key < y.key : x.order < y.order;
+    return std::tie(x.key.a, x.key.b, x.key.trigger, x.order) <
+           std::tie(y.key.a, y.key.b, y.key.trigger, y.order);
   });
 
   nextPairs_.clear();
@@ -906,20 +929,12 @@ GameObject* bodyObjectOf(const Collider& c) {
   return rb ? &rb->gameObject() : nullptr;
 }
 
-// Most colliders of a level sit on objects without scripts; those are passed over without a copy of
-// their component list.
-bool hasScripts(const GameObject& object) {
-  return std::ranges::any_of(object.components(),
-                             [](const auto& c) { return c->asBehaviour() != nullptr; });
-}
-
 template <class F>
 void toObjects(Collider& self, const char* moment, F&& call) {
   GameObject& own = self.gameObject();
   GameObject* body = bodyObjectOf(self);
-  if (hasScripts(own)) World::sendToScripts(own, moment, call);
-  if (body && body != &own && !body->isDestroyed() && hasScripts(*body))
-    World::sendToScripts(*body, moment, call);
+  World::sendToScripts(own, moment, call);
+  if (body && body != &own && !body->isDestroyed()) World::sendToScripts(*body, moment, call);
 }
 
 void deliverSide(Report::Type type, Collider& self, Collider& other,

@@ -53,6 +53,15 @@ struct PoseStamp {
   std::vector<Level> levels;
 
   void capture(const Transform& from, const Transform* stop);
+  // Takes the current local values into the levels it holds, for a chain that compare() found unchanged
+  // in its parents (Change::Pose or Change::None); cheaper than capture(), which rebuilds the list.
+  void update() {
+    for (Level& l : levels) {
+      l.position = l.transform->localPosition();
+      l.rotation = l.transform->localRotation();
+      l.scale = l.transform->localScale();
+    }
+  }
   // Inline: it runs for every collider in every step.
   Change compare(const Transform& from, const Transform* stop) const {
     std::size_t i = 0;
@@ -253,6 +262,7 @@ class Engine {
   std::vector<std::unique_ptr<ColliderSlot>> colliders_;  // creation order
   std::vector<std::unique_ptr<BodySlot>> bodies_;
   std::vector<StaticWatch> statics_;
+  std::size_t movingStatics_ = 0;  // of statics_, those not yet at rest (checked in every pass)
   std::vector<ChainWatch> chains_;
   bool staticsDirty_ = true;
   long posePass_ = 0;

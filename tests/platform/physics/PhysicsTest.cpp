@@ -270,6 +270,42 @@ TEST(Physics, StaticCollidersFollowTheirObjects) {
   }
 }
 
+// Resting level geometry is looked at in a quarter of the passes only; one that starts to move again
+// must be followed in every step from the first step it is seen moving, whichever of them it is, and
+// go back to rest afterwards without the others losing their turns.
+TEST(Physics, AStaticColliderThatMovesAgainAfterARestIsFollowedInEveryStep) {
+  Scene s;
+  std::vector<GameObject*> gates;
+  for (int i = 0; i < 6; ++i)
+    gates.push_back(&s.box("gate" + std::to_string(i), {0, 0, 3.0f * static_cast<float>(i)}, {1, 1, 1}));
+  auto hits = [&](int i, float x) {
+    auto hit = s.physics.raycast({x, 10, 3.0f * static_cast<float>(i)}, {0, -1, 0}, 20.0f);
+    return hit && hit->collider->gameObject().name() == "gate" + std::to_string(i);
+  };
+  for (int i : {4, 1, 4}) {
+    SCOPED_TRACE("gate " + std::to_string(i));
+    s.steps(100);
+    GameObject& gate = *gates[static_cast<std::size_t>(i)];
+    float x = gate.transform().position().x + 5.0f;
+    gate.transform().setPosition({x, 0, gate.transform().position().z});
+    s.steps(4);  // noticed within four steps
+    ASSERT_TRUE(hits(i, x));
+    for (int step = 0; step < 12; ++step) {
+      x += 2.0f;
+      gate.transform().setPosition({x, 0, gate.transform().position().z});
+      s.steps(1);
+      ASSERT_TRUE(hits(i, x)) << "step " << step;
+      ASSERT_FALSE(hits(i, x - 2.0f)) << "step " << step;
+    }
+  }
+  // The others, at rest all along, still follow a move within four steps.
+  s.steps(100);
+  gates[2]->transform().translate({5, 0, 0});
+  s.steps(4);
+  EXPECT_TRUE(hits(2, 5.0f));
+  EXPECT_FALSE(hits(2, 0.0f));
+}
+
 TEST(Physics, RayCastsGiveTheClosestHitOnTheLayersOfTheMask) {
   Scene s;
   auto& physics = s.physics;
