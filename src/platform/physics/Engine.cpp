@@ -930,11 +930,11 @@ GameObject* bodyObjectOf(const Collider& c) {
 }
 
 template <class F>
-void toObjects(Collider& self, const char* moment, F&& call) {
+void toObjects(Collider& self, const char* moment, Behaviour::Moment only, F&& call) {
   GameObject& own = self.gameObject();
   GameObject* body = bodyObjectOf(self);
-  World::sendToScripts(own, moment, call);
-  if (body && body != &own && !body->isDestroyed()) World::sendToScripts(*body, moment, call);
+  World::sendToScripts(own, moment, call, only);
+  if (body && body != &own && !body->isDestroyed()) World::sendToScripts(*body, moment, call, only);
 }
 
 void deliverSide(Report::Type type, Collider& self, Collider& other,
@@ -942,13 +942,13 @@ void deliverSide(Report::Type type, Collider& self, Collider& other,
   if (self.isDestroyed() || other.isDestroyed()) return;
   switch (type) {
     case Report::Type::TriggerEnter:
-      toObjects(self, "onTriggerEnter", [&](Behaviour& s) { s.onTriggerEnter(other); });
+      toObjects(self, "onTriggerEnter", Behaviour::kTriggerEnter, [&](Behaviour& s) { s.onTriggerEnter(other); });
       return;
     case Report::Type::TriggerStay:
-      toObjects(self, "onTriggerStay", [&](Behaviour& s) { s.onTriggerStay(other); });
+      toObjects(self, "onTriggerStay", Behaviour::kTriggerStay, [&](Behaviour& s) { s.onTriggerStay(other); });
       return;
     case Report::Type::TriggerExit:
-      toObjects(self, "onTriggerExit", [&](Behaviour& s) { s.onTriggerExit(other); });
+      toObjects(self, "onTriggerExit", Behaviour::kTriggerExit, [&](Behaviour& s) { s.onTriggerExit(other); });
       return;
     case Report::Type::CollisionEnter:
     case Report::Type::CollisionExit: {
@@ -964,9 +964,9 @@ void deliverSide(Report::Type type, Collider& self, Collider& other,
         collision.contacts.push_back(cp);
       }
       if (type == Report::Type::CollisionEnter)
-        toObjects(self, "onCollisionEnter", [&](Behaviour& s) { s.onCollisionEnter(collision); });
+        toObjects(self, "onCollisionEnter", Behaviour::kCollisionEnter, [&](Behaviour& s) { s.onCollisionEnter(collision); });
       else
-        toObjects(self, "onCollisionExit", [&](Behaviour& s) { s.onCollisionExit(collision); });
+        toObjects(self, "onCollisionExit", Behaviour::kCollisionExit, [&](Behaviour& s) { s.onCollisionExit(collision); });
       return;
     }
   }

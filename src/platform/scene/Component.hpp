@@ -91,9 +91,21 @@ class Behaviour : public Component {
   void stopRoutine(RoutineId id);
   void stopAllRoutines();
 
-  // The per-frame moments a script's class overrides; the frame loop passes the others by. Worked out
-  // from the class when it is added with GameObject::addComponent<T>.
-  enum Moment : unsigned { kFixedUpdate = 1, kUpdate = 2, kLateUpdate = 4, kOnGUI = 8, kEveryMoment = 15 };
+  // The per-frame moments and physics reports a script's class overrides; the frame loop and the report
+  // delivery pass the others by. Worked out from the class when it is added with
+  // GameObject::addComponent<T> (a script added any other way takes part in every moment).
+  enum Moment : unsigned {
+    kFixedUpdate = 1,
+    kUpdate = 2,
+    kLateUpdate = 4,
+    kOnGUI = 8,
+    kTriggerEnter = 16,
+    kTriggerStay = 32,
+    kTriggerExit = 64,
+    kCollisionEnter = 128,
+    kCollisionExit = 256,
+    kEveryMoment = 511
+  };
   bool overrides(Moment moment) const { return (moments_ & moment) != 0; }
   template <class T>
   static constexpr unsigned momentsOf() {
@@ -105,6 +117,15 @@ class Behaviour : public Component {
     if constexpr (!requires { requires std::is_same_v<decltype(&T::update), Plain>; }) m |= kUpdate;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::lateUpdate), Plain>; }) m |= kLateUpdate;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::onGUI), Plain>; }) m |= kOnGUI;
+    using OnTrigger = void (Behaviour::*)(Collider&);
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::onTriggerEnter), OnTrigger>; }) m |= kTriggerEnter;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::onTriggerStay), OnTrigger>; }) m |= kTriggerStay;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::onTriggerExit), OnTrigger>; }) m |= kTriggerExit;
+    using OnCollision = void (Behaviour::*)(const Collision&);
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::onCollisionEnter), OnCollision>; })
+      m |= kCollisionEnter;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::onCollisionExit), OnCollision>; })
+      m |= kCollisionExit;
     return m;
   }
 

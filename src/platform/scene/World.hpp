@@ -160,15 +160,17 @@ class World {
       reportScriptFailure(script, moment, "unknown exception");
     }
   }
-  // Calls `moment(script)` on every active, enabled script of the object (physics reports use it).
+  // Calls `moment(script)` on every active, enabled script of the object (physics reports use it);
+  // given a single moment `only`, on those among them whose class overrides it.
   template <class F>
-  static void sendToScripts(GameObject& object, const char* momentName, F&& moment) {
+  static void sendToScripts(GameObject& object, const char* momentName, F&& moment,
+                            Behaviour::Moment only = Behaviour::kEveryMoment) {
     // A script may add components while it runs: they come after these and wait for the next report.
     // None leaves the list before the end of the frame.
     const std::size_t count = object.components().size();
     for (std::size_t i = 0; i < count; ++i) {
       auto* script = object.components()[i]->asBehaviour();
-      if (script && !script->isDestroyed() && script->isActiveAndEnabled())
+      if (script && (only == Behaviour::kEveryMoment || script->overrides(only)) && !script->isDestroyed() && script->isActiveAndEnabled())
         guarded(*script, momentName, [&] { moment(*script); });
     }
   }

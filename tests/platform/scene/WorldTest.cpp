@@ -348,6 +348,15 @@ class LateAndFixed : public Behaviour {
 };
 class InheritsUpdate : public UpdatesOnly {};
 class Quiet : public Behaviour {};
+class HearsTriggerStays : public Behaviour {
+ protected:
+  void onTriggerStay(Collider&) override {}
+};
+class HearsCollisions : public HearsTriggerStays {
+ public:
+  void onCollisionEnter(const Collision&) override {}
+  void onCollisionExit(const Collision&) override {}
+};
 }  // namespace
 
 TEST(World, OnlyTheMomentsAScriptOverridesAreCalledAndEachOfThemIs) {
@@ -356,6 +365,9 @@ TEST(World, OnlyTheMomentsAScriptOverridesAreCalledAndEachOfThemIs) {
   EXPECT_EQ(Behaviour::momentsOf<InheritsUpdate>(), unsigned{Behaviour::kUpdate});
   EXPECT_EQ(Behaviour::momentsOf<LateAndFixed>(), unsigned{Behaviour::kLateUpdate | Behaviour::kFixedUpdate});
   EXPECT_EQ(Behaviour::momentsOf<Recorder>(), unsigned{Behaviour::kUpdate | Behaviour::kLateUpdate | Behaviour::kOnGUI});
+  EXPECT_EQ(Behaviour::momentsOf<HearsTriggerStays>(), unsigned{Behaviour::kTriggerStay});
+  EXPECT_EQ(Behaviour::momentsOf<HearsCollisions>(),
+            unsigned{Behaviour::kTriggerStay | Behaviour::kCollisionEnter | Behaviour::kCollisionExit});
 
   World world;
   auto& o = world.createObject("Scripts");
