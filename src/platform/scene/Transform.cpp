@@ -57,37 +57,51 @@ glm::mat4 Transform::localMatrix() const {
   return glm::scale(m, localScale_);
 }
 
-const Transform::WorldPose& Transform::worldPose() const {
-  if (world_.valid) return world_;
-  if (parent_) {
-    const WorldPose& p = parent_->worldPose();
-    world_.toWorld = p.toWorld * localMatrix();
-    world_.rotation = glm::normalize(p.rotation * localRotation_);
-    world_.scale = p.scale * localScale_;
-  } else {
-    world_.toWorld = localMatrix();
-    world_.rotation = localRotation_;
-    world_.scale = localScale_;
+const glm::mat4& Transform::worldMatrix() const {
+  if (!world_.matrixValid) {
+    world_.toWorld = parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix();
+    world_.matrixValid = true;
+    world_.inverseValid = false;
   }
-  world_.valid = true;
-  world_.inverseValid = false;
-  return world_;
+  return world_.toWorld;
+}
+
+const glm::quat& Transform::worldRotation() const {
+  if (!world_.rotationValid) {
+    world_.rotation = parent_ ? glm::normalize(parent_->worldRotation() * localRotation_) : localRotation_;
+    world_.rotationValid = true;
+  }
+  return world_.rotation;
+}
+
+const glm::vec3& Transform::worldScale() const {
+  if (!world_.scaleValid) {
+    world_.scale = parent_ ? parent_->worldScale() * localScale_ : localScale_;
+    world_.scaleValid = true;
+  }
+  return world_.scale;
 }
 
 void Transform::changed() {
-  // Nothing below a stale pose is kept (a kept pose always has a kept parent), so the walk stops there.
-  if (!world_.valid) return;
-  world_.valid = false;
-  world_.inverseValid = false;
+  // Nothing below a transform that keeps no part is kept (a kept part's parent keeps that part too), so
+  // the walk stops there.
+  if (!world_.anyKept()) return;
+  forgetHere();
   for (Transform* c : children_) c->changed();
 }
 
-const glm::mat4& Transform::localToWorldMatrix() const { return worldPose().toWorld; }
+void Transform::hierarchyMoved() {
+  // The parent changed: this transform's kept parts are stale whatever its old parent kept.
+  forgetHere();
+  for (Transform* c : children_) c->changed();
+}
+
+const glm::mat4& Transform::localToWorldMatrix() const { return worldMatrix(); }
 
 const glm::mat4& Transform::worldToLocalMatrix() const {
-  const WorldPose& w = worldPose();
-  if (!w.inverseValid) {
-    world_.toLocal = glm::inverse(w.toWorld);
+  const glm::mat4& toWorld = worldMatrix();
+  if (!world_.inverseValid) {
+    world_.toLocal = glm::inverse(toWorld);
     world_.inverseValid = true;
   }
   return world_.toLocal;
@@ -97,9 +111,9 @@ glm::vec3 Transform::position() const {
   return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
 }
 
-glm::quat Transform::rotation() const { return parent_ ? worldPose().rotation : localRotation_; }
+glm::quat Transform::rotation() const { return parent_ ? worldRotation() : localRotation_; }
 
-glm::vec3 Transform::lossyScale() const { return parent_ ? worldPose().scale : localScale_; }
+glm::vec3 Transform::lossyScale() const { return parent_ ? worldScale() : localScale_; }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
   return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
@@ -149,8 +163,7 @@ bool Transform::setParent(Transform* newParent, bool keepWorldPose) {
     const glm::vec3 parentScale = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
     localScale_ = worldScale / glm::max(glm::abs(parentScale), glm::vec3(1e-9f)) * glm::sign(parentScale);
   }
-  world_.valid = true;  // so that the walk reaches the children's kept poses
-  changed();
+  hierarchyMoved();
   owner_->hierarchyChanged();
   return true;
 }
@@ -159,8 +172,7 @@ void Transform::detachFromParent() {
   if (!parent_) return;
   std::erase(parent_->children_, this);
   parent_ = nullptr;
-  world_.valid = true;
-  changed();
+  hierarchyMoved();
 }
 
 Transform* Transform::child(int index) const {

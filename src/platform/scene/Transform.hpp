@@ -98,16 +98,24 @@ class Transform {
     changed();
   }
 
-  // Derived from the local poses up the parents, with the same arithmetic as without keeping them.
+  // Derived from the local poses up the parents on request, each part on its own (a rotation needs no
+  // matrix), with the same arithmetic as without keeping them. A kept part's parent keeps it too.
   struct WorldPose {
     glm::mat4 toWorld{1.0f};
-    glm::mat4 toLocal{1.0f};
+    glm::mat4 toLocal{1.0f};  // kept only with toWorld
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
-    bool valid = false;  // toWorld, rotation, scale; a valid pose's parent is valid too
+    bool matrixValid = false;
     bool inverseValid = false;
+    bool rotationValid = false;
+    bool scaleValid = false;
+    bool anyKept() const { return matrixValid || rotationValid || scaleValid; }
   };
-  const WorldPose& worldPose() const;
+  const glm::mat4& worldMatrix() const;
+  const glm::quat& worldRotation() const;
+  const glm::vec3& worldScale() const;
+  void forgetHere() { world_.matrixValid = world_.inverseValid = world_.rotationValid = world_.scaleValid = false; }
+  void hierarchyMoved();
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
