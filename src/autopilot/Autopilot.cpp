@@ -82,9 +82,9 @@ const char* Autopilot::stateName(State state) {
   return "?";
 }
 
-CarState Autopilot::readState(const platform::GameObject& car, const CarController& controller) const {
+CarState Autopilot::readState(const Pose2& origin, const CarController& controller) const {
   CarState s;
-  s.origin = poseOf(car.transform());
+  s.origin = origin;
   s.forwardSpeed = controller.forwardSpeed();
   s.reverseEngaged = controller.direction() == CarController::Direction::Reverse;
   s.appliedSteering = controller.appliedSteering();
@@ -92,15 +92,15 @@ CarState Autopilot::readState(const platform::GameObject& car, const CarControll
   return s;
 }
 
-bool Autopilot::aboutToTouch(const CarState& state) const {
+bool Autopilot::aboutToTouch(const CarState& state, const Pose2& rear) {
   if (!level_ || std::abs(state.forwardSpeed) < 0.05f) return false;
   const float curvature = std::tan(radians(state.appliedSteering * state.steerLimitDegrees)) / car_.wheelbase;
-  const Pose2 rear = car_.rearAxleOf(state.origin);
   // About the distance the car needs to stop from its speed, and never more than the settings allow.
   const float reach = std::copysign(std::min(settings_.collisionLookahead, 0.08f + 0.25f * std::abs(state.forwardSpeed)), state.forwardSpeed);
+  const ArcWalk arc(rear, curvature);
   for (int i = 1; i <= 3; ++i) {
-    const Pose2 ahead = advance(rear, curvature, reach * static_cast<float>(i) / 3.0f);
-    if (level_->obstacles.blocked(car_.footprint(ahead, 0.02f))) return true;
+    const Pose2 ahead = arc.at(reach * static_cast<float>(i) / 3.0f);
+    if (nearby_.blocked(car_.footprintBox(ahead, 0.02f))) return true;
   }
   return false;
 }
@@ -117,7 +117,7 @@ void Autopilot::hold(CarController& controller, float brake) {
 }
 
 void Autopilot::startPlan(platform::GameObject& car, const CarController& controller) {
-  const CarState state = readState(car, controller);
+  const CarState state = readState(poseOf(car.transform()), controller);
   const PlanGoal goal{level_->bay, true};
   if (!settings_.planInBackground) {
     finishPlan(planPath(car_, level_->obstacles, state.origin, goal, settings_.planner));
@@ -150,8 +150,13 @@ void Autopilot::fixedUpdate() {
   if (!car) {
     car = world().find(settings_.carName);
     if (car) carObject_ = car->ref();
+    controllerObject_.reset();
   }
-  auto* controller = car ? car->getComponent<CarController>() : nullptr;
+  CarController* controller = controllerObject_.get();
+  if (!controller && car) {
+    controllerObject_ = car->getRef<CarController>();
+    controller = controllerObject_.get();
+  }
   if (!controller) return;
   const float dt = time().fixedDeltaTime;
   lastPose_ = poseOf(car->transform());
@@ -179,6 +184,7 @@ void Autopilot::fixedUpdate() {
         return;
       }
       level_ = std::move(*level);
+      nearby_ = NearbyObstacles(level_->obstacles);
       car_ = shapeOf(*car, *controller);
       startPlan(*car, *controller);
       return;
@@ -189,14 +195,15 @@ void Autopilot::fixedUpdate() {
       finishPlan(pending_.get());
       return;
     case State::Driving: {
-      const CarState s = readState(*car, *controller);
-      if (aboutToTouch(s)) {
+      const CarState s = readState(lastPose_, *controller);
+      const Pose2 rear = car_.rearAxleOf(s.origin);
+      if (aboutToTouch(s, rear)) {
         platform::log::info("Autopilot: about to touch something, stopping to plan again");
         state_ = State::Stopping;
         hold(*controller, 0.6f);
         return;
       }
-      const bool near = level_->obstacles.blocked(car_.footprint(car_.rearAxleOf(s.origin), settings_.tracker.nearDistance));
+      const bool near = nearby_.blocked(car_.footprintBox(rear, settings_.tracker.nearDistance));
       const DriveCommand cmd = tracker_.update(s, dt, near);
       controller->setInputs({cmd.steer, cmd.gas, cmd.brake, cmd.handbrake});
       if (tracker_.status() == Tracker::Status::OffTrack) {

@@ -72,8 +72,10 @@ class Autopilot : public platform::Behaviour {
   // Starts the search from where the car stands (finished at once unless it runs in the background).
   void startPlan(platform::GameObject& car, const platform::vehicle::CarController& controller);
   void finishPlan(PlanResult plan);
-  CarState readState(const platform::GameObject& car, const platform::vehicle::CarController& controller) const;
-  bool aboutToTouch(const CarState& state) const;
+  CarState readState(const Pose2& origin, const platform::vehicle::CarController& controller) const;
+  // Whether the car, moving on as it does now, touches an obstacle within the look-ahead (`rear`: its
+  // rear axle's pose, from the state's origin).
+  bool aboutToTouch(const CarState& state, const Pose2& rear);
   void showPath();
   void hold(platform::vehicle::CarController& controller, float brake);
 
@@ -81,6 +83,7 @@ class Autopilot : public platform::Behaviour {
   CarShape car_;
   State state_ = State::WaitingForEngine;
   std::optional<LevelGeometry> level_;
+  NearbyObstacles nearby_;  // around the car, for the tests of every step; made with level_, refers to it
   PlanResult plan_;
   std::future<PlanResult> pending_;  // the search on the worker thread, while Planning in the background
   Tracker tracker_;
@@ -89,6 +92,7 @@ class Autopilot : public platform::Behaviour {
   Pose2 lastPose_;  // the car's origin as last read
   platform::Ref<platform::GameObject> pathObject_;
   platform::Ref<platform::GameObject> carObject_;
+  platform::Ref<platform::vehicle::CarController> controllerObject_;  // carObject_'s controller
   std::vector<platform::Ref<platform::vehicle::CarInput>> playerControls_;  // switched off while driving
   bool controlsTaken_ = false;
 };

@@ -146,6 +146,42 @@ bool ObstacleMap::blocked(const Box2& b) const {
   return std::ranges::any_of(boxes_, [&](const Box2& o) { return overlaps(b, o); });
 }
 
+namespace {
+// Kept between the gathered circle and anything left out, far more than the rounding of the distance
+// tests on a level's coordinates, so a box inside the circle is beyond the bounding circle of every
+// obstacle left out by this much.
+constexpr float kGatherSlack = 0.25f;
+}  // namespace
+
+bool NearbyObstacles::blocked(const Box2& b) {
+  const glm::vec2 d = b.centre - centre_;
+  const float inside = radius_ - b.radius;  // how far the box's centre may lie from the circle's
+  // Written so that a box that is not surely inside (a NaN one too) gathers again.
+  if (!(inside >= 0.0f && d.x * d.x + d.y * d.y <= inside * inside)) gather(b.centre, b.radius + room_);
+  const std::vector<Box2>& boxes = map_->boxes();
+  return std::ranges::any_of(near_, [&](std::size_t i) {
+    // overlaps() starts with this bounding-circle test; made here, it spares the call for most of the
+    // gathered obstacles, which are near but not that near.
+    const glm::vec2 apart = boxes[i].centre - b.centre;
+    const float reach = b.radius + boxes[i].radius;
+    if (apart.x * apart.x + apart.y * apart.y > reach * reach) return false;
+    return overlaps(b, boxes[i]);
+  });
+}
+
+void NearbyObstacles::gather(glm::vec2 centre, float radius) {
+  centre_ = centre;
+  radius_ = radius;
+  ++gatherings_;
+  near_.clear();
+  const std::vector<Box2>& boxes = map_->boxes();
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const glm::vec2 d = boxes[i].centre - centre;
+    const float reach = radius + boxes[i].radius + kGatherSlack;
+    if (!(d.x * d.x + d.y * d.y > reach * reach)) near_.push_back(i);  // all of them around a NaN centre, as the map tests them
+  }
+}
+
 platform::Result<LevelGeometry> levelFromLayout(const json& root) {
   if (!root.is_object()) return platform::Error{"the layout is not a node"};
   LevelGeometry level;

@@ -39,10 +39,45 @@ class ObstacleMap {
   const Obstacle* firstOverlap(const Rect& r) const;
   bool blocked(const Rect& r) const { return blocked(Box2(r)); }
   bool blocked(const Box2& b) const;
+  const std::vector<Box2>& boxes() const { return boxes_; }  // the footprints as Box2, in the same order
 
  private:
   std::vector<Obstacle> obstacles_;
   std::vector<Box2> boxes_;  // the footprints, ready for tests
+};
+
+// The obstacles around one place, for the many tests a moving car makes there each step: the few of
+// a map that could touch anything inside a circle, gathered once and kept while the boxes tested stay
+// inside that circle. blocked() answers exactly as the map's own blocked() would: an obstacle left out
+// lies so far from every box inside the circle that the map's test would reject it by its bounding
+// circle too. When a box reaches out of the circle, the obstacles are gathered again around it, `room`
+// metres wider than the box needs, so a car moving on gathers again every metre or so.
+//
+// Refers to the map it was made for, which must outlive it and stay unchanged (a default-made one has
+// no map and must not be asked). Cost: a distance test per call, the map's box tests against the
+// gathered obstacles only, and a pass over the whole map each time it gathers. Not for use from
+// several threads at once (blocked() updates the gathering).
+class NearbyObstacles {
+ public:
+  NearbyObstacles() = default;
+  explicit NearbyObstacles(const ObstacleMap& map, float room = 1.0f) : map_(&map), room_(room) {}
+
+  bool blocked(const Box2& b);
+  // What is gathered now: the circle, and the map's indices of the obstacles kept (in the map's order).
+  glm::vec2 centre() const { return centre_; }
+  float radius() const { return radius_; }
+  const std::vector<std::size_t>& gathered() const { return near_; }
+  int gatherings() const { return gatherings_; }
+
+ private:
+  void gather(glm::vec2 centre, float radius);
+
+  const ObstacleMap* map_ = nullptr;
+  float room_ = 1.0f;
+  glm::vec2 centre_{0.0f};
+  float radius_ = -1.0f;  // nothing gathered yet
+  std::vector<std::size_t> near_;
+  int gatherings_ = 0;
 };
 
 struct LevelGeometry {

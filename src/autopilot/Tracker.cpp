@@ -21,11 +21,49 @@ float dot(glm::vec2 a, glm::vec2 b) { return a.x * b.x + a.y * b.y; }
 
 }  // namespace
 
+double longestStep(const std::vector<PathPoint>& path) {
+  double longest = 0.0;
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    // In double the float coordinates' differences are exact, and the step is rounded by far less than
+    // nearestPoint()'s slack.
+    const double dx = static_cast<double>(path[i].pose.x) - path[i - 1].pose.x;
+    const double dz = static_cast<double>(path[i].pose.z) - path[i - 1].pose.z;
+    longest = std::max(longest, std::sqrt(dx * dx + dz * dz));
+  }
+  return longest;
+}
+
+int nearestPoint(const std::vector<PathPoint>& path, double maxStep, int from, int to, glm::vec2 p, int hint, int fallback) {
+  int best = fallback;
+  float bestD = 1e30f;
+  const auto squaredDistance = [&](int i) {
+    const glm::vec2 d = path[static_cast<std::size_t>(i)].pose.position() - p;
+    return dot(d, d);
+  };
+  // The points skipped cannot be nearer than one seen already: k points on from point i lie within
+  // k * maxStep of it, so while that is below (distance to i) - (smallest distance seen) they are
+  // farther than the smallest. The slack is far beyond the rounding of the float distances (some 1e-7
+  // of them), so a skipped point's squared distance is strictly above `seen`: never a first nearest.
+  float seen = hint >= from && hint <= to ? squaredDistance(hint) : 1e30f;
+  for (int i = from; i <= to; ++i) {
+    const float dd = squaredDistance(i);
+    if (dd < bestD) bestD = dd, best = i;
+    seen = std::min(seen, dd);
+    const double d = std::sqrt(static_cast<double>(dd));
+    const double gap = d - std::sqrt(static_cast<double>(seen)) - (1e-4 + 1e-5 * d);
+    if (gap > 0.0) i += static_cast<int>(std::min(gap / maxStep, static_cast<double>(to - i)));  // rounded down
+  }
+  return best;
+}
+
 Tracker::Tracker(std::vector<PathPoint> path, CarShape car, TrackerSettings settings)
     : path_(std::move(path)), car_(car), settings_(settings) {
   along_.assign(path_.size(), 0.0f);
   for (std::size_t i = 1; i < path_.size(); ++i)
     along_[i] = along_[i - 1] + glm::length(path_[i].pose.position() - path_[i - 1].pose.position());
+  maxStep_ = longestStep(path_);
+  headings_.reserve(path_.size());
+  for (const PathPoint& p : path_) headings_.push_back(headingVector(p.pose.yaw));
   // A point's direction is that of the arc that led to it, so a change at point i makes point i - 1 the
   // turning point: the last pose of one stretch and the first of the next.
   int first = 0;
@@ -43,21 +81,23 @@ Tracker::Tracker(std::vector<PathPoint> path, CarShape car, TrackerSettings sett
 float Tracker::curvatureAt(float s, int stretch) const {
   const Stretch& st = stretches_[static_cast<std::size_t>(stretch)];
   const auto begin = along_.begin() + st.first, end = along_.begin() + st.last + 1;
-  auto it = std::lower_bound(begin, end, s);
+  // The first point at or past s. It lies a few points past the nearest one as a rule: from there on
+  // (every point before it is short of s then) a walk finds it in a few steps.
+  auto it = begin;
+  if (const auto nearest = along_.begin() + index_; nearest > begin && nearest < end && *nearest < s) {
+    for (it = nearest + 1; it != end && *it < s; ++it) {
+    }
+  } else {
+    it = std::lower_bound(begin, end, s);
+  }
   if (it == end) --it;
   return path_[static_cast<std::size_t>(it - along_.begin())].curvature;
 }
 
 int Tracker::nearestIndex(const Pose2& rear, const Stretch& st) const {
   const int from = std::max(st.first, index_ - 5), to = std::min(st.last, index_ + 80);
-  int best = std::clamp(index_, st.first, st.last);
-  float bestD = 1e30f;
-  for (int i = from; i <= to; ++i) {
-    const glm::vec2 d = path_[static_cast<std::size_t>(i)].pose.position() - rear.position();
-    const float dd = dot(d, d);
-    if (dd < bestD) bestD = dd, best = i;
-  }
-  return best;
+  // The point nearest last time usually is nearest again or close to it.
+  return nearestPoint(path_, maxStep_, from, to, rear.position(), index_, std::clamp(index_, st.first, st.last));
 }
 
 float Tracker::steeringFor(float curvature, float limitDegrees) const {
@@ -77,10 +117,11 @@ DriveCommand Tracker::update(const CarState& state, float dt, bool obstaclesNear
   const Pose2 rear = car_.rearAxleOf(state.origin);
   index_ = nearestIndex(rear, st);
   const Pose2& ref = path_[static_cast<std::size_t>(index_)].pose;
+  const glm::vec2 refHeading = headings_[static_cast<std::size_t>(index_)];
   const glm::vec2 offset = rear.position() - ref.position();
-  lateralError_ = dot(offset, sideVector(ref.yaw));
+  lateralError_ = dot(offset, {refHeading.y, -refHeading.x});  // the side vector
   headingError_ = wrapAngle(rear.yaw - ref.yaw);
-  const float beyond = dot(offset, headingVector(ref.yaw)) * static_cast<float>(d);
+  const float beyond = dot(offset, refHeading) * static_cast<float>(d);
   const float remaining = along_[static_cast<std::size_t>(st.last)] - along_[static_cast<std::size_t>(index_)] - beyond;
 
   const float speed = std::abs(state.forwardSpeed);

@@ -1,0 +1,162 @@
+// The shortcuts of the driver's per-step work answer exactly as the plain computations they stand for.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "autopilot/Obstacles.hpp"
+#include "autopilot/Tracker.hpp"
+
+using namespace autopilot;
+
+namespace {
+
+// The plain forms: every obstacle tested, every point measured, the remainder always taken.
+bool blockedByAny(const ObstacleMap& map, const Box2& b) {
+  for (const Box2& o : map.boxes())
+    if (overlaps(b, o)) return true;
+  return false;
+}
+
+int nearestByEveryPoint(const std::vector<PathPoint>& path, int from, int to, glm::vec2 p, int fallback) {
+  int best = fallback;
+  float bestD = 1e30f;
+  for (int i = from; i <= to; ++i) {
+    const glm::vec2 d = path[static_cast<std::size_t>(i)].pose.position() - p;
+    const float dd = d.x * d.x + d.y * d.y;
+    if (dd < bestD) bestD = dd, best = i;
+  }
+  return best;
+}
+
+float wrapByRemainder(float a) {
+  a = std::fmod(a + kPi, 2.0f * kPi);
+  if (a <= 0.0f) a += 2.0f * kPi;
+  return a - kPi;
+}
+
+}  // namespace
+
+TEST(NearbyObstacles, AnswersAsTheWholeMapWhileTheCarWandersAndGathersAgainWhenItLeaves) {
+  // A lot of 30 m x 30 m with some 40 boxes of all sizes and headings, and a car that wanders across
+  // it, now and then jumping to somewhere else.
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> coordinate(-15.0f, 15.0f), size(0.3f, 5.0f), angle(-kPi, kPi), unit(0.0f, 1.0f);
+  ObstacleMap map;
+  for (int i = 0; i < 40; ++i) map.add({Rect{{coordinate(random), coordinate(random)}, {size(random) * 0.5f, size(random) * 0.5f}, angle(random)}, "box"});
+  const CarShape car;
+  NearbyObstacles nearby(map);
+  Pose2 rear{0.0f, 0.0f, 0.0f};
+  int touching = 0, clear = 0, jumps = 0;
+  constexpr int kSteps = 4000;
+  for (int step = 0; step < kSteps; ++step) {
+    if (unit(random) < 0.01f) {
+      rear = {coordinate(random), coordinate(random), angle(random)}, ++jumps;
+    } else {
+      rear = advance(rear, (unit(random) - 0.5f) * 0.6f, 0.05f);
+      if (std::abs(rear.x) > 18.0f || std::abs(rear.z) > 18.0f) rear.yaw = wrapAngle(rear.yaw + kPi);
+    }
+    // The look-ahead boxes and the wider one for "near", in the order the driver tests them.
+    for (float margin : {0.02f, 0.02f, 0.7f}) {
+      const Box2 b = car.footprintBox(rear, margin);
+      const bool expected = blockedByAny(map, b);
+      ASSERT_EQ(nearby.blocked(b), expected) << "step " << step << " margin " << margin;
+      (expected ? touching : clear)++;
+    }
+  }
+  EXPECT_GT(touching, 100);
+  EXPECT_GT(clear, 100);
+  // Gathered again for the jumps and the wandering, but far less often than once a step.
+  EXPECT_GT(nearby.gatherings(), jumps);
+  EXPECT_LT(nearby.gatherings(), kSteps / 5);
+}
+
+TEST(NearbyObstacles, KeepsOnlyTheObstaclesAroundTheCar) {
+  ObstacleMap map;
+  map.add({Rect{{0.0f, 3.0f}, {1.0f, 0.5f}, 0.0f}, "near"});
+  map.add({Rect{{40.0f, 0.0f}, {1.0f, 1.0f}, 0.0f}, "far"});
+  map.add({Rect{{-2.5f, 0.0f}, {0.2f, 3.0f}, 0.3f}, "beside"});
+  const CarShape car;
+  NearbyObstacles nearby(map, 1.0f);
+  EXPECT_TRUE(nearby.blocked(car.footprintBox({0.0f, 0.0f, 0.0f}, 0.7f)));
+  EXPECT_EQ(nearby.gathered(), (std::vector<std::size_t>{0, 2}));
+  // Driven over to the far box: the gathering follows the car and then finds it.
+  EXPECT_TRUE(nearby.blocked(car.footprintBox({40.0f, -2.0f, 0.0f}, 0.02f)));
+  EXPECT_EQ(nearby.gathered(), (std::vector<std::size_t>{1}));
+  EXPECT_EQ(nearby.gatherings(), 2);
+}
+
+TEST(NearestPoint, FindsTheFirstNearestPointOnEveryKindOfPath) {
+  // Paths sampled as the planner samples them, that run straight, turn tightly, coil round and come
+  // back over themselves, and one that stands still on a point for a while (equally near points).
+  const auto sampled = [](std::vector<std::pair<float, float>> arcs) {  // (curvature, signed length)
+    std::vector<PathPoint> path{{Pose2{1.0f, -2.0f, 0.4f}, 0.0f, 1}};
+    for (const auto& [curvature, length] : arcs) {
+      const int n = std::max(1, static_cast<int>(std::ceil(std::abs(length) / 0.05f)));
+      const ArcWalk arc(path.back().pose, curvature);
+      for (int i = 1; i <= n; ++i) path.push_back({arc.at(length * static_cast<float>(i) / static_cast<float>(n)), curvature, length < 0 ? -1 : 1});
+    }
+    return path;
+  };
+  struct Case {
+    const char* name;
+    std::vector<PathPoint> path;
+  };
+  std::vector<Case> cases = {
+      {"straight", sampled({{0.0f, 12.0f}})},
+      {"tight circles", sampled({{0.25f, 60.0f}})},
+      {"coil", sampled({{1.5f, 12.0f}, {-1.5f, 12.0f}})},
+      {"back and forth", sampled({{0.2f, 6.0f}, {-0.2f, -6.0f}, {0.0f, 3.0f}, {0.1f, -5.0f}})},
+      {"uneven steps", sampled({{0.0f, 0.07f}, {0.3f, 0.11f}, {0.0f, 4.0f}, {-0.25f, 0.5f}, {0.0f, 0.02f}, {0.1f, 6.0f}})},
+  };
+  std::vector<PathPoint> standing = sampled({{0.0f, 3.0f}});
+  standing.insert(standing.begin() + 30, 10, standing[30]);
+  cases.push_back({"standing on a point", standing});
+
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> offset(-3.0f, 3.0f), near(-0.06f, 0.06f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int count = static_cast<int>(c.path.size());
+    const double step = longestStep(c.path);
+    ASSERT_GT(step, 0.0);
+    std::uniform_int_distribution<int> index(0, count - 1);
+    for (int trial = 0; trial < 3000; ++trial) {
+      int from = index(random), to = index(random);
+      if (from > to) std::swap(from, to);
+      const int hint = index(random), fallback = index(random);
+      // Near the path (where the driver is), far off it, and right on a point.
+      const glm::vec2 on = c.path[static_cast<std::size_t>(index(random))].pose.position();
+      const glm::vec2 p = trial % 3 == 0 ? on + glm::vec2(near(random), near(random))
+                          : trial % 3 == 1 ? on + glm::vec2(offset(random), offset(random))
+                                           : on;
+      ASSERT_EQ(nearestPoint(c.path, step, from, to, p, hint, fallback), nearestByEveryPoint(c.path, from, to, p, fallback))
+          << "trial " << trial << " from " << from << " to " << to << " hint " << hint;
+    }
+  }
+  // An empty range and a point too far for any answer leave the fallback.
+  const std::vector<PathPoint>& path = cases.front().path;
+  EXPECT_EQ(nearestPoint(path, longestStep(path), 10, 9, {0.0f, 0.0f}, 10, 7), 7);
+  EXPECT_EQ(nearestPoint(path, longestStep(path), 0, 20, {3e15f, 0.0f}, 5, 7), 7);
+}
+
+TEST(WrapAngle, GivesTheRemainderExactly) {
+  std::vector<float> angles = {0.0f, -0.0f, kPi, -kPi, 2.0f * kPi, -2.0f * kPi, 3.0f * kPi, -3.0f * kPi, 100.0f, -1234.5f};
+  for (float a : {kPi, -kPi, 2.0f * kPi, -2.0f * kPi, 0.0f}) {
+    float below = a, above = a;
+    for (int i = 0; i < 4; ++i) {
+      below = std::nextafter(below, -std::numeric_limits<float>::infinity());
+      above = std::nextafter(above, std::numeric_limits<float>::infinity());
+      angles.push_back(below), angles.push_back(above);
+    }
+  }
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> wide(-20.0f, 20.0f);
+  for (int i = 0; i < 100000; ++i) angles.push_back(wide(random));
+  for (float a : angles) {
+    const float got = wrapAngle(a), expected = wrapByRemainder(a);
+    ASSERT_EQ(std::signbit(got), std::signbit(expected)) << a;
+    ASSERT_EQ(got, expected) << a;
+  }
+}
