@@ -48,10 +48,11 @@ void AnimatorMovement::SetPositionRotation() {
   platform::Transform& p = body->transform();
   // The body's rotation before this step writes the aim object (which may be the body itself).
   const glm::quat bodyRotation = p.rotation();
+  const glm::vec3 bodyForward = bodyRotation * glm::vec3(0.0f, 0.0f, 1.0f);  // p.forward() until the aim is turned
   const float dt = time().deltaTime;
 
   c->horizontalForward.y = 0.0f;
-  const glm::vec3 a = direction(p.forward());
+  const glm::vec3 a = direction(bodyForward);
   const glm::vec3 b = direction(c->horizontalForward);
   const float lean = leanAngle(a, b);
   rotateSmoothness = c->canControl ? (glm::dot(a, b) + 1.5f) / 2.5f : c->rotateSmoothnessAim;
@@ -65,8 +66,7 @@ void AnimatorMovement::SetPositionRotation() {
       rotateAround(t, p.position(), p.forward(), (lean * 0.5f * inputVertical) / 5.204679f);
       blend = dt * 3.0f / rotateSmoothness;
     } else {
-      const glm::vec3 facing = p.forward();
-      face(t, {facing.x, 0.0f, facing.z});
+      face(t, {bodyForward.x, 0.0f, bodyForward.z});
       blend = dt / c->rotateSmoothnessAim;
     }
     if (!(blend > 0.0f)) blend = 0.0f;  // a zero divisor in a frame of no time
@@ -88,8 +88,11 @@ void AnimatorMovement::onAnimatorMove() {
     body->setVelocity({v.x, body->velocity().y, v.z});
   } else {
     platform::Transform& self = transform();
+    // Read before the move: a world rotation does not depend on the local position, and reading it
+    // after would only work it out again.
+    const glm::quat rotation = self.rotation();
     self.setPosition(self.position() + a->deltaPosition());
-    self.setRotation(self.rotation() * a->deltaRotation());
+    self.setRotation(rotation * a->deltaRotation());
   }
 }
 

@@ -85,7 +85,8 @@ float AnimationClip::localTime(double playbackTime) const {
 }
 
 RootDelta AnimationClip::rootDelta(double from, double to) const {
-  if (!(to > from)) return {};
+  // A clip without root motion moves the root by exactly nothing, over any stretch and any loops.
+  if (!(to > from) || (rootKeys.empty() && rootVelocity == glm::vec3(0.0f) && rootTurnRate == 0.0f)) return {};
   // One stretch within a single cycle, clip times a <= b.
   auto stretch = [&](float a, float b) {
     RootDelta d;
