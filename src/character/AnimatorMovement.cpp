@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "character/Character.hpp"
 #include "character/Facing.hpp"
@@ -52,15 +53,23 @@ void AnimatorMovement::SetPositionRotation() {
   const float dt = time().deltaTime;
 
   c->horizontalForward.y = 0.0f;
-  const glm::vec3 a = direction(bodyForward);
-  const glm::vec3 b = direction(c->horizontalForward);
-  const float lean = leanAngle(a, b);
-  rotateSmoothness = c->canControl ? (glm::dot(a, b) + 1.5f) / 2.5f : c->rotateSmoothnessAim;
+  // Steps 2 to 6 have no effect of their own: they are worked out only where a later step reads them
+  // (a seated or standing character uses neither).
+  const glm::vec3 desired = c->horizontalForward;
+  const auto facings = [&] { return std::pair{direction(bodyForward), direction(desired)}; };
+  if (c->canControl) {
+    const auto [a, b] = facings();
+    rotateSmoothness = (glm::dot(a, b) + 1.5f) / 2.5f;
+  } else {
+    rotateSmoothness = c->rotateSmoothnessAim;
+  }
 
   if (platform::GameObject* aim = c->targetTransform.get()) {
     platform::Transform& t = aim->transform();
     float blend = 0.0f;
     if (c->isMove) {
+      const auto [a, b] = facings();
+      const float lean = leanAngle(a, b);
       face(t, c->horizontalForward);
       const float inputVertical = c->input ? c->input->vertical : 0.0f;
       rotateAround(t, p.position(), p.forward(), (lean * 0.5f * inputVertical) / 5.204679f);

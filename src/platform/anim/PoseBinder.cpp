@@ -105,7 +105,7 @@ void PoseBinder::apply(GameObject& root, std::span<const Layer> layers, bool res
   if (restUnanimated && repeatsLastWrite(layers)) return;
   mixed_.clear();
   for (std::size_t l = 0; l < layers.size(); ++l)
-    if (layers[l].weight > 0.0f) mixed_.push_back({&clips_[tables[l]], layers[l].time, layers[l].weight});
+    if (layers[l].weight > 0.0f) mixed_.push_back({clips_[tables[l]].ofBinding.data(), layers[l].time, layers[l].weight});
 
   for (std::size_t i = 0; i < bindings_.size(); ++i) {
     Binding& b = bindings_[i];
@@ -118,7 +118,7 @@ void PoseBinder::apply(GameObject& root, std::span<const Layer> layers, bool res
       float total = 0.0f;
       bool animated = false;
       for (const Mixed& layer : mixed_) {
-        const PartCurve* c = layer.curves->ofBinding[i];
+        const PartCurve* c = layer.ofBinding[i];
         glm::vec3 p;
         if (c && !c->position.empty()) {
           p = sampled(c->position, layer.time);
@@ -141,7 +141,7 @@ void PoseBinder::apply(GameObject& root, std::span<const Layer> layers, bool res
       bool first = true;
       glm::quat reference(1.0f, 0.0f, 0.0f, 0.0f);
       for (const Mixed& layer : mixed_) {
-        const PartCurve* c = layer.curves->ofBinding[i];
+        const PartCurve* c = layer.ofBinding[i];
         glm::quat q;
         if (c && !c->rotation.empty()) {
           q = sampled(c->rotation, layer.time);

@@ -71,7 +71,7 @@ class PoseBinder {
   std::vector<std::size_t> layerTables_;  // apply()'s scratch: each layer's index in clips_
   // apply()'s scratch: the layers that take part in the mix (weight above 0), in order.
   struct Mixed {
-    const ClipCurves* curves = nullptr;
+    const PartCurve* const* ofBinding = nullptr;  // the clip's ClipCurves::ofBinding
     float time = 0.0f;
     float weight = 0.0f;
   };
