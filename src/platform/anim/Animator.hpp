@@ -21,8 +21,8 @@
 //     root motion and the engine applies none; otherwise, with applyRootMotion on (the default), the
 //     engine moves the object by the deltas.
 //
-// Parameters are looked up by name; an unknown name or a parameter of another type writes one error line
-// per name and reads as 0 / false. Main thread only.
+// Parameters are looked up by name (or by index, for scripts that set them every frame); an unknown name
+// or a parameter of another type writes one error line per name and reads as 0 / false. Main thread only.
 #include <cstdint>
 #include <memory>
 #include <optional>
