@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "character/Character.hpp"
 #include "character/Facing.hpp"
@@ -48,25 +49,33 @@ void AnimatorMovement::SetPositionRotation() {
   platform::Transform& p = body->transform();
   // The body's rotation before this step writes the aim object (which may be the body itself).
   const glm::quat bodyRotation = p.rotation();
+  const glm::vec3 bodyForward = bodyRotation * glm::vec3(0.0f, 0.0f, 1.0f);  // p.forward() until the aim is turned
   const float dt = time().deltaTime;
 
   c->horizontalForward.y = 0.0f;
-  const glm::vec3 a = direction(p.forward());
-  const glm::vec3 b = direction(c->horizontalForward);
-  const float lean = leanAngle(a, b);
-  rotateSmoothness = c->canControl ? (glm::dot(a, b) + 1.5f) / 2.5f : c->rotateSmoothnessAim;
+  // Steps 2 to 6 have no effect of their own: they are worked out only where a later step reads them
+  // (a seated or standing character uses neither).
+  const glm::vec3 desired = c->horizontalForward;
+  const auto facings = [&] { return std::pair{direction(bodyForward), direction(desired)}; };
+  if (c->canControl) {
+    const auto [a, b] = facings();
+    rotateSmoothness = (glm::dot(a, b) + 1.5f) / 2.5f;
+  } else {
+    rotateSmoothness = c->rotateSmoothnessAim;
+  }
 
   if (platform::GameObject* aim = c->targetTransform.get()) {
     platform::Transform& t = aim->transform();
     float blend = 0.0f;
     if (c->isMove) {
+      const auto [a, b] = facings();
+      const float lean = leanAngle(a, b);
       face(t, c->horizontalForward);
       const float inputVertical = c->input ? c->input->vertical : 0.0f;
       rotateAround(t, p.position(), p.forward(), (lean * 0.5f * inputVertical) / 5.204679f);
       blend = dt * 3.0f / rotateSmoothness;
     } else {
-      const glm::vec3 facing = p.forward();
-      face(t, {facing.x, 0.0f, facing.z});
+      face(t, {bodyForward.x, 0.0f, bodyForward.z});
       blend = dt / c->rotateSmoothnessAim;
     }
     if (!(blend > 0.0f)) blend = 0.0f;  // a zero divisor in a frame of no time
@@ -88,8 +97,11 @@ void AnimatorMovement::onAnimatorMove() {
     body->setVelocity({v.x, body->velocity().y, v.z});
   } else {
     platform::Transform& self = transform();
+    // Read before the move: a world rotation does not depend on the local position, and reading it
+    // after would only work it out again.
+    const glm::quat rotation = self.rotation();
     self.setPosition(self.position() + a->deltaPosition());
-    self.setRotation(self.rotation() * a->deltaRotation());
+    self.setRotation(rotation * a->deltaRotation());
   }
 }
 

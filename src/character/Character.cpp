@@ -76,11 +76,25 @@ void Character::GetInputNoControl() {
 void Character::SetAnimatorVariables() {
   platform::Animator* a = animator.get();
   if (!a) return;
+  if (parameters_.controllerSerial != a->controllerSerial()) {
+    parameters_ = {a->controllerSerial(), a->parameterIndex("Vertical"), a->parameterIndex("Horizontal"),
+                   a->parameterIndex("Steering"), a->parameterIndex("IsMove")};
+  }
   const float dt = time().deltaTime;
-  a->setFloat("Vertical", vertical, moveDampTime, dt);
-  a->setFloat("Horizontal", horizontal, moveDampTime, dt);
-  a->setFloat("Steering", steering, moveDampTime, dt);
-  a->setBool("IsMove", isMove);
+  // A name the controller lacks goes by name, which says so once.
+  auto setFloat = [&](int index, const char* name, float value) {
+    if (index >= 0)
+      a->setFloatAt(index, value, moveDampTime, dt);
+    else
+      a->setFloat(name, value, moveDampTime, dt);
+  };
+  setFloat(parameters_.vertical, "Vertical", vertical);
+  setFloat(parameters_.horizontal, "Horizontal", horizontal);
+  setFloat(parameters_.steering, "Steering", steering);
+  if (parameters_.isMove >= 0)
+    a->setBoolAt(parameters_.isMove, isMove);
+  else
+    a->setBool("IsMove", isMove);
 }
 
 void Character::StartGoToInteraction(InteractiveObject* interactiveObject) {

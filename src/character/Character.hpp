@@ -21,6 +21,8 @@
 // References are scene references (weak); the scene must provide the animator, the model's
 // AnimatorMovement, the body's CharacterInteraction, InputManager and Rigidbody, and `targetTransform`.
 // A missing one writes one error line at creation and the steps that need it are skipped.
+#include <cstdint>
+
 #include <glm/vec3.hpp>
 
 #include "platform/anim/Animator.hpp"
@@ -94,6 +96,15 @@ class Character : public platform::Behaviour {
   float horizontalDrive() const { return horizontal; }
   // The two objects created at creation.
   platform::GameObject* cameraTargetObject() const { return cameraTarget.get(); }
+
+ private:
+  // Where SetAnimatorVariables' parameters sit in the animator's controller, looked up by name again
+  // whenever the animator or its controller changes (a new controller serial).
+  struct AnimatorParameters {
+    std::uint64_t controllerSerial = 0;
+    int vertical = -1, horizontal = -1, steering = -1, isMove = -1;
+  };
+  AnimatorParameters parameters_;
 };
 
 }  // namespace character

@@ -122,3 +122,26 @@ TEST_F(CharacterWorld, WithoutPhysicsTheModelMovesByItsAnimationAndTheBodyStaysP
   EXPECT_NEAR(moved.x, 0.0f, 0.01f);
   EXPECT_NEAR(glm::dot(driver.model->transform().forward(), glm::vec3(-1, 0, 0)), 1.0f, 1e-3f) << "turned left";
 }
+
+TEST_F(CharacterWorld, ANewControllerWithItsParametersElsewhereStillGetsTheDriveValues) {
+  addGround();
+  addDriver({0.0f, 0.0f, 0.0f});
+  run(2);
+  // The same names in another order: places remembered from the first controller would be wrong.
+  auto other = std::make_shared<platform::AnimatorController>("Reordered");
+  other->addBool("IsMove");
+  other->addFloat("Steering");
+  other->addFloat("Horizontal");
+  other->addFloat("Vertical");
+  other->addState({.name = "Sit", .motion = {}});
+  animator().setController(other);
+  character().moveDampTime = 0.0f;
+  character().steering = 0.75f;
+  character().isMove = true;
+  platform::log::Capture cap;
+  run(1);
+  EXPECT_EQ(animator().getFloat("Steering"), 0.75f);
+  EXPECT_EQ(animator().getFloat("Vertical"), character().verticalDrive());
+  EXPECT_TRUE(animator().getBool("IsMove"));
+  EXPECT_EQ(cap.countErrors(), 0) << "no parameter mix-ups";
+}

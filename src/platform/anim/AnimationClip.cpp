@@ -39,9 +39,6 @@ RootDelta compose(const RootDelta& first, const RootDelta& second) {
   return {first.position + yawRotation(first.yaw) * second.position, first.yaw + second.yaw};
 }
 
-RootDelta scaled(const RootDelta& delta, float weight) { return {delta.position * weight, delta.yaw * weight}; }
-
-RootDelta sum(const RootDelta& a, const RootDelta& b) { return {a.position + b.position, a.yaw + b.yaw}; }
 
 glm::vec3 sampleKeys(const std::vector<Key<glm::vec3>>& keys, float time) {
   if (keys.empty()) return glm::vec3(0.0f);
@@ -85,7 +82,8 @@ float AnimationClip::localTime(double playbackTime) const {
 }
 
 RootDelta AnimationClip::rootDelta(double from, double to) const {
-  if (!(to > from)) return {};
+  // A clip without root motion moves the root by exactly nothing, over any stretch and any loops.
+  if (!(to > from) || (rootKeys.empty() && rootVelocity == glm::vec3(0.0f) && rootTurnRate == 0.0f)) return {};
   // One stretch within a single cycle, clip times a <= b.
   auto stretch = [&](float a, float b) {
     RootDelta d;

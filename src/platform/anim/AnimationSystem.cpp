@@ -9,16 +9,20 @@ namespace {
 
 template <class T>
 void advanceAll(std::vector<std::weak_ptr<T>>& list, float dt) {
-  std::erase_if(list, [](const std::weak_ptr<T>& w) {
-    auto strong = w.lock();
-    return !strong || strong->isDestroyed();
-  });
+  auto gone = [](const std::shared_ptr<T>& strong) { return !strong || strong->isDestroyed(); };
   // By index over the entries present now: an event may register a new component while this runs.
+  // Entries of destroyed components are dropped afterwards, and only when there are any.
   const std::size_t count = list.size();
+  bool anyGone = false;
   for (std::size_t i = 0; i < count; ++i) {
     auto strong = list[i].lock();
-    if (strong && !strong->isDestroyed() && strong->isActiveAndEnabled()) strong->evaluate(dt);
+    if (gone(strong)) {
+      anyGone = true;
+      continue;
+    }
+    if (strong->isActiveAndEnabled()) strong->evaluate(dt);
   }
+  if (anyGone) std::erase_if(list, [&](const std::weak_ptr<T>& w) { return gone(w.lock()); });
 }
 
 template <class T>

@@ -60,7 +60,9 @@ void Animator::onDetached() {
 }
 
 void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
+  static std::uint64_t serials = 0;
   controller_ = std::move(controller);
+  controllerSerial_ = ++serials;
   parameters_.clear();
   next_.reset();
   binder_.clear();
@@ -75,25 +77,52 @@ void Animator::warnOnce(const std::string& what) const {
   if (warned_.insert(what).second) log::error(what);
 }
 
+std::string Animator::ownerLabel() const {
+  // Put together only for an error line: the parameter calls run several times a frame.
+  return "Animator on " + (isDestroyed() ? std::string("?") : gameObject().name());
+}
+
 const Animator::ParameterValue* Animator::parameter(std::string_view name, ParameterType type, const char* use) const {
-  // The owner's name is put together only for an error line: this runs several times a frame.
-  const auto owner = [this] { return "Animator on " + (isDestroyed() ? std::string("?") : gameObject().name()); };
   const int i = controller_ ? controller_->findParameter(name) : -1;
   if (i < 0) {
-    warnOnce(owner() + ": no parameter \"" + std::string(name) + "\"");
+    warnOnce(ownerLabel() + ": no parameter \"" + std::string(name) + "\"");
     return nullptr;
   }
-  const ParameterType actual = controller_->parameters()[static_cast<std::size_t>(i)].type;
-  const bool readsFlag = type == ParameterType::Bool && actual == ParameterType::Trigger;
-  if (actual != type && !readsFlag) {
-    warnOnce(owner() + ": parameter \"" + std::string(name) + "\" is not of the type " + use + " needs");
+  return typedParameter(i, type, use);
+}
+
+const Animator::ParameterValue* Animator::typedParameter(int i, ParameterType type, const char* use) const {
+  const ParameterDef& def = controller_->parameters()[static_cast<std::size_t>(i)];
+  const bool readsFlag = type == ParameterType::Bool && def.type == ParameterType::Trigger;
+  if (def.type != type && !readsFlag) {
+    warnWrongType(def.name, use);
     return nullptr;
   }
   return &parameters_[static_cast<std::size_t>(i)];
 }
 
+void Animator::warnWrongType(const std::string& name, const char* use) const {
+  warnOnce(ownerLabel() + ": parameter \"" + name + "\" is not of the type " + use + " needs");
+}
+
+void Animator::warnNotANumberAt(int index) const {
+  const bool known = controller_ && index >= 0 && static_cast<std::size_t>(index) < parameters_.size();
+  const std::string name = known ? controller_->parameters()[static_cast<std::size_t>(index)].name : "#" + std::to_string(index);
+  warnOnce("Animator: a value that is not a number was given to \"" + name + "\"");
+}
+
+void Animator::warnNoIndex(int index) const { warnOnce(ownerLabel() + ": no parameter #" + std::to_string(index)); }
+
 Animator::ParameterValue* Animator::parameter(std::string_view name, ParameterType type, const char* use) {
   return const_cast<ParameterValue*>(std::as_const(*this).parameter(name, type, use));
+}
+
+Animator::ParameterValue* Animator::parameterAt(int index, ParameterType type, const char* use) {
+  if (!controller_ || index < 0 || static_cast<std::size_t>(index) >= parameters_.size()) {
+    warnNoIndex(index);
+    return nullptr;
+  }
+  return const_cast<ParameterValue*>(typedParameter(index, type, use));
 }
 
 void Animator::setFloat(std::string_view name, float value) {
@@ -112,15 +141,25 @@ void Animator::setFloat(std::string_view name, float value, float dampTime, floa
     warnOnce("Animator: a value that is not a number was given to \"" + std::string(name) + "\"");
     return;
   }
-  auto* p = parameter(name, ParameterType::Float, "setFloat");
-  if (!p) return;
+  if (auto* p = parameter(name, ParameterType::Float, "setFloat")) setDamped(*p, value, dampTime, deltaTime);
+}
+
+void Animator::setFloatAt(int index, float value, float dampTime, float deltaTime) {
+  if (!std::isfinite(value) || !std::isfinite(dampTime) || !std::isfinite(deltaTime)) {
+    warnNotANumberAt(index);
+    return;
+  }
+  if (auto* p = parameterAt(index, ParameterType::Float, "setFloat")) setDamped(*p, value, dampTime, deltaTime);
+}
+
+void Animator::setDamped(ParameterValue& p, float value, float dampTime, float deltaTime) {
   if (!(dampTime > 0.0f)) {
-    p->value = value;
-    p->velocity = 0.0f;
+    p.value = value;
+    p.velocity = 0.0f;
     return;
   }
   if (!(deltaTime > 0.0f)) return;
-  p->value = smoothDamp(p->value, value, p->velocity, dampTime, deltaTime);
+  p.value = smoothDamp(p.value, value, p.velocity, dampTime, deltaTime);
 }
 
 float Animator::getFloat(std::string_view name) const {
@@ -130,6 +169,10 @@ float Animator::getFloat(std::string_view name) const {
 
 void Animator::setBool(std::string_view name, bool value) {
   if (auto* p = parameter(name, ParameterType::Bool, "setBool")) p->flag = value;
+}
+
+void Animator::setBoolAt(int index, bool value) {
+  if (auto* p = parameterAt(index, ParameterType::Bool, "setBool")) p->flag = value;
 }
 
 bool Animator::getBool(std::string_view name) const {
@@ -180,22 +223,20 @@ void Animator::setSpeed(float speed) {
   speed_ = speed;
 }
 
-void Animator::motionWeights(const Motion& m, std::vector<Weighted>& out) const {
+void Animator::motionWeights(const AnimatorController::State& state, std::vector<Weighted>& out) const {
+  const Motion& m = state.def.motion;
   out.clear();
   if (m.clip) {
     out.push_back({m.clip.get(), 1.0f});
     return;
   }
   if (m.children.empty()) return;
-  auto value = [&](const std::string& name) {
-    const int i = controller_->findParameter(name);
-    return i < 0 ? 0.0f : parameters_[static_cast<std::size_t>(i)].value;
-  };
+  auto value = [&](int i) { return i < 0 ? 0.0f : parameters_[static_cast<std::size_t>(i)].value; };
   auto push = [&](const BlendChild& c, float w) {
     if (w > 0.0f) out.push_back({c.clip.get(), w});
   };
   const auto& c = m.children;
-  const float x = value(m.blendX);
+  const float x = value(state.blendXParameter);
 
   if (m.blendY.empty()) {
     if (x <= c.front().position.x) return push(c.front(), 1.0f);
@@ -213,7 +254,7 @@ void Animator::motionWeights(const Motion& m, std::vector<Weighted>& out) const 
   }
 
   // Simple directional 2D blend.
-  const glm::vec2 input(x, value(m.blendY));
+  const glm::vec2 input(x, value(state.blendYParameter));
   int centre = -1;
   for (std::size_t i = 0; i < c.size(); ++i)
     if (glm::length(c[i].position) < 1e-5f) {
@@ -272,7 +313,7 @@ bool Animator::stateLoops(int state) const {
 
 void Animator::step(Playback& playback, float dt, float stateWeight, FrameWork& work) {
   const auto& state = controller_->states()[static_cast<std::size_t>(playback.state)];
-  motionWeights(state.def.motion, work.weights);
+  motionWeights(state, work.weights);
   if (work.weights.empty()) return;
   double meanLength = 0.0;
   for (const auto& w : work.weights) meanLength += static_cast<double>(w.weight) * w.clip->length;
@@ -288,9 +329,10 @@ void Animator::step(Playback& playback, float dt, float stateWeight, FrameWork& 
   }
 }
 
-bool Animator::conditionsHold(const TransitionDef& def) const {
-  for (const auto& c : def.conditions) {
-    const int i = controller_->findParameter(c.parameter);
+bool Animator::conditionsHold(const AnimatorController::Transition& t) const {
+  for (std::size_t k = 0; k < t.def.conditions.size(); ++k) {
+    const Condition& c = t.def.conditions[k];
+    const int i = t.conditionParameters[k];
     if (i < 0) return false;
     const ParameterValue& v = parameters_[static_cast<std::size_t>(i)];
     bool holds = false;
@@ -324,18 +366,42 @@ const AnimatorController::Transition* Animator::transitionToTake(double before, 
     return after >= def.exitTime;
   };
   for (const auto& t : controller_->anyStateTransitions())
-    if (t.target != current_.state && exitReached(t.def) && conditionsHold(t.def)) return &t;
+    if (t.target != current_.state && exitReached(t.def) && conditionsHold(t)) return &t;
   for (const auto& t : controller_->states()[static_cast<std::size_t>(current_.state)].transitions)
-    if (exitReached(t.def) && conditionsHold(t.def)) return &t;
+    if (exitReached(t.def) && conditionsHold(t)) return &t;
   return nullptr;
 }
 
-void Animator::consumeTriggers(const TransitionDef& def) {
-  for (const auto& c : def.conditions)
-    if (c.kind == Condition::Kind::Trigger) {
-      const int i = controller_->findParameter(c.parameter);
+void Animator::consumeTriggers(const AnimatorController::Transition& t) {
+  for (std::size_t k = 0; k < t.def.conditions.size(); ++k)
+    if (t.def.conditions[k].kind == Condition::Kind::Trigger) {
+      const int i = t.conditionParameters[k];
       if (i >= 0) parameters_[static_cast<std::size_t>(i)].flag = false;
     }
+}
+
+bool Animator::rootMotionTaken() {
+  const auto& components = gameObject().components();
+  // The list is the same when every entry has the owner it had at the last scan (an owner, unlike an
+  // address, is never reused); a script's class never changes, so neither does the type check.
+  bool same = receiverScan_.size() == components.size();
+  for (std::size_t i = 0; same && i < components.size(); ++i) {
+    const auto& seen = receiverScan_[i].component;
+    same = !seen.owner_before(components[i]) && !components[i].owner_before(seen);
+  }
+  if (!same) {
+    receiverScan_.clear();
+    for (const auto& c : components) {
+      Behaviour* script = c->asBehaviour();
+      receiverScan_.push_back({c, script && dynamic_cast<RootMotionReceiver*>(script) != nullptr});
+    }
+  }
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (!receiverScan_[i].receiver) continue;
+    const Behaviour* script = components[i]->asBehaviour();
+    if (!script->isDestroyed() && script->isActiveAndEnabled()) return true;
+  }
+  return false;
 }
 
 void Animator::fireEvents(const std::vector<const AnimationEvent*>& events) {
@@ -379,7 +445,7 @@ void Animator::evaluate(float dt) {
     const double before = current_.time;
     step(current_, dt, 1.0f, work_);
     if (const auto* t = transitionToTake(before, current_.time)) {
-      consumeTriggers(t->def);
+      consumeTriggers(*t);
       if (t->def.duration > 0.0f) {
         next_ = Playback{t->target, 0.0};
         fadeElapsed_ = 0.0f;
@@ -403,16 +469,13 @@ void Animator::evaluate(float dt) {
   fireEvents(events);
   if (isDestroyed() || !isActiveAndEnabled()) return;
 
-  bool taken = false;
-  for (const auto& c : gameObject().components()) {
-    auto* script = c->asBehaviour();
-    if (script && !script->isDestroyed() && script->isActiveAndEnabled() && dynamic_cast<RootMotionReceiver*>(script))
-      taken = true;
-  }
+  const bool taken = rootMotionTaken();
   World::sendToScripts(gameObject(), "onAnimatorMove", [](Behaviour& b) { b.onAnimatorMove(); });
   if (!taken && applyRootMotion_ && !isDestroyed()) {
+    // Read before the move: a world rotation does not depend on the local position.
+    const glm::quat rotation = self.rotation();
     self.setPosition(self.position() + deltaPosition_);
-    self.setRotation(self.rotation() * deltaRotation_);
+    self.setRotation(rotation * deltaRotation_);
   }
 }
 

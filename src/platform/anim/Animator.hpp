@@ -21,8 +21,9 @@
 //     root motion and the engine applies none; otherwise, with applyRootMotion on (the default), the
 //     engine moves the object by the deltas.
 //
-// Parameters are looked up by name; an unknown name or a parameter of another type writes one error line
-// per name and reads as 0 / false. Main thread only.
+// Parameters are looked up by name (or by index, for scripts that set them every frame); an unknown name
+// or a parameter of another type writes one error line per name and reads as 0 / false. Main thread only.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <set>
@@ -69,6 +70,16 @@ class Animator : public Behaviour {
   void resetTrigger(std::string_view name);
   bool isTriggerSet(std::string_view name) const;
   bool hasParameter(std::string_view name) const;
+
+  // ---- parameters by index, for scripts that set the same ones every frame and would rather not look
+  // their names up each time. parameterIndex gives a name's place in the controller's list (-1 for an
+  // unknown name); an index holds while controllerSerial() is unchanged, a number no other controller of
+  // this or any animator ever has. The calls act as those by name do; an index out of range or of another
+  // type writes one error line and changes nothing.
+  int parameterIndex(std::string_view name) const { return controller_ ? controller_->findParameter(name) : -1; }
+  std::uint64_t controllerSerial() const { return controllerSerial_; }
+  void setFloatAt(int index, float value, float dampTime, float deltaTime);
+  void setBoolAt(int index, bool value);
 
   // ---- state of layer 0. During a cross-fade the current state is still the one being left.
   const std::string& currentStateName() const;
@@ -123,17 +134,29 @@ class Animator : public Behaviour {
   };
 
   ParameterValue* parameter(std::string_view name, ParameterType type, const char* use);
+  // The parameter at index i (in range), or nullptr and an error line when it is not of the type.
+  const ParameterValue* typedParameter(int i, ParameterType type, const char* use) const;
+  ParameterValue* parameterAt(int index, ParameterType type, const char* use);
+  std::string ownerLabel() const;
+  // The error lines, kept out of the parameter calls that run every frame.
+  void warnWrongType(const std::string& name, const char* use) const;
+  void warnNoIndex(int index) const;
+  void warnNotANumberAt(int index) const;
+  void setDamped(ParameterValue& p, float value, float dampTime, float deltaTime);
   const ParameterValue* parameter(std::string_view name, ParameterType type, const char* use) const;
-  void motionWeights(const Motion& motion, std::vector<Weighted>& out) const;
+  void motionWeights(const AnimatorController::State& state, std::vector<Weighted>& out) const;
   bool stateLoops(int state) const;
   void step(Playback& playback, float dt, float stateWeight, FrameWork& work);
   const AnimatorController::Transition* transitionToTake(double before, double after) const;
-  bool conditionsHold(const TransitionDef& def) const;
-  void consumeTriggers(const TransitionDef& def);
+  bool conditionsHold(const AnimatorController::Transition& transition) const;
+  void consumeTriggers(const AnimatorController::Transition& transition);
+  // Whether an active, enabled script of the object is a RootMotionReceiver (step 5).
+  bool rootMotionTaken();
   void fireEvents(const std::vector<const AnimationEvent*>& events);
   void warnOnce(const std::string& what) const;
 
   std::shared_ptr<const AnimatorController> controller_;
+  std::uint64_t controllerSerial_ = 0;
   std::vector<ParameterValue> parameters_;
   Playback current_;
   std::optional<Playback> next_;
@@ -142,6 +165,12 @@ class Animator : public Behaviour {
   PoseBinder binder_;
   bool partsBound_ = false;  // every clip's parts were bound (on the first frame of a controller)
   FrameWork work_;
+  // The object's components at the last look for receivers, and which of them are receivers.
+  struct ReceiverCheck {
+    std::weak_ptr<Component> component;
+    bool receiver = false;
+  };
+  std::vector<ReceiverCheck> receiverScan_;
   glm::vec3 deltaPosition_{0.0f};
   glm::quat deltaRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 velocity_{0.0f};

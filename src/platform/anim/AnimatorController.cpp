@@ -104,7 +104,13 @@ int AnimatorController::addState(StateDef state) {
     log::error("Animator controller " + name_ + ": state " + state.name + " has a bad speed; 1 is used");
     state.speed = 1.0f;
   }
-  states_.push_back({std::move(state), {}});
+  State added;
+  if (m.isBlend()) {
+    added.blendXParameter = findParameter(m.blendX);
+    if (!m.blendY.empty()) added.blendYParameter = findParameter(m.blendY);
+  }
+  added.def = std::move(state);
+  states_.push_back(std::move(added));
   if (defaultState_ < 0) defaultState_ = static_cast<int>(states_.size()) - 1;
   return static_cast<int>(states_.size()) - 1;
 }
@@ -155,14 +161,22 @@ bool AnimatorController::addTransition(std::string_view from, std::string_view t
     return false;
   }
   if (!checkTransition(from, to, transition)) return false;
-  states_[static_cast<std::size_t>(findState(from))].transitions.push_back({findState(to), std::move(transition)});
+  states_[static_cast<std::size_t>(findState(from))].transitions.push_back(resolved(to, std::move(transition)));
   return true;
 }
 
 bool AnimatorController::addAnyStateTransition(std::string_view to, TransitionDef transition) {
   if (!checkTransition("", to, transition)) return false;
-  anyState_.push_back({findState(to), std::move(transition)});
+  anyState_.push_back(resolved(to, std::move(transition)));
   return true;
+}
+
+AnimatorController::Transition AnimatorController::resolved(std::string_view to, TransitionDef def) const {
+  Transition t;
+  t.target = findState(to);
+  for (const auto& c : def.conditions) t.conditionParameters.push_back(findParameter(c.parameter));
+  t.def = std::move(def);
+  return t;
 }
 
 }  // namespace platform

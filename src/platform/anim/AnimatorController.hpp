@@ -95,13 +95,19 @@ struct StateDef {
 
 class AnimatorController {
  public:
+  // Parameter names are resolved to indices in parameters() when a state or transition is added
+  // (parameters are only ever appended, so an index stays right), sparing the animator a lookup by
+  // name every frame.
   struct Transition {
     int target = -1;
     TransitionDef def;
+    std::vector<int> conditionParameters;  // def.conditions[i] tests parameters()[conditionParameters[i]]
   };
   struct State {
     StateDef def;
     std::vector<Transition> transitions;
+    int blendXParameter = -1;  // a blend's parameters; -1 when the motion is no blend (or no 2D one)
+    int blendYParameter = -1;
   };
 
   explicit AnimatorController(std::string name = "Controller");
@@ -128,6 +134,8 @@ class AnimatorController {
  private:
   void addParameter(ParameterDef def);
   bool checkTransition(std::string_view from, std::string_view to, const TransitionDef& transition) const;
+  // A checked transition with its target and parameters resolved.
+  Transition resolved(std::string_view to, TransitionDef def) const;
 
   std::string name_;
   std::vector<ParameterDef> parameters_;

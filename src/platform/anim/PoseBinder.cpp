@@ -1,5 +1,8 @@
 #include "platform/anim/PoseBinder.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "platform/core/Log.hpp"
@@ -19,7 +22,8 @@ std::size_t PoseBinder::bind(GameObject& root, const PartCurve& curve) {
   b.part = curve.part;
   Transform* t = curve.part.empty() ? &root.transform() : root.transform().findDescendant(curve.part);
   if (t) {
-    b.object = t->gameObject().ref();
+    b.object = t->gameObject().ref().weak();
+    b.target = &t->gameObject();
     b.rest = {t->localPosition(), t->localRotation()};
   } else {
     log::error("Animation on " + root.name() + ": no part named " + curve.part);
@@ -38,24 +42,74 @@ std::size_t PoseBinder::curvesOf(GameObject& root, const AnimationClip& clip) {
   std::vector<std::pair<std::size_t, const PartCurve*>> matched;
   for (const PartCurve& c : clip.curves) matched.emplace_back(bind(root, c), &c);
   ClipCurves curves{&clip, std::vector<const PartCurve*>(bindings_.size(), nullptr)};
+  curves.timeless = std::all_of(clip.curves.begin(), clip.curves.end(),
+                                [](const PartCurve& c) { return c.position.size() <= 1 && c.rotation.size() <= 1; });
   // The first curve of a part counts, as a lookup by name finds it.
   for (auto it = matched.rbegin(); it != matched.rend(); ++it) curves.ofBinding[it->first] = it->second;
   clips_.push_back(std::move(curves));
   return clips_.size() - 1;
 }
 
+namespace {
+
+// Bit for bit: -0 and 0 mix and write differently, and a NaN must match itself.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// sampleKeys without the call for a curve of one key, which holds that value at every time.
+template <class T>
+T sampled(const std::vector<Key<T>>& keys, float time) {
+  return keys.size() == 1 && !std::isnan(time) ? keys.front().value : sampleKeys(keys, time);
+}
+
+}  // namespace
+
+bool PoseBinder::repeatsLastWrite(std::span<const Layer> layers) const {
+  if (!lastWriteKnown_ || lastBindingCount_ != bindings_.size() || layers.size() != lastLayers_.size()) return false;
+  for (std::size_t l = 0; l < layers.size(); ++l) {
+    const Layer& now = layers[l];
+    const Layer& before = lastLayers_[l];
+    if (now.clip != before.clip || !sameBits(now.weight, before.weight)) return false;
+    if (!sameBits(now.time, before.time) && !clips_[layerTables_[l]].timeless) return false;
+  }
+  // The mix reads nothing but the layers and the rest poses; what is left to check is that nobody
+  // else has moved a part since.
+  for (const Binding& b : bindings_) {
+    const GameObject* object = b.live();
+    if (!object) continue;
+    const Transform& t = object->transform();
+    if (b.animatesPosition && !sameBits(t.localPosition(), b.held.position)) return false;
+    if (b.animatesRotation && !sameBits(t.localRotation(), b.held.rotation)) return false;
+  }
+  return true;
+}
+
+void PoseBinder::rememberWrite(std::span<const Layer> layers) {
+  lastLayers_.assign(layers.begin(), layers.end());
+  lastBindingCount_ = bindings_.size();
+  lastWriteKnown_ = true;
+}
+
 void PoseBinder::prepare(GameObject& root, const AnimationClip& clip) { (void)curvesOf(root, clip); }
 
 void PoseBinder::apply(GameObject& root, std::span<const Layer> layers, bool restUnanimated) {
   // By index: matching a new clip may add bindings (growing the tables) and clips (moving them).
+  // The last apply's tables go first: a state plays the same clips frame after frame.
   std::vector<std::size_t>& tables = layerTables_;
-  tables.clear();
-  for (const Layer& layer : layers) tables.push_back(curvesOf(root, *layer.clip));
-  const std::size_t layerCount = layers.size();
+  const std::size_t known = std::min(tables.size(), layers.size());
+  tables.resize(layers.size());
+  for (std::size_t l = 0; l < layers.size(); ++l)
+    if (l >= known || clips_[tables[l]].clip != layers[l].clip) tables[l] = curvesOf(root, *layers[l].clip);
+  if (restUnanimated && repeatsLastWrite(layers)) return;
+  mixed_.clear();
+  for (std::size_t l = 0; l < layers.size(); ++l)
+    if (layers[l].weight > 0.0f) mixed_.push_back({clips_[tables[l]].ofBinding.data(), layers[l].time, layers[l].weight});
 
   for (std::size_t i = 0; i < bindings_.size(); ++i) {
     Binding& b = bindings_[i];
-    GameObject* object = b.object.get();
+    GameObject* object = b.live();
     if (!object) continue;
     Transform& t = object->transform();
 
@@ -63,13 +117,11 @@ void PoseBinder::apply(GameObject& root, std::span<const Layer> layers, bool res
       glm::vec3 mixed(0.0f);
       float total = 0.0f;
       bool animated = false;
-      for (std::size_t l = 0; l < layerCount; ++l) {
-        const Layer& layer = layers[l];
-        if (!(layer.weight > 0.0f)) continue;
-        const PartCurve* c = clips_[tables[l]].ofBinding[i];
+      for (const Mixed& layer : mixed_) {
+        const PartCurve* c = layer.ofBinding[i];
         glm::vec3 p;
         if (c && !c->position.empty()) {
-          p = sampleKeys(c->position, layer.time);
+          p = sampled(c->position, layer.time);
           animated = true;
         } else {
           p = restUnanimated ? b.rest.position : t.localPosition();
@@ -88,13 +140,11 @@ void PoseBinder::apply(GameObject& root, std::span<const Layer> layers, bool res
       bool animated = false;
       bool first = true;
       glm::quat reference(1.0f, 0.0f, 0.0f, 0.0f);
-      for (std::size_t l = 0; l < layerCount; ++l) {
-        const Layer& layer = layers[l];
-        if (!(layer.weight > 0.0f)) continue;
-        const PartCurve* c = clips_[tables[l]].ofBinding[i];
+      for (const Mixed& layer : mixed_) {
+        const PartCurve* c = layer.ofBinding[i];
         glm::quat q;
         if (c && !c->rotation.empty()) {
-          q = sampleKeys(c->rotation, layer.time);
+          q = sampled(c->rotation, layer.time);
           animated = true;
         } else {
           q = restUnanimated ? b.rest.rotation : t.localRotation();
@@ -113,7 +163,12 @@ void PoseBinder::apply(GameObject& root, std::span<const Layer> layers, bool res
       else if (restUnanimated)
         t.setLocalRotation(b.rest.rotation);
     }
+    b.held = {t.localPosition(), t.localRotation()};
   }
+  if (restUnanimated)
+    rememberWrite(layers);
+  else
+    lastWriteKnown_ = false;
 }
 
 }  // namespace platform

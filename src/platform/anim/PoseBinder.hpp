@@ -5,7 +5,10 @@
 // pose. A part that cannot be found writes one error line and is skipped from then on. The binder holds
 // weak references, so a part destroyed later is skipped too.
 // Cost per apply: O(parts x layers); a clip's curves are matched to the parts once, the first time
-// the clip is applied or prepared.
+// the clip is applied or prepared. With `restUnanimated`, an apply whose pose cannot differ from the one
+// it wrote last (the same clips and weights, the same times or clips whose curves have one key at most,
+// and every part still holding what was written) writes nothing and costs O(parts + layers).
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,27 +36,51 @@ class PoseBinder {
   void clear() {
     bindings_.clear();
     clips_.clear();
+    layerTables_.clear();
+    lastLayers_.clear();
+    lastWriteKnown_ = false;
   }
 
  private:
   struct Binding {
     std::string part;
-    Ref<GameObject> object;
+    // The part, read as a Ref reads (gone once destroyed) but without taking a strong reference: the
+    // pointer is good while the weak one has not expired.
+    std::weak_ptr<GameObject> object;
+    GameObject* target = nullptr;
+    GameObject* live() const { return !object.expired() && !target->isDestroyed() ? target : nullptr; }
     LocalPose rest;
     bool animatesPosition = false;
     bool animatesRotation = false;
+    LocalPose held;  // what the last apply left in the part (the properties it animates)
   };
   // A clip's curve for each binding, by binding index (nullptr: the clip leaves that part alone).
   struct ClipCurves {
     const AnimationClip* clip = nullptr;
     std::vector<const PartCurve*> ofBinding;
+    bool timeless = false;  // no curve has more than one key: the pose is the same at every time
   };
   std::size_t bind(GameObject& root, const PartCurve& curve);
   std::size_t curvesOf(GameObject& root, const AnimationClip& clip);  // the clip's index in clips_
+  // True when writing `layers` again (rest-unanimated) would leave every part as it is now.
+  bool repeatsLastWrite(std::span<const Layer> layers) const;
+  void rememberWrite(std::span<const Layer> layers);
 
   std::vector<Binding> bindings_;
   std::vector<ClipCurves> clips_;
   std::vector<std::size_t> layerTables_;  // apply()'s scratch: each layer's index in clips_
+  // apply()'s scratch: the layers that take part in the mix (weight above 0), in order.
+  struct Mixed {
+    const PartCurve* const* ofBinding = nullptr;  // the clip's ClipCurves::ofBinding
+    float time = 0.0f;
+    float weight = 0.0f;
+  };
+  std::vector<Mixed> mixed_;
+  // The layers of the last rest-unanimated apply, valid while lastWriteKnown_ (a binding added since,
+  // or an apply without rest, forgets it).
+  std::vector<Layer> lastLayers_;
+  std::size_t lastBindingCount_ = 0;
+  bool lastWriteKnown_ = false;
 };
 
 }  // namespace platform

@@ -285,6 +285,103 @@ TEST_F(AnimWorld, CurvesPoseNamedPartsAndUnanimatedPartsReturnToRest) {
   EXPECT_NEAR(degreesBetween(leg.transform().localRotation(), kIdentity), 0.0f, 0.01f) << "rest pose";
 }
 
+TEST_F(AnimWorld, AHeldPoseIsPosedAgainWhenAPartIsMovedOrAWeightChanges) {
+  // Clips of one key each: the blend's pose holds at every time, so only the weights move it.
+  auto arm = [](std::string name, float yaw) {
+    auto c = clip(std::move(name), 1.0f, true);
+    c->curves.push_back({"arm", {}, eulerKeys({{0.0f, {0, yaw, 0}}})});
+    return c;
+  };
+  auto c = std::make_shared<AnimatorController>("c");
+  c->addFloat("Steer");
+  c->addState({.name = "Steer", .motion = Motion::blend1D("Steer", {{arm("left", -40.0f), {-1, 0}}, {arm("right", 40.0f), {1, 0}}})});
+  GameObject& model = world.createObject("model");
+  Transform& part = world.createObject("arm", &model.transform()).transform();
+  Animator& a = model.addComponent<Animator>(c);
+  auto yaw = [&] {
+    const float y = part.localEulerAngles().y;
+    return y > 180.0f ? y - 360.0f : y;
+  };
+
+  a.setFloat("Steer", 0.5f);
+  run(3);
+  EXPECT_NEAR(yaw(), 20.0f, 1.0f) << "three quarters of the way from -40 to 40 (a mix of turns, not of angles)";
+  const glm::quat held = part.localRotation();
+
+  part.setLocalRotation(quatFromEuler({0, 90, 0}));  // someone else turns the part
+  run(1);
+  EXPECT_EQ(part.localRotation(), held) << "the same weights write the same pose again";
+
+  a.setFloat("Steer", -1.0f);
+  run(1);
+  EXPECT_NEAR(yaw(), -40.0f, 0.05f);
+  a.setFloat("Steer", 0.5f);
+  run(1);
+  EXPECT_EQ(part.localRotation(), held);
+}
+
+TEST_F(AnimWorld, AReceiverAddedDisabledOrDestroyedLaterDecidesWhoTakesTheRootMotion) {
+  auto walk = clip("walk", 1.0f, true);
+  walk->rootVelocity = {0.0f, 0.0f, 1.2f};
+  auto c = std::make_shared<AnimatorController>("c");
+  c->addState({.name = "Walk", .motion = Motion::single(walk)});
+  GameObject& model = world.createObject("model");
+  model.addComponent<Animator>(c);
+  const Transform& t = model.transform();
+  auto moves = [&] {
+    const float before = t.position().z;
+    run(6);
+    return t.position().z > before;
+  };
+
+  EXPECT_TRUE(moves());
+  auto& taker = model.addComponent<MotionTaker>();
+  EXPECT_FALSE(moves()) << "a receiver added later takes it";
+  EXPECT_EQ(taker.calls, 6);
+  taker.setEnabled(false);
+  EXPECT_TRUE(moves()) << "a disabled receiver takes nothing";
+  taker.setEnabled(true);
+  EXPECT_FALSE(moves());
+  world.destroy(taker);
+  EXPECT_TRUE(moves()) << "nor does a destroyed one";
+}
+
+TEST_F(AnimWorld, ParametersByIndexActAsByNameAndTheSerialMarksEveryNewController) {
+  auto c = std::make_shared<AnimatorController>("c");
+  c->addFloat("Speed");
+  c->addBool("Run");
+  c->addState({.name = "Only", .motion = Motion::single(clip("still", 1.0f, true))});
+  GameObject& model = world.createObject("model");
+  Animator& a = model.addComponent<Animator>(c);
+  Animator& byName = world.createObject("other").addComponent<Animator>(c);
+  EXPECT_NE(a.controllerSerial(), byName.controllerSerial()) << "the same controller on another animator";
+
+  const int speed = a.parameterIndex("Speed");
+  const int run = a.parameterIndex("Run");
+  EXPECT_EQ(a.parameterIndex("Nope"), -1);
+  for (int i = 0; i < 5; ++i) {
+    a.setFloatAt(speed, 2.0f, 0.3f, kFrame);
+    byName.setFloat("Speed", 2.0f, 0.3f, kFrame);
+  }
+  EXPECT_EQ(a.getFloat("Speed"), byName.getFloat("Speed")) << "the same damping, bit for bit";
+  a.setBoolAt(run, true);
+  EXPECT_TRUE(a.getBool("Run"));
+
+  log::Capture cap;
+  a.setFloatAt(run, 1.0f, 0.0f, kFrame);
+  a.setFloatAt(run, 1.0f, 0.0f, kFrame);
+  a.setBoolAt(7, true);
+  a.setFloatAt(speed, NAN, 0.0f, kFrame);
+  EXPECT_EQ(cap.count("Animator on model: parameter \"Run\" is not of the type setFloat needs"), 1);
+  EXPECT_EQ(cap.count("Animator on model: no parameter #7"), 1);
+  EXPECT_EQ(cap.count("Animator: a value that is not a number was given to \"Speed\""), 1);
+  EXPECT_EQ(a.getFloat("Speed"), byName.getFloat("Speed"));
+
+  const auto serial = a.controllerSerial();
+  a.setController(c);
+  EXPECT_NE(a.controllerSerial(), serial) << "indices must be looked up again";
+}
+
 TEST_F(AnimWorld, BlendsMixRootMotionByTheirParameters) {
   auto idle = clip("idle", 1.0f, true);
   auto forward = clip("forward", 1.0f, true);
