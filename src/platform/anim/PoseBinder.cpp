@@ -22,8 +22,7 @@ std::size_t PoseBinder::bind(GameObject& root, const PartCurve& curve) {
   b.part = curve.part;
   Transform* t = curve.part.empty() ? &root.transform() : root.transform().findDescendant(curve.part);
   if (t) {
-    b.object = t->gameObject().ref().weak();
-    b.target = &t->gameObject();
+    b.object = t->gameObject().ref();
     b.rest = {t->localPosition(), t->localRotation()};
   } else {
     log::error("Animation on " + root.name() + ": no part named " + curve.part);

@@ -8,7 +8,6 @@
 // the clip is applied or prepared. With `restUnanimated`, an apply whose pose cannot differ from the one
 // it wrote last (the same clips and weights, the same times or clips whose curves have one key at most,
 // and every part still holding what was written) writes nothing and costs O(parts + layers).
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -44,11 +43,8 @@ class PoseBinder {
  private:
   struct Binding {
     std::string part;
-    // The part, read as a Ref reads (gone once destroyed) but without taking a strong reference: the
-    // pointer is good while the weak one has not expired.
-    std::weak_ptr<GameObject> object;
-    GameObject* target = nullptr;
-    GameObject* live() const { return !object.expired() && !target->isDestroyed() ? target : nullptr; }
+    Ref<GameObject> object;
+    GameObject* live() const { return object.get(); }
     LocalPose rest;
     bool animatesPosition = false;
     bool animatesRotation = false;
