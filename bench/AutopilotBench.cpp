@@ -162,14 +162,16 @@ struct Play {
   bool won = false;
 };
 
-Play playOnce() {
+// One play from the scene's start to the end; with `record`, it also keeps the drive's inputs (in a
+// play of its own: recording costs time the timed plays must not carry).
+Play playOnce(bool record = false) {
   auto world = gameWorld();
   autopilot::Autopilot& driver = autopilot::attachToGame(*world, false);
   btDiscreteDynamicsWorld& bullet = platform::physics_bridge::dynamicsWorld(platform::PhysicsWorld::of(*world));
   std::unique_ptr<StepRecorder> recorder;
   Play p;
   while (world->time().time < 180.0) {
-    if (!recorder && driver.state() != autopilot::Autopilot::State::WaitingForEngine) {
+    if (record && !recorder && driver.state() != autopilot::Autopilot::State::WaitingForEngine) {
       // From here on the steps are those the replay repeats (its world is seated at this very frame).
       if (btRaycastVehicle* vehicle = vehicleOf(*world)) {
         recorder = std::make_unique<StepRecorder>(bullet, *vehicle);
@@ -224,6 +226,7 @@ double gReplaySpeed = 0.0, gReplayGap = -1.0;
 
 void BulletReplay(benchmark::State& state) {
   double wall = 0.0, game = 0.0;
+  if (gDrive.empty()) (void)playOnce(true);
   for (auto _ : state) {
     state.PauseTiming();
     auto world = worldWithDriverSeated();
@@ -332,9 +335,9 @@ int main(int argc, char** argv) {
   platform::prefs().open(data / "settings.db");
   platform::Resources::setAssetsRoot(PG_ASSETS_DIR);
 
-  benchmark::RegisterBenchmark("LevelPlay", LevelPlay)->Iterations(5)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BulletReplay", BulletReplay)->Iterations(5)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("BulletAlone", BulletAlone)->Iterations(5)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("LevelPlay", LevelPlay)->Iterations(20)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BulletReplay", BulletReplay)->Iterations(20)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BulletAlone", BulletAlone)->Iterations(20)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("LayoutLoad", LayoutLoad)->MinTime(1.0)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&count, args.data());
   benchmark::RunSpecifiedBenchmarks();
