@@ -486,8 +486,8 @@ void World::resumeRoutines() {
   for (std::size_t i = 0; i < count; ++i) {
     RunningRoutine& r = *routines_[i];
     if (r.dead) continue;
-    auto owner = r.owner.lock();
-    if (!owner || owner->isDestroyed() || !owner->gameObject().activeInHierarchy()) {
+    // An owner that has not expired is alive until the end of the frame (the world holds it).
+    if (r.owner.expired() || r.script->isDestroyed() || !r.script->gameObject().activeInHierarchy()) {
       r.dead = true;
       continue;
     }
