@@ -1,5 +1,6 @@
 #include "game/Engine.hpp"
 
+#include <cstring>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -81,9 +82,18 @@ void Engine::lateUpdate() {
   }
   if (platform::ui::Slider* gas = sliderGradualGas.get()) {
     if (platform::ui::Slider* indicator = sliderGradualGasIndicator.get()) indicator->setValue(gas->value());
-    if (platform::ui::RectTransform* picture = rtGas.get())
-      picture->transform().setRotation(platform::quatFromEuler({gas->value() * 40.0f, 0.0f, 0.0f}));
+    if (platform::ui::RectTransform* picture = rtGas.get()) turnPedalPicture(picture->transform(), gas->value());
   }
+}
+
+void Engine::turnPedalPicture(platform::Transform& picture, float pedal) {
+  const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const glm::quat parentRotation = picture.parent() ? picture.parent()->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  if (pedalTurn_.picture == &picture && same(pedalTurn_.pedal, pedal) && same(pedalTurn_.parentRotation, parentRotation) &&
+      same(pedalTurn_.local, picture.localRotation()))
+    return;
+  picture.setRotation(platform::quatFromEuler({pedal * 40.0f, 0.0f, 0.0f}));
+  pedalTurn_ = {&picture, pedal, parentRotation, picture.localRotation()};
 }
 
 const platform::OperationTable& Engine::operations() const {
@@ -370,7 +380,12 @@ platform::Rigidbody* Engine::carBody() const {
 
 platform::vehicle::CarController* Engine::carController() const {
   GameObject* car = playerCar.get();
-  return car ? car->getComponent<platform::vehicle::CarController>() : nullptr;
+  if (!car) return nullptr;
+  // The first live controller of an object stays its first while it lives: components are only added
+  // after it, and only destroyed ones leave.
+  if (platform::vehicle::CarController* kept = carController_.get(); kept && &kept->gameObject() == car) return kept;
+  carController_ = car->getRef<platform::vehicle::CarController>();
+  return carController_.get();
 }
 
 void Engine::showChild(const Ref<GameObject>& panel, int index, bool shown) const {

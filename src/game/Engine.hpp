@@ -175,10 +175,23 @@ class Engine : public platform::Behaviour {
  private:
   void SkipLevel();
   platform::Rigidbody* carBody() const;
+  // The car's controller, looked up again only when the one found last is gone or no longer the car's.
   platform::vehicle::CarController* carController() const;
   void showChild(const platform::Ref<platform::GameObject>& panel, int index, bool shown) const;
   void requestInterstitial(int placement);
   void reloadActiveScene();
+  void turnPedalPicture(platform::Transform& picture, float pedal);
+
+  // The pedal picture's turn as last written. The same pedal value under the same parent turn gives the
+  // same local rotation, so it is written again only when one of them, or the picture's own rotation
+  // (turned by something else), differs bit for bit.
+  struct PedalTurn {
+    const platform::Transform* picture = nullptr;
+    float pedal = 0.0f;
+    glm::quat parentRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat local{1.0f, 0.0f, 0.0f, 0.0f};
+  } pedalTurn_;
+  mutable platform::Ref<platform::vehicle::CarController> carController_;
 };
 
 }  // namespace game

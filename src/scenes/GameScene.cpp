@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -127,8 +128,7 @@ class OnScreenDrivingControls : public Behaviour {
         wheelReturning_ = w->value() != 0.0f;
       }
       steer = w->value();
-      if (GameObject* picture = wheelPicture.get())
-        picture->transform().setLocalEulerAngles({0.0f, 0.0f, -steer * kWheelTurnDegrees});
+      if (GameObject* picture = wheelPicture.get()) turnWheelPicture(picture->transform(), steer);
     }
     float pedal = 0.0f;
     if (ui::Slider* g = gas.get()) {
@@ -137,10 +137,7 @@ class OnScreenDrivingControls : public Behaviour {
       gasHeld_ = g->isDragged();
       pedal = g->value();
     }
-    if (ui::RectTransform* picture = gasPicture.get()) {
-      const float tilt = glm::radians(eulerFromQuat(picture->transform().rotation()).x);
-      picture->transform().setLocalScale({1.0f, std::max(0.2f, std::cos(tilt)), 1.0f});
-    }
+    if (ui::RectTransform* picture = gasPicture.get()) foreshortenGasPicture(picture->transform());
     if (vehicle::CarInput* in = input.get()) {
       in->controls().steeringWheel = steer;
       in->controls().gasPedal = pedal;
@@ -149,9 +146,40 @@ class OnScreenDrivingControls : public Behaviour {
   }
 
  private:
+  // The pictures' poses follow from their inputs alone (the steering value; the pedal picture's world
+  // rotation), so each is worked out again only when its input, or the pose last written (changed by
+  // something else), differs bit for bit.
+  static bool same(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+  void turnWheelPicture(Transform& picture, float steer) {
+    if (wheelShown_.picture == &picture && same(wheelShown_.steer, steer) && same(wheelShown_.local, picture.localRotation()))
+      return;
+    picture.setLocalEulerAngles({0.0f, 0.0f, -steer * kWheelTurnDegrees});
+    wheelShown_ = {&picture, steer, picture.localRotation()};
+  }
+
+  void foreshortenGasPicture(Transform& picture) {
+    const glm::quat rotation = picture.rotation();
+    if (gasShown_.picture == &picture && same(gasShown_.rotation, rotation) && same(gasShown_.scale, picture.localScale()))
+      return;
+    const float tilt = glm::radians(eulerFromQuat(rotation).x);
+    picture.setLocalScale({1.0f, std::max(0.2f, std::cos(tilt)), 1.0f});
+    gasShown_ = {&picture, rotation, picture.localScale()};
+  }
+
   bool wheelHeld_ = false;
   bool wheelReturning_ = false;
   bool gasHeld_ = false;
+  struct {
+    const Transform* picture = nullptr;
+    float steer = 0.0f;
+    glm::quat local{1.0f, 0.0f, 0.0f, 0.0f};
+  } wheelShown_;
+  struct {
+    const Transform* picture = nullptr;
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+  } gasShown_;
 };
 
 // The engine's sound: the idle loop while the engine runs, its pitch rising with the revs, and the
@@ -204,8 +232,13 @@ class PauseIcon : public Behaviour {
  public:
   Ref<ui::Image> image;
   void update() override {
-    if (ui::Image* i = image.get()) i->setSprite(AudioListener::volume() == 1.0f ? sprites::pauseIcon() : sprites::resumeIcon());
+    if (ui::Image* i = image.get()) i->setSprite(AudioListener::volume() == 1.0f ? pause_ : resume_);
   }
+
+ private:
+  // The two icons, made once for the program and held here, so that a frame only picks one.
+  const std::shared_ptr<const Sprite> pause_ = sprites::pauseIcon();
+  const std::shared_ptr<const Sprite> resume_ = sprites::resumeIcon();
 };
 
 // ---------------------------------------------------------------- building helpers

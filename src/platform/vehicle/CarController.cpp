@@ -68,6 +68,9 @@ void CarController::awake() {
 }
 
 bool CarController::bind() {
+  // A bound body that still lives is still the car's first live Rigidbody (components are only added
+  // after it, and only destroyed ones leave), so the search below would find it again.
+  if (rig_ && body_) return true;
   Rigidbody* rb = gameObject().getComponent<Rigidbody>();
   if (!rb) {
     if (!warnedNoBody_) log::error("CarController on " + gameObject().name() + ": the car has no Rigidbody");
@@ -333,15 +336,71 @@ void CarController::drive(float dt) {
   }
 }
 
+namespace {
+
+// Where a frame sits in the frame of an ancestor: x in the frame maps to position + rotation * x there.
+struct RigidFrame {
+  glm::vec3 position{0.0f};
+  glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+// The frame of `t` in the frame of `ancestor`, composed from the local poses in between. False when
+// `ancestor` is not above `t`, or when a pose in between is scaled (a quaternion does not carry a scale).
+bool frameIn(const Transform& t, const Transform& ancestor, RigidFrame& out) {
+  RigidFrame f;
+  for (const Transform* a = &t; a != &ancestor; a = a->parent()) {
+    if (!a || a->localScale() != glm::vec3(1.0f)) return false;
+    f.position = a->localPosition() + a->localRotation() * f.position;
+    f.rotation = a->localRotation() * f.rotation;
+  }
+  out = f;
+  return true;
+}
+
+}  // namespace
+
+std::pair<glm::vec3, glm::quat> CarController::wheelCarPose(int i) const {
+  // The body's frame is the car's own moved to the centre of mass, unscaled (as the physics places the
+  // car): the wheel hangs below its mount by the suspension's length this step, turned about up by its
+  // steering and about its axle by its spin.
+  const btWheelInfo& w = rig_->vehicle->getWheelInfo(i);
+  const btVector3 p = w.m_chassisConnectionPointCS + w.m_wheelDirectionCS * w.m_raycastInfo.m_suspensionLength;
+  const glm::vec3 position = body_.get()->centerOfMass() + glm::vec3(p.x(), p.y(), p.z()) / transform().lossyScale();
+  const glm::quat steer = glm::angleAxis(w.m_steering, glm::vec3(0.0f, 1.0f, 0.0f));
+  const glm::quat spin = glm::angleAxis(w.m_rotation, glm::vec3(1.0f, 0.0f, 0.0f));
+  return {position, steer * spin};
+}
+
 void CarController::lateUpdate() {
   const long steps = physics_ ? physics_->stepCount() : -1;
   if (steps >= 0 && steps == wheelsPlacedAtStep_) return;
   wheelsPlacedAtStep_ = steps;
+  const bool simulated = rig_ && body_;
+  // The wheel models usually share one parent: its frame in the car's is worked out once.
+  const Transform* framedParent = nullptr;
+  bool inCarFrame = false;
+  RigidFrame fromCar;  // the car's frame in that parent's
   for (int i = 0; i < 4; ++i) {
     GameObject* wheel = wheelObjects_[static_cast<std::size_t>(i)].get();
     if (!wheel) continue;
+    Transform& t = wheel->transform();
+    if (simulated && t.parent() && t.parent() != framedParent) {
+      framedParent = t.parent();
+      RigidFrame parent;
+      inCarFrame = frameIn(*framedParent, transform(), parent);
+      fromCar.rotation = glm::inverse(parent.rotation);
+      fromCar.position = fromCar.rotation * -parent.position;
+    }
+    // A wheel model under the car is placed in the car's frame: its world pose follows from the car's,
+    // with no world pose worked out here only to be turned back into a local one.
+    if (simulated && t.parent() && inCarFrame) {
+      const auto [position, rotation] = wheelCarPose(i);
+      t.setLocalPosition(fromCar.position + fromCar.rotation * position);
+      t.setLocalRotation(fromCar.rotation * rotation);
+      continue;
+    }
     const auto [position, rotation] = wheelWorldPose(i);
-    wheel->transform().setPositionAndRotation(position, rotation);
+    t.setPositionAndRotation(position, rotation);
   }
 }
 

@@ -135,7 +135,9 @@ class CarController : public Behaviour {
   glm::quat wheelWorldRotation(int wheel) const;
   std::pair<glm::vec3, glm::quat> wheelWorldPose(int wheel) const;
   // Optional wheel models: placed at the wheels' poses after the updates of every frame that followed a
-  // physics step (between steps the wheels do not move under the car).
+  // physics step (between steps the wheels do not move under the car). A model below the car, with no
+  // scale between the two, gets its local pose from the car-frame pose of its wheel (its world pose then
+  // matches wheelWorldPose to rounding); any other model gets the world pose.
   void setWheelObject(int wheel, GameObject* object);
 
   void describe(nlohmann::json& out) const override;
@@ -152,6 +154,8 @@ class CarController : public Behaviour {
   void unbind();
   void drive(float dt);
   float engineTorqueAt(float rpm) const;
+  // A wheel's pose in the car's frame (steering and spin included); only with a body and its rig.
+  std::pair<glm::vec3, glm::quat> wheelCarPose(int wheel) const;
 
   Definition def_;
   struct Rig;  // the simulation's vehicle and its wheel rays

@@ -92,12 +92,15 @@ void FollowCamera::lateUpdate() {
     self.setRotation(quatFromEuler({currentPitch_, currentYaw_, 0.0f}));
     return;
   }
-  const float heading = headingOf(target->transform().rotation());
-  currentYaw_ += angleBetween(currentYaw_, heading) * (1.0f - std::exp(-rotationDamping_ * dt));
+  const float heading = kept_.heading.of(target->transform().rotation(), [](const glm::quat& r) { return headingOf(r); });
+  // The share of the remaining turn taken this frame, from (damping per second, frame time).
+  const auto blend = [](glm::vec2 dampingAndTime) { return 1.0f - std::exp(-dampingAndTime.x * dampingAndTime.y); };
+  currentYaw_ += angleBetween(currentYaw_, heading) * kept_.yawBlend.of(glm::vec2(rotationDamping_, dt), blend);
   const float wantedPitch = std::clamp(pitch_, lowestPitch_, 90.0f);
-  currentPitch_ += (wantedPitch - currentPitch_) * (1.0f - std::exp(-pitchDamping_ * dt));
+  currentPitch_ += (wantedPitch - currentPitch_) * kept_.pitchBlend.of(glm::vec2(pitchDamping_, dt), blend);
   currentPitch_ = std::clamp(currentPitch_, lowestPitch_, 90.0f);
-  const glm::quat rotation = quatFromEuler({currentPitch_, currentYaw_, 0.0f});
+  const glm::quat rotation =
+      kept_.rotation.of(glm::vec2(currentPitch_, currentYaw_), [](glm::vec2 a) { return quatFromEuler({a.x, a.y, 0.0f}); });
   self.setPositionAndRotation(focus - rotation * glm::vec3(0.0f, 0.0f, distance_), rotation);
 }
 

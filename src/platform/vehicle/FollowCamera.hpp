@@ -10,6 +10,11 @@
 // Mode 1, fixed: the camera stays where it is and turns to look at the focus point.
 // When enabled it starts from its current pose, so a hand-over from an intro animation is smooth.
 // Main thread only.
+#include <cstring>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Handle.hpp"
 
@@ -61,6 +66,31 @@ class FollowCamera : public Behaviour {
   bool fresh_ = true;
   float currentYaw_ = 0.0f;
   float currentPitch_ = 35.0f;
+
+  // The last result of a pure function of `Key`, worked out again only for a key that differs bit for
+  // bit: the camera's inputs often hold still from frame to frame (a car at rest, a settled pitch, a
+  // steady frame time).
+  template <typename Key, typename Value>
+  struct Kept {
+    template <typename F>
+    Value of(const Key& key, F&& compute) {
+      if (!valid || std::memcmp(&key, &lastKey, sizeof(Key)) != 0) {
+        value = compute(key);
+        lastKey = key;
+        valid = true;
+      }
+      return value;
+    }
+    Key lastKey{};
+    Value value{};
+    bool valid = false;
+  };
+  struct {
+    Kept<glm::quat, float> heading;     // the target's heading from its rotation
+    Kept<glm::vec2, float> yawBlend;    // the share of the turn this frame from (damping, dt)
+    Kept<glm::vec2, float> pitchBlend;
+    Kept<glm::vec2, glm::quat> rotation;  // the camera's rotation from (pitch, yaw)
+  } kept_;
 };
 
 }  // namespace platform::vehicle

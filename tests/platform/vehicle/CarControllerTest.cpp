@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "platform/core/Log.hpp"
 #include "platform/physics/Collider.hpp"
@@ -256,4 +257,45 @@ TEST(CarController, NonFiniteInputsReadAsZero) {
   EXPECT_EQ(t.controller->inputs().steer, 1.0f);
   EXPECT_EQ(t.controller->inputs().gas, 0.0f);
   EXPECT_EQ(t.controller->inputs().brake, 1.0f);
+}
+
+TEST(CarController, WheelModelsSitOnTheWheelsWhereverTheyHangAndFollowAMovedParent) {
+  // Where the four wheel models hang: all under a model frame that is moved and turned under the car
+  // (as the game's car model is), or one right under the car, one outside it, one under a scaled frame.
+  enum class Layout { UnderAModel, Mixed };
+  for (const Layout layout : {Layout::UnderAModel, Layout::Mixed}) {
+    SCOPED_TRACE(layout == Layout::UnderAModel ? "under a model" : "mixed");
+    Track t;
+    GameObject& model = t.world.createObject("model", &t.car->transform());
+    model.transform().setLocalPosition({0.1f, 0.2f, -0.3f});
+    model.transform().setLocalEulerAngles({0.0f, 12.0f, 3.0f});
+    GameObject& scaled = t.world.createObject("scaled", &t.car->transform());
+    scaled.transform().setLocalScale({1.0f, 2.0f, 1.0f});
+    Transform* mixed[] = {&model.transform(), &t.car->transform(), nullptr, &scaled.transform()};
+    GameObject* wheels[4];
+    for (int i = 0; i < 4; ++i) {
+      wheels[i] = &t.world.createObject("w" + std::to_string(i), layout == Layout::UnderAModel ? &model.transform() : mixed[i]);
+      t.controller->setWheelObject(i, wheels[i]);
+    }
+    t.controller->toggleEngine();
+
+    auto expectOnTheWheels = [&](const char* when) {
+      for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(std::string(when) + ", wheel " + std::to_string(i));
+        const auto [position, rotation] = t.controller->wheelWorldPose(i);
+        const Transform& w = wheels[i]->transform();
+        EXPECT_LT(glm::length(w.position() - position), 1e-4f);
+        EXPECT_GT(std::abs(glm::dot(w.rotation(), rotation)), 1.0f - 1e-6f);
+      }
+    };
+    t.run(2.0f, [&] { t.drive(0.7f, 0.5f, 0); });
+    ASSERT_GT(t.controller->speedKmh(), 3.0f);
+    expectOnTheWheels("turning");
+
+    // The wheels' parent frame is worked out anew each time they are placed.
+    model.transform().setLocalPosition({-0.2f, 0.0f, 0.4f});
+    model.transform().setLocalEulerAngles({5.0f, -20.0f, 0.0f});
+    t.run(kStep, [&] { t.drive(-0.5f, 0.5f, 0); });
+    expectOnTheWheels("after the model frame moved");
+  }
 }

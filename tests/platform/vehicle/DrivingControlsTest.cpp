@@ -189,6 +189,33 @@ TEST(FollowCamera, FollowsBehindTheCarAtTheOrbitAngleAndLooksDownAt90) {
   EXPECT_GT(glm::dot(cam.forward(), glm::normalize(car - cam.position())), 0.999f);
 }
 
+TEST(FollowCamera, SettledBehindARestingCarItStillFollowsATurnAndANewDamping) {
+  GameScene s;
+  s.manager->setEnabled(true);
+  const Transform& cam = s.camera->transform();
+  Transform& car = s.car->gameObject().transform();
+  auto behind = [&](const glm::vec3& carForward) {
+    const glm::vec3 focus = car.position() + glm::vec3(0, s.camera->focusHeight(), 0);
+    return glm::dot(focus - cam.position(), carForward);
+  };
+  s.run(6.0f);
+  EXPECT_GT(behind({0, 0, 1}), 5.0f);
+
+  // The car turned where it stands, then the frames repeat themselves again.
+  car.setEulerAngles({0, 90, 0});
+  s.run(6.0f);
+  EXPECT_GT(behind({1, 0, 0}), 5.0f);
+
+  // No rotation damping keeps the camera's heading; damping again, it comes round.
+  s.camera->setRotationDamping(0.0f);
+  car.setEulerAngles({0, 180, 0});
+  s.run(2.0f);
+  EXPECT_GT(behind({1, 0, 0}), 5.0f);
+  s.camera->setRotationDamping(3.0f);
+  s.run(6.0f);
+  EXPECT_GT(behind({0, 0, -1}), 5.0f);
+}
+
 TEST(VehicleKinds, LayoutsCarryTheCarAndItsCamera) {
   registerVehicleKinds();
   World world;
