@@ -1,6 +1,5 @@
 #include "game/Engine.hpp"
 
-#include <cstring>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +17,7 @@
 #include "platform/anim/IntroCamera.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/SameBits.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/os/Os.hpp"
 #include "platform/physics/Rigidbody.hpp"
@@ -87,10 +87,10 @@ void Engine::lateUpdate() {
 }
 
 void Engine::turnPedalPicture(platform::Transform& picture, float pedal) {
-  const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
   const glm::quat parentRotation = picture.parent() ? picture.parent()->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-  if (pedalTurn_.picture == &picture && same(pedalTurn_.pedal, pedal) && same(pedalTurn_.parentRotation, parentRotation) &&
-      same(pedalTurn_.local, picture.localRotation()))
+  if (pedalTurn_.picture == &picture && platform::sameBits(pedalTurn_.pedal, pedal) &&
+      platform::sameBits(pedalTurn_.parentRotation, parentRotation) &&
+      platform::sameBits(pedalTurn_.local, picture.localRotation()))
     return;
   picture.setRotation(platform::quatFromEuler({pedal * 40.0f, 0.0f, 0.0f}));
   pedalTurn_ = {&picture, pedal, parentRotation, picture.localRotation()};

@@ -1,8 +1,8 @@
+#include "platform/core/SameBits.hpp"
 #include "scenes/GameScene.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -149,10 +149,9 @@ class OnScreenDrivingControls : public Behaviour {
   // The pictures' poses follow from their inputs alone (the steering value; the pedal picture's world
   // rotation), so each is worked out again only when its input, or the pose last written (changed by
   // something else), differs bit for bit.
-  static bool same(const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
   void turnWheelPicture(Transform& picture, float steer) {
-    if (wheelShown_.picture == &picture && same(wheelShown_.steer, steer) && same(wheelShown_.local, picture.localRotation()))
+    if (wheelShown_.picture == &picture && sameBits(wheelShown_.steer, steer) && sameBits(wheelShown_.local, picture.localRotation()))
       return;
     picture.setLocalEulerAngles({0.0f, 0.0f, -steer * kWheelTurnDegrees});
     wheelShown_ = {&picture, steer, picture.localRotation()};
@@ -160,7 +159,7 @@ class OnScreenDrivingControls : public Behaviour {
 
   void foreshortenGasPicture(Transform& picture) {
     const glm::quat rotation = picture.rotation();
-    if (gasShown_.picture == &picture && same(gasShown_.rotation, rotation) && same(gasShown_.scale, picture.localScale()))
+    if (gasShown_.picture == &picture && sameBits(gasShown_.rotation, rotation) && sameBits(gasShown_.scale, picture.localScale()))
       return;
     const float tilt = glm::radians(eulerFromQuat(rotation).x);
     picture.setLocalScale({1.0f, std::max(0.2f, std::cos(tilt)), 1.0f});

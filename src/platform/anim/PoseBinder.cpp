@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "platform/core/Log.hpp"
+#include "platform/core/SameBits.hpp"
 
 namespace platform {
 
@@ -50,12 +50,6 @@ std::size_t PoseBinder::curvesOf(GameObject& root, const AnimationClip& clip) {
 }
 
 namespace {
-
-// Bit for bit: -0 and 0 mix and write differently, and a NaN must match itself.
-template <class T>
-bool sameBits(const T& a, const T& b) {
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
 
 // sampleKeys without the call for a curve of one key, which holds that value at every time.
 template <class T>

@@ -4,12 +4,13 @@
 // object or of a parent changes (a change forgets the kept world poses below it).
 // Axes: x right, y up, z forward. Euler angles in degrees apply roll (z), then pitch (x), then yaw (y);
 // positive yaw turns +z toward +x, positive pitch turns +z toward -y. Owned by its GameObject.
-#include <cstring>
 #include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/SameBits.hpp"
 
 namespace platform {
 
@@ -93,7 +94,7 @@ class Transform {
   void changed();
   template <typename V>
   void assign(V& slot, const V& value) {
-    if (std::memcmp(&slot, &value, sizeof(V)) == 0) return;
+    if (sameBits(slot, value)) return;
     slot = value;
     changed();
   }
