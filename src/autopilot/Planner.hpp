@@ -11,6 +11,8 @@
 // straight run into the bay) reaches the goal from the start, up to some 80 000 expansions and 2.5 s
 // (Release) for the tightest parallel bays; never more than PlannerSettings::maxExpansions. Pure
 // computation, any thread.
+#include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,37 @@ struct PlanGoal {
 
 PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pose2& startOrigin, const PlanGoal& goal,
                     const PlannerSettings& settings = {});
+
+// Distances on a grid of square cells from goal points around obstacles, for the planner's heuristic.
+// The grid covers [lo, hi) in cells of `cell` metres; a cell is blocked when its centre lies inside an
+// obstacle grown by `grow` metres on every side. The distance of a cell is the shortest walk over free
+// cells, 8-connected, a step across costing `cell` and a diagonal step `cell` * 1.41421356 (float sums,
+// added up from the goal outward); a goal's own cell is 0 even when blocked, a cell no walk reaches
+// infinity. The goals are clamped into the grid. Cost: a pass over the cells near each obstacle, and
+// a constant amount of work per cell and neighbour (a level's grid of some 30 000 cells: a few
+// million instructions). Immutable once made, any thread.
+class GridDistances {
+ public:
+  GridDistances(const ObstacleMap& obstacles, glm::vec2 lo, glm::vec2 hi, const std::vector<Pose2>& goals, float cell, float grow);
+  // The distance of the cell holding the point, infinity outside the grid.
+  float at(glm::vec2 point) const;
+  int columns() const { return nx_; }
+  int rows() const { return nz_; }
+  // The distance of cell (x, z), 0 <= x < columns(), 0 <= z < rows().
+  float distance(int x, int z) const { return dist_[paddedIndex(x, z)]; }
+
+ private:
+  int cellOf(float v, float lo) const { return static_cast<int>(std::floor((v - lo) / cell_)); }
+  // Cells are stored with a ring of blocked cells round the grid, so that a cell's neighbours need no
+  // bounds tests.
+  std::size_t paddedIndex(int x, int z) const {
+    return static_cast<std::size_t>(z + 1) * static_cast<std::size_t>(nx_ + 2) + static_cast<std::size_t>(x + 1);
+  }
+  glm::vec2 lo_;
+  float cell_;
+  int nx_ = 1, nz_ = 1;
+  std::vector<float> dist_;  // padded, see paddedIndex()
+};
 
 // True when the car (origin pose) overlaps an obstacle with the margin.
 bool carBlocked(const CarShape& car, const ObstacleMap& obstacles, const Pose2& origin, float margin);
