@@ -74,46 +74,55 @@ GridDistances::GridDistances(const ObstacleMap& obstacles, glm::vec2 lo, glm::ve
   // is monotone, so each queue receives its distances in rising order and the smaller of the two
   // fronts is always the nearest cell waiting. The distances are the least sums over all walks, the
   // same whatever order equal distances leave in.
-  struct Item {
-    float d;
-    std::uint32_t i;
-  };
-  std::vector<Item> across, diagonal;
-  across.reserve(padded);
-  diagonal.reserve(padded);
+  across_.reserve(padded);
+  diagonal_.reserve(padded);
   for (const Pose2& g : goals) {
     const int x = std::clamp(cellOf(g.x, lo_.x), 0, nx_ - 1), z = std::clamp(cellOf(g.z, lo_.y), 0, nz_ - 1);
     dist_[paddedIndex(x, z)] = 0.0f;  // blocked or not
-    across.push_back({0.0f, static_cast<std::uint32_t>(paddedIndex(x, z))});
+    across_.push_back({0.0f, static_cast<std::uint32_t>(paddedIndex(x, z))});
   }
-  const float step[2] = {cell_ * 1.0f, cell_ * 1.41421356f};
-  const std::ptrdiff_t s = static_cast<std::ptrdiff_t>(stride);
-  const std::ptrdiff_t offsets[2][4] = {{1, -1, s, -s}, {s + 1, -s + 1, s - 1, -s - 1}};
-  std::size_t nextAcross = 0, nextDiagonal = 0;
-  while (nextAcross < across.size() || nextDiagonal < diagonal.size()) {
-    const bool takeAcross =
-        nextDiagonal == diagonal.size() || (nextAcross < across.size() && across[nextAcross].d <= diagonal[nextDiagonal].d);
-    const Item item = takeAcross ? across[nextAcross++] : diagonal[nextDiagonal++];
-    if (item.d > dist_[item.i]) continue;  // reached again since, by a shorter walk
-    for (int kind = 0; kind < 2; ++kind) {
-      const float nd = item.d + step[kind];
-      std::vector<Item>& queue = kind == 0 ? across : diagonal;
-      for (const std::ptrdiff_t offset : offsets[kind]) {
-        const auto j = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(item.i) + offset);
-        if (nd < dist_[j]) {
-          dist_[j] = nd;
-          queue.push_back({nd, static_cast<std::uint32_t>(j)});
-        }
-      }
-    }
-  }
-  std::replace(dist_.begin(), dist_.end(), kBlocked, kInf);
+  step_[0] = cell_ * 1.0f;
+  step_[1] = cell_ * 1.41421356f;
 }
 
-float GridDistances::at(glm::vec2 p) const {
+float GridDistances::settled(std::size_t cell) {
+  // Copied into locals, which pushing onto a queue cannot change under the compiler's feet.
+  float* const dist = dist_.data();
+  const std::ptrdiff_t stride = nx_ + 2;
+  const std::ptrdiff_t acrossSteps[4] = {1, -1, stride, -stride}, diagonalSteps[4] = {stride + 1, -stride + 1, stride - 1, -stride - 1};
+  const float acrossCost = step_[0], diagonalCost = step_[1];
+  std::size_t nextAcross = nextAcross_, nextDiagonal = nextDiagonal_;
+  // A cell's distance is final once no cell waiting is nearer: a step from one adds to its distance.
+  for (;;) {
+    const bool haveAcross = nextAcross < across_.size(), haveDiagonal = nextDiagonal < diagonal_.size();
+    if (!haveAcross && !haveDiagonal) break;
+    const bool takeAcross = !haveDiagonal || (haveAcross && across_[nextAcross].d <= diagonal_[nextDiagonal].d);
+    const Item item = takeAcross ? across_[nextAcross] : diagonal_[nextDiagonal];
+    if (!(item.d < dist[cell])) break;
+    ++(takeAcross ? nextAcross : nextDiagonal);
+    if (item.d > dist[item.cell]) continue;  // reached again since, by a shorter walk
+    const auto relax = [&](const std::ptrdiff_t (&steps)[4], float d, std::vector<Item>& queue) {
+      for (const std::ptrdiff_t offset : steps) {
+        const auto j = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(item.cell) + offset);
+        if (d < dist[j]) {
+          dist[j] = d;
+          queue.push_back({d, static_cast<std::uint32_t>(j)});
+        }
+      }
+    };
+    relax(acrossSteps, item.d + acrossCost, across_);
+    relax(diagonalSteps, item.d + diagonalCost, diagonal_);
+  }
+  nextAcross_ = nextAcross;
+  nextDiagonal_ = nextDiagonal;
+  const float d = dist[cell];
+  return d < 0.0f ? std::numeric_limits<float>::infinity() : d;
+}
+
+float GridDistances::at(glm::vec2 p) {
   const int x = cellOf(p.x, lo_.x), z = cellOf(p.y, lo_.y);
   if (x < 0 || z < 0 || x >= nx_ || z >= nz_) return std::numeric_limits<float>::infinity();
-  return dist_[paddedIndex(x, z)];
+  return settled(paddedIndex(x, z));
 }
 
 namespace {
@@ -260,7 +269,7 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
   const float radius = 1.0f / k;
   // The rear axle keeps at least the smaller of the rear overhang and half the width (plus the margin)
   // from every obstacle; the grid grows them by less, so a cell it calls cut off truly is.
-  const GridDistances grid(obstacles, bounds.lo, bounds.hi, goals, settings.cellSize, std::min(car.rearOverhang, car.width * 0.5f) - 0.25f);
+  GridDistances grid(obstacles, bounds.lo, bounds.hi, goals, settings.cellSize, std::min(car.rearOverhang, car.width * 0.5f) - 0.25f);
   if (!std::isfinite(grid.at(start.position()))) {
     result.reason = "no path leads into the bay";
     return result;

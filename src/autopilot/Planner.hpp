@@ -13,6 +13,7 @@
 // computation, any thread.
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -93,30 +94,44 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
 // obstacle grown by `grow` metres on every side. The distance of a cell is the shortest walk over free
 // cells, 8-connected, a step across costing `cell` and a diagonal step `cell` * 1.41421356 (float sums,
 // added up from the goal outward); a goal's own cell is 0 even when blocked, a cell no walk reaches
-// infinity. The goals are clamped into the grid. Cost: a pass over the cells near each obstacle, and
-// a constant amount of work per cell and neighbour (a level's grid of some 30 000 cells: a few
-// million instructions). Immutable once made, any thread.
+// infinity. The goals are clamped into the grid.
+//
+// The walks are searched outward from the goals only as far as the cells asked about need (a search
+// seldom asks about the far side of a level): a question about a cell nearer than any asked before
+// costs a comparison, one farther continues the search up to it, an unreachable cell finishes it.
+// Cost: a pass over the cells near each obstacle, then a constant amount of work per cell reached and
+// neighbour (a whole level's grid of some 30 000 cells: a few million instructions). The answers do
+// not depend on the order of the questions. Not for use from several threads at once.
 class GridDistances {
  public:
   GridDistances(const ObstacleMap& obstacles, glm::vec2 lo, glm::vec2 hi, const std::vector<Pose2>& goals, float cell, float grow);
   // The distance of the cell holding the point, infinity outside the grid.
-  float at(glm::vec2 point) const;
+  float at(glm::vec2 point);
   int columns() const { return nx_; }
   int rows() const { return nz_; }
   // The distance of cell (x, z), 0 <= x < columns(), 0 <= z < rows().
-  float distance(int x, int z) const { return dist_[paddedIndex(x, z)]; }
+  float distance(int x, int z) { return settled(paddedIndex(x, z)); }
 
  private:
+  struct Item {
+    float d;
+    std::uint32_t cell;  // padded index
+  };
   int cellOf(float v, float lo) const { return static_cast<int>(std::floor((v - lo) / cell_)); }
   // Cells are stored with a ring of blocked cells round the grid, so that a cell's neighbours need no
   // bounds tests.
   std::size_t paddedIndex(int x, int z) const {
     return static_cast<std::size_t>(z + 1) * static_cast<std::size_t>(nx_ + 2) + static_cast<std::size_t>(x + 1);
   }
+  float settled(std::size_t cell);  // searches on until the cell's distance is final, and returns it
   glm::vec2 lo_;
   float cell_;
   int nx_ = 1, nz_ = 1;
-  std::vector<float> dist_;  // padded, see paddedIndex()
+  std::vector<float> dist_;  // padded, see paddedIndex(); -1 for a blocked cell
+  // The search: cells reached by a step across, and by a diagonal step, each in order of distance.
+  std::vector<Item> across_, diagonal_;
+  std::size_t nextAcross_ = 0, nextDiagonal_ = 0;
+  float step_[2] = {0.0f, 0.0f};  // a step across, a diagonal step
 };
 
 // True when the car (origin pose) overlaps an obstacle with the margin.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <queue>
 #include <random>
@@ -234,17 +235,29 @@ TEST(GridDistances, MatchTheHeapSearchBitForBit) {
     std::vector<Pose2> goals{open};
     if (trial % 3 == 1) goals.push_back({boxes[0].footprint.centre.x, boxes[0].footprint.centre.y, 0.0f});
     if (trial % 3 == 2) goals.push_back({hi.x + 4.0f, lo.y - 2.0f, 0.0f});
-    const GridDistances grid(map, lo, hi, goals, cell, grow);
+    GridDistances grid(map, lo, hi, goals, cell, grow);
     const std::vector<float> expected = referenceDistances(map, lo, hi, goals, cell, grow);
+    // The grid searches only as far as it is asked: ask the reachable cells nearest first (each
+    // question takes the search a little farther) or in a random order, then the cut-off ones.
+    std::vector<int> order(static_cast<std::size_t>(grid.columns() * grid.rows()));
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), random);
+    const auto distanceOf = [&](int i) { return expected[static_cast<std::size_t>(i)]; };
+    if (trial % 2 == 0) std::ranges::stable_sort(order, {}, distanceOf);
+    else std::ranges::stable_partition(order, [&](int i) { return std::isfinite(distanceOf(i)); });
     int reached = 0, cutOff = 0;
-    for (int z = 0; z < grid.rows(); ++z)
-      for (int x = 0; x < grid.columns(); ++x) {
-        const float want = expected[static_cast<std::size_t>(z) * static_cast<std::size_t>(grid.columns()) + static_cast<std::size_t>(x)];
-        ASSERT_TRUE(sameBits(grid.distance(x, z), want)) << "cell " << x << ", " << z << ": " << grid.distance(x, z) << " against " << want;
-        ++(std::isfinite(want) ? reached : cutOff);
-      }
+    for (const int i : order) {
+      const int x = i % grid.columns(), z = i / grid.columns();
+      const float want = expected[static_cast<std::size_t>(i)];
+      const float got = grid.distance(x, z);
+      ASSERT_TRUE(sameBits(got, want)) << "cell " << x << ", " << z << ": " << got << " against " << want;
+      ++(std::isfinite(want) ? reached : cutOff);
+    }
     EXPECT_GT(reached, 100);
     EXPECT_GT(cutOff, 10) << "the boxes block cells";
+    // Asked again (the search finished by now), the same answers.
+    for (const int i : {order.front(), order.back()})
+      EXPECT_TRUE(sameBits(grid.distance(i % grid.columns(), i / grid.columns()), expected[static_cast<std::size_t>(i)]));
     // A point reads its cell; outside the grid nothing is reachable.
     EXPECT_TRUE(sameBits(grid.at(lo + glm::vec2(3.3f * cell, 5.6f * cell)), grid.distance(3, 5)));
     EXPECT_FALSE(std::isfinite(grid.at(lo - glm::vec2(0.01f, 0.0f))));
