@@ -321,6 +321,9 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
       if (!space.blocked(via, settings.margin) && arcFree(space, via, 0.0f, run, settings.margin, unused, 0.0f))
         targets.push_back({via, run});
     }
+  // Float sums are monotone: with a comfort weight of this kind, a step costs at least what it costs
+  // without its comfort term.
+  const bool comfortOnlyAdds = std::isfinite(settings.comfortWeight) && settings.comfortWeight >= 0.0f;
   int reached = -1;
   std::size_t closingTarget = 0;
   CurvePath closing;
@@ -368,22 +371,27 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
     for (const int dir : {1, -1}) {
       for (const float curvature : curvatures) {
         const float signedLength = settings.stepLength * static_cast<float>(dir);
-        float comfortLength = 0.0f;
-        if (!arcFree(space, current.pose, curvature, signedLength, settings.margin, comfortLength, settings.comfortMargin)) continue;
+        const auto stepCost = [&](float comfortLength) {
+          float g = current.g + settings.stepLength * (dir > 0 ? 1.0f : settings.reverseWeight);
+          g += settings.comfortWeight * comfortLength;
+          g += settings.steerWeight * settings.stepLength * std::abs(curvature) / k;
+          if (current.direction != 0) {
+            if (current.direction != dir) g += settings.switchCost;
+            g += settings.steerChangeWeight * std::abs(curvature - current.curvature) / k;
+          }
+          return g;
+        };
         const Pose2 next = advance(current.pose, curvature, signedLength);
-        float g = current.g + settings.stepLength * (dir > 0 ? 1.0f : settings.reverseWeight);
-        g += settings.comfortWeight * comfortLength;
-        g += settings.steerWeight * settings.stepLength * std::abs(curvature) / k;
-        if (current.direction != 0) {
-          if (current.direction != dir) g += settings.switchCost;
-          g += settings.steerChangeWeight * std::abs(curvature - current.curvature) / k;
-        }
         const std::int64_t cell = key(next);
         const auto found = best.find(cell);
-        if (found != best.end()) {
-          const Node& other = nodes[static_cast<std::size_t>(found->second)];
-          if (other.closed || other.g <= g) continue;
-        }
+        const Node* other = found != best.end() ? &nodes[static_cast<std::size_t>(found->second)] : nullptr;
+        // The arc is tested only when it could matter: not into a cell expanded already, nor into one
+        // reached as cheaply as the step costs without the comfort term, which can only add to it.
+        if (other && (other->closed || (comfortOnlyAdds && other->g <= stepCost(0.0f)))) continue;
+        float comfortLength = 0.0f;
+        if (!arcFree(space, current.pose, curvature, signedLength, settings.margin, comfortLength, settings.comfortMargin)) continue;
+        const float g = stepCost(comfortLength);
+        if (other && other->g <= g) continue;
         const float h = heuristic(next);
         if (!std::isfinite(h)) continue;
         const int index = static_cast<int>(nodes.size());

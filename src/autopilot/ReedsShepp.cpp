@@ -43,28 +43,26 @@ struct HeadingChange {
 
 // The goal (x, y, phi) as one formula reads it, with the centres of the two circles that end on the
 // goal, (x - sin phi, y - 1 + cos phi) for a last turn left and (x + sin phi, y - 1 - cos phi) for one
-// right, and their polar forms (radius, angle), which several formulas share. The polar form of the
-// right circle is only worked out when `withRight` (the formulas read backward never ask for it).
+// right, the first's polar form (radius, angle) and the second's radius, which several formulas share.
 struct Frame {
-  Frame(double x, double y, const Angle& phi_, bool withRight) : phi(phi_) {
+  Frame(double x, double y, const Angle& phi_) : phi(phi_) {
     lx = x - phi.sin;
     ly = y - 1.0 + phi.cos;
     rx = x + phi.sin;
     ry = y - 1.0 - phi.cos;
     polar(lx, ly, lr, ltheta);
-    if (withRight) polar(rx, ry, rr, rtheta);
+    rr = std::sqrt(rx * rx + ry * ry);
   }
   const Angle& phi;
   double lx, ly, lr, ltheta;
-  double rx, ry, rr = std::numeric_limits<double>::quiet_NaN(), rtheta = std::numeric_limits<double>::quiet_NaN();
+  double rx, ry, rr;
 };
 
 // The goal and its mirror images the families are solved in: as it is, mirrored fore and aft (x and
 // phi negated), side to side (y and phi negated), and both.
 struct Mirrors {
-  Mirrors(double x, double y, const HeadingChange& phi, bool withRight)
-      : f{Frame(x, y, phi.plus, withRight), Frame(-x, y, phi.minus, withRight), Frame(x, -y, phi.minus, withRight),
-          Frame(-x, -y, phi.plus, withRight)} {}
+  Mirrors(double x, double y, const HeadingChange& phi)
+      : f{Frame(x, y, phi.plus), Frame(-x, y, phi.minus), Frame(x, -y, phi.minus), Frame(-x, -y, phi.plus)} {}
   const Frame& operator[](int i) const { return f[static_cast<std::size_t>(i)]; }
   std::array<Frame, 4> f;
 };
@@ -88,9 +86,9 @@ bool LpSpLp(const Frame& f, double& t, double& u, double& v) {
 }
 
 bool LpSpRp(const Frame& f, double& t, double& u, double& v) {
-  const double t1 = f.rtheta;
   const double u1 = f.rr * f.rr;
   if (u1 >= 4.0) {
+    const double t1 = std::atan2(f.ry, f.rx);  // the angle is read only here, and only past the test
     u = std::sqrt(u1 - 4.0);
     const double theta = std::atan2(2.0, u);
     t = mod2pi(t1 + theta);
@@ -147,10 +145,10 @@ bool LpRmSmLm(const Frame& f, double& t, double& u, double& v) {
 }
 
 bool LpRmSmRm(const Frame& f, double& t, double& u, double& v) {
-  double rho, theta;
-  polar(-f.ry, f.rx, rho, theta);
+  // The polar form of (-ry, rx), its angle only past the test on its radius.
+  const double rho = std::sqrt(-f.ry * -f.ry + f.rx * f.rx);
   if (rho >= 2.0) {
-    t = theta;
+    t = std::atan2(f.rx, -f.ry);
     u = 2.0 - rho;
     v = mod2pi(t + 0.5 * kPiD - f.phi.value);
     return t >= -kZero && u <= kZero && v <= kZero;
@@ -281,9 +279,9 @@ void ccscc(const Mirrors& f, Collector& out) {
 
 void allFamilies(double x, double y, double angle, Collector& c) {
   const HeadingChange phi(angle);
-  const Mirrors f(x, y, phi, true);
+  const Mirrors f(x, y, phi);
   const double xb = x * phi.plus.cos + y * phi.plus.sin, yb = x * phi.plus.sin - y * phi.plus.cos;
-  const Mirrors b(xb, yb, phi, false);
+  const Mirrors b(xb, yb, phi);
   csc(f, c);
   ccc(f, b, c);
   cccc(f, c);
