@@ -179,7 +179,9 @@ struct Word {
 // Gathers candidates, or only the length of the shortest when `keepAll` is false (no allocation).
 class Collector {
  public:
-  explicit Collector(bool keepAll) : keepAll_(keepAll) {}
+  explicit Collector(bool keepAll) : keepAll_(keepAll) {
+    if (keepAll_) words.reserve(44);  // every formula below answering: one allocation
+  }
   std::vector<Word> words;
   double shortest = std::numeric_limits<double>::infinity();
   void add(std::initializer_list<Turn> turns, std::initializer_list<double> lengths) {
@@ -306,6 +308,7 @@ std::vector<CurvePath> reedsSheppPaths(const Pose2& from, const Pose2& to, float
   allFamilies(x, y, phi, c);
 
   const float k = 1.0f / turningRadius;
+  paths.reserve(c.words.size());
   for (const Word& w : c.words) {
     CurvePath p;
     for (int i = 0; i < w.count; ++i) {
