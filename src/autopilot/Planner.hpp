@@ -8,7 +8,7 @@
 // `margin` metres between the car's footprint and every obstacle and stays inside the planning bounds
 // (the box around the start, the goal and the obstacles, padded). Deterministic: the same inputs give
 // the same path. Cost: a single expansion and about a millisecond when one curve (or a curve and a
-// straight run into the bay) reaches the goal from the start, up to some 80 000 expansions and 2.5 s
+// straight run into the bay) reaches the goal from the start, up to some 80 000 expansions and 0.8 s
 // (Release) for the tightest parallel bays; never more than PlannerSettings::maxExpansions. Pure
 // computation, any thread.
 #include <cmath>
