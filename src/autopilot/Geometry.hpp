@@ -82,5 +82,10 @@ bool overlaps(const Rect& a, const Rect& b);
 bool overlaps(const Box2& a, const Box2& b);
 // True when the point lies inside or on the rectangle.
 bool contains(const Rect& r, glm::vec2 point);
+// The same test with the axes worked out: contains(Box2(r), p) == contains(r, p).
+inline bool contains(const Box2& b, glm::vec2 point) {
+  const glm::vec2 d = point - b.centre;
+  return std::abs(d.x * b.side.x + d.y * b.side.y) <= b.half.x && std::abs(d.x * b.heading.x + d.y * b.heading.y) <= b.half.y;
+}
 
 }  // namespace autopilot

@@ -1,6 +1,7 @@
 #include "autopilot/Planner.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -41,6 +42,89 @@ bool carBlocked(const CarShape& car, const ObstacleMap& obstacles, const Pose2& 
   return obstacles.blocked(car.footprint(car.rearAxleOf(origin), margin));
 }
 
+GridDistances::GridDistances(const ObstacleMap& obstacles, glm::vec2 lo, glm::vec2 hi, const std::vector<Pose2>& goals, float cell,
+                             float grow)
+    : lo_(lo), cell_(cell) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  nx_ = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / cell)));
+  nz_ = std::max(1, static_cast<int>(std::ceil((hi.y - lo.y) / cell)));
+  const std::size_t stride = static_cast<std::size_t>(nx_ + 2);
+  const std::size_t padded = stride * static_cast<std::size_t>(nz_ + 2);
+  // While the search runs a blocked cell holds -1, below every distance, so the one comparison that
+  // tells whether a step improves a cell also refuses the blocked ones (and the ring round the grid).
+  constexpr float kBlocked = -1.0f;
+  dist_.assign(padded, kBlocked);
+  for (int z = 0; z < nz_; ++z) std::fill_n(dist_.begin() + static_cast<std::ptrdiff_t>(paddedIndex(0, z)), nx_, kInf);
+  for (const Obstacle& o : obstacles.obstacles()) {
+    Rect grown = o.footprint;
+    grown.half += glm::vec2(grow);
+    const Box2 box(grown);
+    const float r = grown.boundingRadius();
+    const int x0 = std::max(0, cellOf(grown.centre.x - r, lo_.x)), x1 = std::min(nx_ - 1, cellOf(grown.centre.x + r, lo_.x));
+    const int z0 = std::max(0, cellOf(grown.centre.y - r, lo_.y)), z1 = std::min(nz_ - 1, cellOf(grown.centre.y + r, lo_.y));
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) {
+        const glm::vec2 centre = lo_ + glm::vec2((static_cast<float>(x) + 0.5f) * cell_, (static_cast<float>(z) + 0.5f) * cell_);
+        if (contains(box, centre)) dist_[paddedIndex(x, z)] = kBlocked;
+      }
+  }
+
+  // Dijkstra with two first-in-first-out queues instead of a heap: cells reached by a step across go
+  // into one, by a diagonal step into the other. Cells leave in order of distance, and float addition
+  // is monotone, so each queue receives its distances in rising order and the smaller of the two
+  // fronts is always the nearest cell waiting. The distances are the least sums over all walks, the
+  // same whatever order equal distances leave in.
+  across_.reserve(padded);
+  diagonal_.reserve(padded);
+  for (const Pose2& g : goals) {
+    const int x = std::clamp(cellOf(g.x, lo_.x), 0, nx_ - 1), z = std::clamp(cellOf(g.z, lo_.y), 0, nz_ - 1);
+    dist_[paddedIndex(x, z)] = 0.0f;  // blocked or not
+    across_.push_back({0.0f, static_cast<std::uint32_t>(paddedIndex(x, z))});
+  }
+  step_[0] = cell_ * 1.0f;
+  step_[1] = cell_ * 1.41421356f;
+}
+
+float GridDistances::settled(std::size_t cell) {
+  // Copied into locals, which pushing onto a queue cannot change under the compiler's feet.
+  float* const dist = dist_.data();
+  const std::ptrdiff_t stride = nx_ + 2;
+  const std::ptrdiff_t acrossSteps[4] = {1, -1, stride, -stride}, diagonalSteps[4] = {stride + 1, -stride + 1, stride - 1, -stride - 1};
+  const float acrossCost = step_[0], diagonalCost = step_[1];
+  std::size_t nextAcross = nextAcross_, nextDiagonal = nextDiagonal_;
+  // A cell's distance is final once no cell waiting is nearer: a step from one adds to its distance.
+  for (;;) {
+    const bool haveAcross = nextAcross < across_.size(), haveDiagonal = nextDiagonal < diagonal_.size();
+    if (!haveAcross && !haveDiagonal) break;
+    const bool takeAcross = !haveDiagonal || (haveAcross && across_[nextAcross].d <= diagonal_[nextDiagonal].d);
+    const Item item = takeAcross ? across_[nextAcross] : diagonal_[nextDiagonal];
+    if (!(item.d < dist[cell])) break;
+    ++(takeAcross ? nextAcross : nextDiagonal);
+    if (item.d > dist[item.cell]) continue;  // reached again since, by a shorter walk
+    const auto relax = [&](const std::ptrdiff_t (&steps)[4], float d, std::vector<Item>& queue) {
+      for (const std::ptrdiff_t offset : steps) {
+        const auto j = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(item.cell) + offset);
+        if (d < dist[j]) {
+          dist[j] = d;
+          queue.push_back({d, static_cast<std::uint32_t>(j)});
+        }
+      }
+    };
+    relax(acrossSteps, item.d + acrossCost, across_);
+    relax(diagonalSteps, item.d + diagonalCost, diagonal_);
+  }
+  nextAcross_ = nextAcross;
+  nextDiagonal_ = nextDiagonal;
+  const float d = dist[cell];
+  return d < 0.0f ? std::numeric_limits<float>::infinity() : d;
+}
+
+float GridDistances::at(glm::vec2 p) {
+  const int x = cellOf(p.x, lo_.x), z = cellOf(p.y, lo_.y);
+  if (x < 0 || z < 0 || x >= nx_ || z >= nz_) return std::numeric_limits<float>::infinity();
+  return settled(paddedIndex(x, z));
+}
+
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -57,79 +141,21 @@ struct Bounds {
   }
 };
 
+// Where the car may stand. The search tests many poses around the one it expands, so the obstacles
+// are tested through a gathering of the near ones, which answers as the whole map would.
 class Space {
  public:
-  Space(const CarShape& car, const ObstacleMap& obstacles, const Bounds& bounds) : car_(car), obstacles_(obstacles), bounds_(bounds) {}
+  Space(const CarShape& car, const ObstacleMap& obstacles, const Bounds& bounds) : car_(car), nearby_(obstacles), bounds_(bounds) {}
   bool blocked(const Pose2& rear, float margin) const {
     const Box2 b = car_.footprintBox(rear, margin);
-    return !bounds_.holds(b) || obstacles_.blocked(b);
+    return !bounds_.holds(b) || nearby_.blocked(b);
   }
   const Bounds& bounds() const { return bounds_; }
 
  private:
   const CarShape& car_;
-  const ObstacleMap& obstacles_;
+  mutable NearbyObstacles nearby_;  // a cache: what it gathers never changes an answer
   Bounds bounds_;
-};
-
-// Distances on a grid from the goals' rear axles around the obstacles (grown so that the rear axle can
-// never come closer), for the search's heuristic.
-class GridHeuristic {
- public:
-  GridHeuristic(const ObstacleMap& obstacles, const Bounds& bounds, const std::vector<Pose2>& goals, float cell, float grow)
-      : lo_(bounds.lo), cell_(cell) {
-    nx_ = std::max(1, static_cast<int>(std::ceil((bounds.hi.x - bounds.lo.x) / cell)));
-    nz_ = std::max(1, static_cast<int>(std::ceil((bounds.hi.y - bounds.lo.y) / cell)));
-    std::vector<char> blocked(static_cast<std::size_t>(nx_ * nz_), 0);
-    for (const Obstacle& o : obstacles.obstacles()) {
-      Rect grown = o.footprint;
-      grown.half += glm::vec2(grow);
-      const float r = grown.boundingRadius();
-      const int x0 = std::max(0, cellOf(grown.centre.x - r, lo_.x)), x1 = std::min(nx_ - 1, cellOf(grown.centre.x + r, lo_.x));
-      const int z0 = std::max(0, cellOf(grown.centre.y - r, lo_.y)), z1 = std::min(nz_ - 1, cellOf(grown.centre.y + r, lo_.y));
-      for (int z = z0; z <= z1; ++z)
-        for (int x = x0; x <= x1; ++x)
-          if (contains(grown, centreOf(x, z))) blocked[index(x, z)] = 1;
-    }
-    dist_.assign(blocked.size(), kInf);
-    using Item = std::pair<float, int>;
-    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-    for (const Pose2& g : goals) {
-      const int x = std::clamp(cellOf(g.x, lo_.x), 0, nx_ - 1), z = std::clamp(cellOf(g.z, lo_.y), 0, nz_ - 1);
-      dist_[index(x, z)] = 0.0f;
-      open.push({0.0f, static_cast<int>(index(x, z))});
-    }
-    constexpr int dx[8] = {1, -1, 0, 0, 1, 1, -1, -1}, dz[8] = {0, 0, 1, -1, 1, -1, 1, -1};
-    while (!open.empty()) {
-      const auto [d, i] = open.top();
-      open.pop();
-      if (d > dist_[static_cast<std::size_t>(i)]) continue;
-      const int x = i % nx_, z = i / nx_;
-      for (int k = 0; k < 8; ++k) {
-        const int X = x + dx[k], Z = z + dz[k];
-        if (X < 0 || Z < 0 || X >= nx_ || Z >= nz_ || blocked[index(X, Z)]) continue;
-        const float nd = d + cell_ * (k < 4 ? 1.0f : 1.41421356f);
-        if (nd < dist_[index(X, Z)]) {
-          dist_[index(X, Z)] = nd;
-          open.push({nd, static_cast<int>(index(X, Z))});
-        }
-      }
-    }
-  }
-  float at(glm::vec2 p) const {
-    const int x = cellOf(p.x, lo_.x), z = cellOf(p.y, lo_.y);
-    if (x < 0 || z < 0 || x >= nx_ || z >= nz_) return kInf;
-    return dist_[index(x, z)];
-  }
-
- private:
-  int cellOf(float v, float lo) const { return static_cast<int>(std::floor((v - lo) / cell_)); }
-  glm::vec2 centreOf(int x, int z) const { return lo_ + glm::vec2((static_cast<float>(x) + 0.5f) * cell_, (static_cast<float>(z) + 0.5f) * cell_); }
-  std::size_t index(int x, int z) const { return static_cast<std::size_t>(z) * static_cast<std::size_t>(nx_) + static_cast<std::size_t>(x); }
-  glm::vec2 lo_;
-  float cell_;
-  int nx_ = 1, nz_ = 1;
-  std::vector<float> dist_;
 };
 
 struct Node {
@@ -169,22 +195,34 @@ bool arcFree(const Space& space, const Pose2& from, float curvature, float signe
 }
 
 // A closing curve ends in the bay, where a collision is most likely: its poses are tested from the end
-// back, coarsely first, so a curve that fails usually fails after a few tests.
-bool curveFree(const Space& space, const Pose2& from, const CurvePath& path, float margin, std::vector<Pose2>& poses) {
+// back, coarsely first, so a curve that fails usually fails after a few tests. A pose is worked out
+// only when it is tested (most curves fail within a few), always as arcs[segment].at(...) from the
+// segment's start, so every pose is the same whichever are tested. `arcs` is scratch space.
+bool curveFree(const Space& space, const Pose2& from, const CurvePath& path, float margin, std::vector<ArcWalk>& arcs) {
   constexpr float kCheckSpacing = 0.12f;
-  poses.clear();
+  std::array<int, 6> first{};  // index of each segment's first pose; first[count] is the number of poses
+  std::array<int, 5> pieces{};
+  arcs.clear();
   Pose2 p = from;
   for (int i = 0; i < path.count; ++i) {
     const CurveSegment& s = path.segments[static_cast<std::size_t>(i)];
-    const int n = std::max(1, static_cast<int>(std::ceil(std::abs(s.length) / kCheckSpacing)));
-    const ArcWalk arc(p, s.curvature);
-    for (int j = 1; j <= n; ++j) poses.push_back(arc.at(s.length * static_cast<float>(j) / static_cast<float>(n)));
-    p = arc.at(s.length);
+    pieces[static_cast<std::size_t>(i)] = std::max(1, static_cast<int>(std::ceil(std::abs(s.length) / kCheckSpacing)));
+    first[static_cast<std::size_t>(i + 1)] = first[static_cast<std::size_t>(i)] + pieces[static_cast<std::size_t>(i)];
+    arcs.emplace_back(p, s.curvature);
+    p = arcs.back().at(s.length);
   }
-  const int count = static_cast<int>(poses.size());
-  for (int stride : {8, 1})
-    for (int i = count - 1; i >= 0; --i)
-      if ((stride == 1 || (count - 1 - i) % stride == 0) && space.blocked(poses[static_cast<std::size_t>(i)], margin)) return false;
+  const int count = first[static_cast<std::size_t>(path.count)];
+  const auto poseAt = [&](int i) {
+    int segment = 0;
+    while (i >= first[static_cast<std::size_t>(segment + 1)]) ++segment;
+    const auto seg = static_cast<std::size_t>(segment);
+    const int j = i - first[seg] + 1;  // 1..pieces: the segment's start itself is never tested
+    return arcs[seg].at(path.segments[seg].length * static_cast<float>(j) / static_cast<float>(pieces[seg]));
+  };
+  for (int i = count - 1; i >= 0; i -= 8)
+    if (space.blocked(poseAt(i), margin)) return false;
+  for (int i = count - 1; i >= 0; --i)
+    if ((count - 1 - i) % 8 != 0 && space.blocked(poseAt(i), margin)) return false;  // the others passed above
   return true;
 }
 
@@ -231,16 +269,16 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
   const float radius = 1.0f / k;
   // The rear axle keeps at least the smaller of the rear overhang and half the width (plus the margin)
   // from every obstacle; the grid grows them by less, so a cell it calls cut off truly is.
-  const GridHeuristic grid(obstacles, bounds, goals, settings.cellSize, std::min(car.rearOverhang, car.width * 0.5f) - 0.25f);
+  GridDistances grid(obstacles, bounds.lo, bounds.hi, goals, settings.cellSize, std::min(car.rearOverhang, car.width * 0.5f) - 0.25f);
   if (!std::isfinite(grid.at(start.position()))) {
     result.reason = "no path leads into the bay";
     return result;
   }
   const auto heuristic = [&](const Pose2& p) {
-    float curve = kInf;
-    for (const Pose2& g : goals) curve = std::min(curve, reedsSheppDistance(p, g, radius));
     const float h = grid.at(p.position());
     if (!std::isfinite(h)) return kInf;  // cut off from the goal
+    float curve = kInf;
+    for (const Pose2& g : goals) curve = std::min(curve, reedsSheppDistance(p, g, radius));
     return settings.heuristicWeight * std::max(h, curve);
   };
 
@@ -274,7 +312,7 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
     float straight = 0.0f;  // signed metres from `via` to the goal
   };
   std::vector<Target> targets;
-  std::vector<Pose2> scratch;
+  std::vector<ArcWalk> scratch;
   for (const Pose2& g : goals) targets.push_back({g, 0.0f});
   for (const Pose2& g : goals)
     for (const float run : {3.0f, -3.0f, 5.0f, -5.0f}) {
@@ -283,6 +321,9 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
       if (!space.blocked(via, settings.margin) && arcFree(space, via, 0.0f, run, settings.margin, unused, 0.0f))
         targets.push_back({via, run});
     }
+  // Float sums are monotone: with a comfort weight of this kind, a step costs at least what it costs
+  // without its comfort term.
+  const bool comfortOnlyAdds = std::isfinite(settings.comfortWeight) && settings.comfortWeight >= 0.0f;
   int reached = -1;
   std::size_t closingTarget = 0;
   CurvePath closing;
@@ -330,22 +371,27 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
     for (const int dir : {1, -1}) {
       for (const float curvature : curvatures) {
         const float signedLength = settings.stepLength * static_cast<float>(dir);
-        float comfortLength = 0.0f;
-        if (!arcFree(space, current.pose, curvature, signedLength, settings.margin, comfortLength, settings.comfortMargin)) continue;
+        const auto stepCost = [&](float comfortLength) {
+          float g = current.g + settings.stepLength * (dir > 0 ? 1.0f : settings.reverseWeight);
+          g += settings.comfortWeight * comfortLength;
+          g += settings.steerWeight * settings.stepLength * std::abs(curvature) / k;
+          if (current.direction != 0) {
+            if (current.direction != dir) g += settings.switchCost;
+            g += settings.steerChangeWeight * std::abs(curvature - current.curvature) / k;
+          }
+          return g;
+        };
         const Pose2 next = advance(current.pose, curvature, signedLength);
-        float g = current.g + settings.stepLength * (dir > 0 ? 1.0f : settings.reverseWeight);
-        g += settings.comfortWeight * comfortLength;
-        g += settings.steerWeight * settings.stepLength * std::abs(curvature) / k;
-        if (current.direction != 0) {
-          if (current.direction != dir) g += settings.switchCost;
-          g += settings.steerChangeWeight * std::abs(curvature - current.curvature) / k;
-        }
         const std::int64_t cell = key(next);
         const auto found = best.find(cell);
-        if (found != best.end()) {
-          const Node& other = nodes[static_cast<std::size_t>(found->second)];
-          if (other.closed || other.g <= g) continue;
-        }
+        const Node* other = found != best.end() ? &nodes[static_cast<std::size_t>(found->second)] : nullptr;
+        // The arc is tested only when it could matter: not into a cell expanded already, nor into one
+        // reached as cheaply as the step costs without the comfort term, which can only add to it.
+        if (other && (other->closed || (comfortOnlyAdds && other->g <= stepCost(0.0f)))) continue;
+        float comfortLength = 0.0f;
+        if (!arcFree(space, current.pose, curvature, signedLength, settings.margin, comfortLength, settings.comfortMargin)) continue;
+        const float g = stepCost(comfortLength);
+        if (other && other->g <= g) continue;
         const float h = heuristic(next);
         if (!std::isfinite(h)) continue;
         const int index = static_cast<int>(nodes.size());

@@ -8,9 +8,12 @@
 // `margin` metres between the car's footprint and every obstacle and stays inside the planning bounds
 // (the box around the start, the goal and the obstacles, padded). Deterministic: the same inputs give
 // the same path. Cost: a single expansion and about a millisecond when one curve (or a curve and a
-// straight run into the bay) reaches the goal from the start, up to some 80 000 expansions and 2.5 s
+// straight run into the bay) reaches the goal from the start, up to some 80 000 expansions and 0.8 s
 // (Release) for the tightest parallel bays; never more than PlannerSettings::maxExpansions. Pure
 // computation, any thread.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -85,6 +88,51 @@ struct PlanGoal {
 
 PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pose2& startOrigin, const PlanGoal& goal,
                     const PlannerSettings& settings = {});
+
+// Distances on a grid of square cells from goal points around obstacles, for the planner's heuristic.
+// The grid covers [lo, hi) in cells of `cell` metres; a cell is blocked when its centre lies inside an
+// obstacle grown by `grow` metres on every side. The distance of a cell is the shortest walk over free
+// cells, 8-connected, a step across costing `cell` and a diagonal step `cell` * 1.41421356 (float sums,
+// added up from the goal outward); a goal's own cell is 0 even when blocked, a cell no walk reaches
+// infinity. The goals are clamped into the grid.
+//
+// The walks are searched outward from the goals only as far as the cells asked about need (a search
+// seldom asks about the far side of a level): a question about a cell nearer than any asked before
+// costs a comparison, one farther continues the search up to it, an unreachable cell finishes it.
+// Cost: a pass over the cells near each obstacle, then a constant amount of work per cell reached and
+// neighbour (a whole level's grid of some 30 000 cells: a few million instructions). The answers do
+// not depend on the order of the questions. Not for use from several threads at once.
+class GridDistances {
+ public:
+  GridDistances(const ObstacleMap& obstacles, glm::vec2 lo, glm::vec2 hi, const std::vector<Pose2>& goals, float cell, float grow);
+  // The distance of the cell holding the point, infinity outside the grid.
+  float at(glm::vec2 point);
+  int columns() const { return nx_; }
+  int rows() const { return nz_; }
+  // The distance of cell (x, z), 0 <= x < columns(), 0 <= z < rows().
+  float distance(int x, int z) { return settled(paddedIndex(x, z)); }
+
+ private:
+  struct Item {
+    float d;
+    std::uint32_t cell;  // padded index
+  };
+  int cellOf(float v, float lo) const { return static_cast<int>(std::floor((v - lo) / cell_)); }
+  // Cells are stored with a ring of blocked cells round the grid, so that a cell's neighbours need no
+  // bounds tests.
+  std::size_t paddedIndex(int x, int z) const {
+    return static_cast<std::size_t>(z + 1) * static_cast<std::size_t>(nx_ + 2) + static_cast<std::size_t>(x + 1);
+  }
+  float settled(std::size_t cell);  // searches on until the cell's distance is final, and returns it
+  glm::vec2 lo_;
+  float cell_;
+  int nx_ = 1, nz_ = 1;
+  std::vector<float> dist_;  // padded, see paddedIndex(); -1 for a blocked cell
+  // The search: cells reached by a step across, and by a diagonal step, each in order of distance.
+  std::vector<Item> across_, diagonal_;
+  std::size_t nextAcross_ = 0, nextDiagonal_ = 0;
+  float step_[2] = {0.0f, 0.0f};  // a step across, a diagonal step
+};
 
 // True when the car (origin pose) overlaps an obstacle with the margin.
 bool carBlocked(const CarShape& car, const ObstacleMap& obstacles, const Pose2& origin, float margin);

@@ -1,6 +1,7 @@
 #include "autopilot/ReedsShepp.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -16,7 +17,8 @@ constexpr double kZero = 1e-10;
 enum Turn : signed char { L = 1, S = 0, R = -1 };
 
 double mod2pi(double x) {
-  double v = std::fmod(x, 2.0 * kPiD);
+  // fmod is exact and leaves an angle of less than a turn as it is: most are, and need no call.
+  double v = std::abs(x) < 2.0 * kPiD ? x : std::fmod(x, 2.0 * kPiD);
   if (v < -kPiD) v += 2.0 * kPiD;
   else if (v > kPiD) v -= 2.0 * kPiD;
   return v;
@@ -27,6 +29,44 @@ void polar(double x, double y, double& r, double& theta) {
   theta = std::atan2(y, x);
 }
 
+// An angle with its sine and cosine. The families below read the heading change and its negation
+// over and over: each works out its sine and cosine once per query.
+struct Angle {
+  explicit Angle(double a) : value(a), sin(std::sin(a)), cos(std::cos(a)) {}
+  double value, sin, cos;
+};
+
+struct HeadingChange {
+  explicit HeadingChange(double phi) : plus(phi), minus(-phi) {}
+  Angle plus, minus;
+};
+
+// The goal (x, y, phi) as one formula reads it, with the centres of the two circles that end on the
+// goal, (x - sin phi, y - 1 + cos phi) for a last turn left and (x + sin phi, y - 1 - cos phi) for one
+// right, the first's polar form (radius, angle) and the second's radius, which several formulas share.
+struct Frame {
+  Frame(double x, double y, const Angle& phi_) : phi(phi_) {
+    lx = x - phi.sin;
+    ly = y - 1.0 + phi.cos;
+    rx = x + phi.sin;
+    ry = y - 1.0 - phi.cos;
+    polar(lx, ly, lr, ltheta);
+    rr = std::sqrt(rx * rx + ry * ry);
+  }
+  const Angle& phi;
+  double lx, ly, lr, ltheta;
+  double rx, ry, rr;
+};
+
+// The goal and its mirror images the families are solved in: as it is, mirrored fore and aft (x and
+// phi negated), side to side (y and phi negated), and both.
+struct Mirrors {
+  Mirrors(double x, double y, const HeadingChange& phi)
+      : f{Frame(x, y, phi.plus), Frame(-x, y, phi.minus), Frame(x, -y, phi.minus), Frame(-x, -y, phi.plus)} {}
+  const Frame& operator[](int i) const { return f[static_cast<std::size_t>(i)]; }
+  std::array<Frame, 4> f;
+};
+
 void tauOmega(double u, double v, double xi, double eta, double phi, double& tau, double& omega) {
   const double delta = mod2pi(u - v), a = std::sin(u) - std::sin(delta), b = std::cos(u) - std::cos(delta) - 1.0;
   const double t1 = std::atan2(eta * a - xi * b, xi * a + eta * b);
@@ -35,102 +75,94 @@ void tauOmega(double u, double v, double xi, double eta, double phi, double& tau
   omega = mod2pi(tau - u + v - phi);
 }
 
-bool LpSpLp(double x, double y, double phi, double& t, double& u, double& v) {
-  polar(x - std::sin(phi), y - 1.0 + std::cos(phi), u, t);
+bool LpSpLp(const Frame& f, double& t, double& u, double& v) {
+  u = f.lr;
+  t = f.ltheta;
   if (t >= -kZero) {
-    v = mod2pi(phi - t);
+    v = mod2pi(f.phi.value - t);
     if (v >= -kZero) return true;
   }
   return false;
 }
 
-bool LpSpRp(double x, double y, double phi, double& t, double& u, double& v) {
-  double t1, u1;
-  polar(x + std::sin(phi), y - 1.0 - std::cos(phi), u1, t1);
-  u1 = u1 * u1;
+bool LpSpRp(const Frame& f, double& t, double& u, double& v) {
+  const double u1 = f.rr * f.rr;
   if (u1 >= 4.0) {
+    const double t1 = std::atan2(f.ry, f.rx);  // the angle is read only here, and only past the test
     u = std::sqrt(u1 - 4.0);
     const double theta = std::atan2(2.0, u);
     t = mod2pi(t1 + theta);
-    v = mod2pi(t - phi);
+    v = mod2pi(t - f.phi.value);
     return t >= -kZero && v >= -kZero;
   }
   return false;
 }
 
-bool LpRmL(double x, double y, double phi, double& t, double& u, double& v) {
-  const double xi = x - std::sin(phi), eta = y - 1.0 + std::cos(phi);
-  double u1, theta;
-  polar(xi, eta, u1, theta);
+bool LpRmL(const Frame& f, double& t, double& u, double& v) {
+  const double u1 = f.lr, theta = f.ltheta;
   if (u1 <= 4.0) {
     u = -2.0 * std::asin(0.25 * u1);
     t = mod2pi(theta + 0.5 * u + kPiD);
-    v = mod2pi(phi - t + u);
+    v = mod2pi(f.phi.value - t + u);
     return t >= -kZero && u <= kZero;
   }
   return false;
 }
 
-bool LpRupLumRm(double x, double y, double phi, double& t, double& u, double& v) {
-  const double xi = x + std::sin(phi), eta = y - 1.0 - std::cos(phi);
-  const double rho = 0.25 * (2.0 + std::sqrt(xi * xi + eta * eta));
+bool LpRupLumRm(const Frame& f, double& t, double& u, double& v) {
+  const double rho = 0.25 * (2.0 + f.rr);
   if (rho <= 1.0) {
     u = std::acos(rho);
-    tauOmega(u, -u, xi, eta, phi, t, v);
+    tauOmega(u, -u, f.rx, f.ry, f.phi.value, t, v);
     return t >= -kZero && v <= kZero;
   }
   return false;
 }
 
-bool LpRumLumRp(double x, double y, double phi, double& t, double& u, double& v) {
-  const double xi = x + std::sin(phi), eta = y - 1.0 - std::cos(phi);
+bool LpRumLumRp(const Frame& f, double& t, double& u, double& v) {
+  const double xi = f.rx, eta = f.ry;
   const double rho = (20.0 - xi * xi - eta * eta) / 16.0;
   if (rho >= 0.0 && rho <= 1.0) {
     u = -std::acos(rho);
     if (u >= -0.5 * kPiD) {
-      tauOmega(u, u, xi, eta, phi, t, v);
+      tauOmega(u, u, xi, eta, f.phi.value, t, v);
       return t >= -kZero && v >= -kZero;
     }
   }
   return false;
 }
 
-bool LpRmSmLm(double x, double y, double phi, double& t, double& u, double& v) {
-  const double xi = x - std::sin(phi), eta = y - 1.0 + std::cos(phi);
-  double rho, theta;
-  polar(xi, eta, rho, theta);
+bool LpRmSmLm(const Frame& f, double& t, double& u, double& v) {
+  const double rho = f.lr, theta = f.ltheta;
   if (rho >= 2.0) {
     const double r = std::sqrt(rho * rho - 4.0);
     u = 2.0 - r;
     t = mod2pi(theta + std::atan2(r, -2.0));
-    v = mod2pi(phi - 0.5 * kPiD - t);
+    v = mod2pi(f.phi.value - 0.5 * kPiD - t);
     return t >= -kZero && u <= kZero && v <= kZero;
   }
   return false;
 }
 
-bool LpRmSmRm(double x, double y, double phi, double& t, double& u, double& v) {
-  const double xi = x + std::sin(phi), eta = y - 1.0 - std::cos(phi);
-  double rho, theta;
-  polar(-eta, xi, rho, theta);
+bool LpRmSmRm(const Frame& f, double& t, double& u, double& v) {
+  // The polar form of (-ry, rx), its angle only past the test on its radius.
+  const double rho = std::sqrt(-f.ry * -f.ry + f.rx * f.rx);
   if (rho >= 2.0) {
-    t = theta;
+    t = std::atan2(f.rx, -f.ry);
     u = 2.0 - rho;
-    v = mod2pi(t + 0.5 * kPiD - phi);
+    v = mod2pi(t + 0.5 * kPiD - f.phi.value);
     return t >= -kZero && u <= kZero && v <= kZero;
   }
   return false;
 }
 
-bool LpRmSLmRp(double x, double y, double phi, double& t, double& u, double& v) {
-  const double xi = x + std::sin(phi), eta = y - 1.0 - std::cos(phi);
-  double rho, theta;
-  polar(xi, eta, rho, theta);
+bool LpRmSLmRp(const Frame& f, double& t, double& u, double& v) {
+  const double xi = f.rx, eta = f.ry, rho = f.rr;
   if (rho >= 2.0) {
     u = 4.0 - std::sqrt(rho * rho - 4.0);
     if (u <= kZero) {
       t = mod2pi(std::atan2((4.0 - u) * xi - 2.0 * eta, -2.0 * xi + (u - 4.0) * eta));
-      v = mod2pi(t - phi);
+      v = mod2pi(t - f.phi.value);
       return t >= -kZero && v >= -kZero;
     }
   }
@@ -147,7 +179,9 @@ struct Word {
 // Gathers candidates, or only the length of the shortest when `keepAll` is false (no allocation).
 class Collector {
  public:
-  explicit Collector(bool keepAll) : keepAll_(keepAll) {}
+  explicit Collector(bool keepAll) : keepAll_(keepAll) {
+    if (keepAll_) words.reserve(44);  // every formula below answering: one allocation
+  }
   std::vector<Word> words;
   double shortest = std::numeric_limits<double>::infinity();
   void add(std::initializer_list<Turn> turns, std::initializer_list<double> lengths) {
@@ -177,83 +211,84 @@ void relativeGoal(const Pose2& from, const Pose2& to, float turningRadius, doubl
   phi = mod2pi(static_cast<double>(to.yaw) - static_cast<double>(from.yaw));
 }
 
-void allFamilies(double x, double y, double phi, Collector& c);
-
-void csc(double x, double y, double phi, Collector& out) {
+void csc(const Mirrors& f, Collector& out) {
   double t, u, v;
-  if (LpSpLp(x, y, phi, t, u, v)) out.add({L, S, L}, {t, u, v});
-  if (LpSpLp(-x, y, -phi, t, u, v)) out.add({L, S, L}, {-t, -u, -v});
-  if (LpSpLp(x, -y, -phi, t, u, v)) out.add({R, S, R}, {t, u, v});
-  if (LpSpLp(-x, -y, phi, t, u, v)) out.add({R, S, R}, {-t, -u, -v});
-  if (LpSpRp(x, y, phi, t, u, v)) out.add({L, S, R}, {t, u, v});
-  if (LpSpRp(-x, y, -phi, t, u, v)) out.add({L, S, R}, {-t, -u, -v});
-  if (LpSpRp(x, -y, -phi, t, u, v)) out.add({R, S, L}, {t, u, v});
-  if (LpSpRp(-x, -y, phi, t, u, v)) out.add({R, S, L}, {-t, -u, -v});
+  if (LpSpLp(f[0], t, u, v)) out.add({L, S, L}, {t, u, v});
+  if (LpSpLp(f[1], t, u, v)) out.add({L, S, L}, {-t, -u, -v});
+  if (LpSpLp(f[2], t, u, v)) out.add({R, S, R}, {t, u, v});
+  if (LpSpLp(f[3], t, u, v)) out.add({R, S, R}, {-t, -u, -v});
+  if (LpSpRp(f[0], t, u, v)) out.add({L, S, R}, {t, u, v});
+  if (LpSpRp(f[1], t, u, v)) out.add({L, S, R}, {-t, -u, -v});
+  if (LpSpRp(f[2], t, u, v)) out.add({R, S, L}, {t, u, v});
+  if (LpSpRp(f[3], t, u, v)) out.add({R, S, L}, {-t, -u, -v});
 }
 
-void ccc(double x, double y, double phi, Collector& out) {
+// b: the same curves driven backward, read from the goal.
+void ccc(const Mirrors& f, const Mirrors& b, Collector& out) {
   double t, u, v;
-  if (LpRmL(x, y, phi, t, u, v)) out.add({L, R, L}, {t, u, v});
-  if (LpRmL(-x, y, -phi, t, u, v)) out.add({L, R, L}, {-t, -u, -v});
-  if (LpRmL(x, -y, -phi, t, u, v)) out.add({R, L, R}, {t, u, v});
-  if (LpRmL(-x, -y, phi, t, u, v)) out.add({R, L, R}, {-t, -u, -v});
-  // Driven backward: the same curve read from the goal.
-  const double xb = x * std::cos(phi) + y * std::sin(phi), yb = x * std::sin(phi) - y * std::cos(phi);
-  if (LpRmL(xb, yb, phi, t, u, v)) out.add({L, R, L}, {v, u, t});
-  if (LpRmL(-xb, yb, -phi, t, u, v)) out.add({L, R, L}, {-v, -u, -t});
-  if (LpRmL(xb, -yb, -phi, t, u, v)) out.add({R, L, R}, {v, u, t});
-  if (LpRmL(-xb, -yb, phi, t, u, v)) out.add({R, L, R}, {-v, -u, -t});
+  if (LpRmL(f[0], t, u, v)) out.add({L, R, L}, {t, u, v});
+  if (LpRmL(f[1], t, u, v)) out.add({L, R, L}, {-t, -u, -v});
+  if (LpRmL(f[2], t, u, v)) out.add({R, L, R}, {t, u, v});
+  if (LpRmL(f[3], t, u, v)) out.add({R, L, R}, {-t, -u, -v});
+  if (LpRmL(b[0], t, u, v)) out.add({L, R, L}, {v, u, t});
+  if (LpRmL(b[1], t, u, v)) out.add({L, R, L}, {-v, -u, -t});
+  if (LpRmL(b[2], t, u, v)) out.add({R, L, R}, {v, u, t});
+  if (LpRmL(b[3], t, u, v)) out.add({R, L, R}, {-v, -u, -t});
 }
 
-void cccc(double x, double y, double phi, Collector& out) {
+void cccc(const Mirrors& f, Collector& out) {
   double t, u, v;
-  if (LpRupLumRm(x, y, phi, t, u, v)) out.add({L, R, L, R}, {t, u, -u, v});
-  if (LpRupLumRm(-x, y, -phi, t, u, v)) out.add({L, R, L, R}, {-t, -u, u, -v});
-  if (LpRupLumRm(x, -y, -phi, t, u, v)) out.add({R, L, R, L}, {t, u, -u, v});
-  if (LpRupLumRm(-x, -y, phi, t, u, v)) out.add({R, L, R, L}, {-t, -u, u, -v});
-  if (LpRumLumRp(x, y, phi, t, u, v)) out.add({L, R, L, R}, {t, u, u, v});
-  if (LpRumLumRp(-x, y, -phi, t, u, v)) out.add({L, R, L, R}, {-t, -u, -u, -v});
-  if (LpRumLumRp(x, -y, -phi, t, u, v)) out.add({R, L, R, L}, {t, u, u, v});
-  if (LpRumLumRp(-x, -y, phi, t, u, v)) out.add({R, L, R, L}, {-t, -u, -u, -v});
+  if (LpRupLumRm(f[0], t, u, v)) out.add({L, R, L, R}, {t, u, -u, v});
+  if (LpRupLumRm(f[1], t, u, v)) out.add({L, R, L, R}, {-t, -u, u, -v});
+  if (LpRupLumRm(f[2], t, u, v)) out.add({R, L, R, L}, {t, u, -u, v});
+  if (LpRupLumRm(f[3], t, u, v)) out.add({R, L, R, L}, {-t, -u, u, -v});
+  if (LpRumLumRp(f[0], t, u, v)) out.add({L, R, L, R}, {t, u, u, v});
+  if (LpRumLumRp(f[1], t, u, v)) out.add({L, R, L, R}, {-t, -u, -u, -v});
+  if (LpRumLumRp(f[2], t, u, v)) out.add({R, L, R, L}, {t, u, u, v});
+  if (LpRumLumRp(f[3], t, u, v)) out.add({R, L, R, L}, {-t, -u, -u, -v});
 }
 
-void ccsc(double x, double y, double phi, Collector& out) {
+// b: the same curves driven backward, read from the goal.
+void ccsc(const Mirrors& f, const Mirrors& b, Collector& out) {
   double t, u, v;
   const double h = 0.5 * kPiD;
-  if (LpRmSmLm(x, y, phi, t, u, v)) out.add({L, R, S, L}, {t, -h, u, v});
-  if (LpRmSmLm(-x, y, -phi, t, u, v)) out.add({L, R, S, L}, {-t, h, -u, -v});
-  if (LpRmSmLm(x, -y, -phi, t, u, v)) out.add({R, L, S, R}, {t, -h, u, v});
-  if (LpRmSmLm(-x, -y, phi, t, u, v)) out.add({R, L, S, R}, {-t, h, -u, -v});
-  if (LpRmSmRm(x, y, phi, t, u, v)) out.add({L, R, S, R}, {t, -h, u, v});
-  if (LpRmSmRm(-x, y, -phi, t, u, v)) out.add({L, R, S, R}, {-t, h, -u, -v});
-  if (LpRmSmRm(x, -y, -phi, t, u, v)) out.add({R, L, S, L}, {t, -h, u, v});
-  if (LpRmSmRm(-x, -y, phi, t, u, v)) out.add({R, L, S, L}, {-t, h, -u, -v});
-  const double xb = x * std::cos(phi) + y * std::sin(phi), yb = x * std::sin(phi) - y * std::cos(phi);
-  if (LpRmSmLm(xb, yb, phi, t, u, v)) out.add({L, S, R, L}, {v, u, -h, t});
-  if (LpRmSmLm(-xb, yb, -phi, t, u, v)) out.add({L, S, R, L}, {-v, -u, h, -t});
-  if (LpRmSmLm(xb, -yb, -phi, t, u, v)) out.add({R, S, L, R}, {v, u, -h, t});
-  if (LpRmSmLm(-xb, -yb, phi, t, u, v)) out.add({R, S, L, R}, {-v, -u, h, -t});
-  if (LpRmSmRm(xb, yb, phi, t, u, v)) out.add({R, S, R, L}, {v, u, -h, t});
-  if (LpRmSmRm(-xb, yb, -phi, t, u, v)) out.add({R, S, R, L}, {-v, -u, h, -t});
-  if (LpRmSmRm(xb, -yb, -phi, t, u, v)) out.add({L, S, L, R}, {v, u, -h, t});
-  if (LpRmSmRm(-xb, -yb, phi, t, u, v)) out.add({L, S, L, R}, {-v, -u, h, -t});
+  if (LpRmSmLm(f[0], t, u, v)) out.add({L, R, S, L}, {t, -h, u, v});
+  if (LpRmSmLm(f[1], t, u, v)) out.add({L, R, S, L}, {-t, h, -u, -v});
+  if (LpRmSmLm(f[2], t, u, v)) out.add({R, L, S, R}, {t, -h, u, v});
+  if (LpRmSmLm(f[3], t, u, v)) out.add({R, L, S, R}, {-t, h, -u, -v});
+  if (LpRmSmRm(f[0], t, u, v)) out.add({L, R, S, R}, {t, -h, u, v});
+  if (LpRmSmRm(f[1], t, u, v)) out.add({L, R, S, R}, {-t, h, -u, -v});
+  if (LpRmSmRm(f[2], t, u, v)) out.add({R, L, S, L}, {t, -h, u, v});
+  if (LpRmSmRm(f[3], t, u, v)) out.add({R, L, S, L}, {-t, h, -u, -v});
+  if (LpRmSmLm(b[0], t, u, v)) out.add({L, S, R, L}, {v, u, -h, t});
+  if (LpRmSmLm(b[1], t, u, v)) out.add({L, S, R, L}, {-v, -u, h, -t});
+  if (LpRmSmLm(b[2], t, u, v)) out.add({R, S, L, R}, {v, u, -h, t});
+  if (LpRmSmLm(b[3], t, u, v)) out.add({R, S, L, R}, {-v, -u, h, -t});
+  if (LpRmSmRm(b[0], t, u, v)) out.add({R, S, R, L}, {v, u, -h, t});
+  if (LpRmSmRm(b[1], t, u, v)) out.add({R, S, R, L}, {-v, -u, h, -t});
+  if (LpRmSmRm(b[2], t, u, v)) out.add({L, S, L, R}, {v, u, -h, t});
+  if (LpRmSmRm(b[3], t, u, v)) out.add({L, S, L, R}, {-v, -u, h, -t});
 }
 
-void ccscc(double x, double y, double phi, Collector& out) {
+void ccscc(const Mirrors& f, Collector& out) {
   double t, u, v;
   const double h = 0.5 * kPiD;
-  if (LpRmSLmRp(x, y, phi, t, u, v)) out.add({L, R, S, L, R}, {t, -h, u, -h, v});
-  if (LpRmSLmRp(-x, y, -phi, t, u, v)) out.add({L, R, S, L, R}, {-t, h, -u, h, -v});
-  if (LpRmSLmRp(x, -y, -phi, t, u, v)) out.add({R, L, S, R, L}, {t, -h, u, -h, v});
-  if (LpRmSLmRp(-x, -y, phi, t, u, v)) out.add({R, L, S, R, L}, {-t, h, -u, h, -v});
+  if (LpRmSLmRp(f[0], t, u, v)) out.add({L, R, S, L, R}, {t, -h, u, -h, v});
+  if (LpRmSLmRp(f[1], t, u, v)) out.add({L, R, S, L, R}, {-t, h, -u, h, -v});
+  if (LpRmSLmRp(f[2], t, u, v)) out.add({R, L, S, R, L}, {t, -h, u, -h, v});
+  if (LpRmSLmRp(f[3], t, u, v)) out.add({R, L, S, R, L}, {-t, h, -u, h, -v});
 }
 
-void allFamilies(double x, double y, double phi, Collector& c) {
-  csc(x, y, phi, c);
-  ccc(x, y, phi, c);
-  cccc(x, y, phi, c);
-  ccsc(x, y, phi, c);
-  ccscc(x, y, phi, c);
+void allFamilies(double x, double y, double angle, Collector& c) {
+  const HeadingChange phi(angle);
+  const Mirrors f(x, y, phi);
+  const double xb = x * phi.plus.cos + y * phi.plus.sin, yb = x * phi.plus.sin - y * phi.plus.cos;
+  const Mirrors b(xb, yb, phi);
+  csc(f, c);
+  ccc(f, b, c);
+  cccc(f, c);
+  ccsc(f, b, c);
+  ccscc(f, c);
 }
 
 }  // namespace
@@ -273,6 +308,7 @@ std::vector<CurvePath> reedsSheppPaths(const Pose2& from, const Pose2& to, float
   allFamilies(x, y, phi, c);
 
   const float k = 1.0f / turningRadius;
+  paths.reserve(c.words.size());
   for (const Word& w : c.words) {
     CurvePath p;
     for (int i = 0; i < w.count; ++i) {

@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <numeric>
 #include <optional>
+#include <queue>
 #include <random>
 
 #include <glm/geometric.hpp>
@@ -162,4 +168,113 @@ TEST(Planner, SamePlanTwice) {
     EXPECT_EQ(a.path[i].pose.z, b.path[i].pose.z);
     EXPECT_EQ(a.path[i].direction, b.path[i].direction);
   }
+}
+
+namespace {
+
+// The grid's distances worked out the plain way, as a check on the fast one: a heap, bounds tests, a
+// separate table of blocked cells.
+std::vector<float> referenceDistances(const ObstacleMap& map, glm::vec2 lo, glm::vec2 hi, const std::vector<Pose2>& goals, float cell,
+                                      float grow) {
+  const int nx = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / cell)));
+  const int nz = std::max(1, static_cast<int>(std::ceil((hi.y - lo.y) / cell)));
+  const auto at = [&](int x, int z) { return static_cast<std::size_t>(z) * static_cast<std::size_t>(nx) + static_cast<std::size_t>(x); };
+  const auto cellOf = [&](float v, float origin) { return static_cast<int>(std::floor((v - origin) / cell)); };
+  std::vector<char> blocked(static_cast<std::size_t>(nx * nz), 0);
+  for (const Obstacle& o : map.obstacles()) {
+    Rect grown = o.footprint;
+    grown.half += glm::vec2(grow);
+    for (int z = 0; z < nz; ++z)
+      for (int x = 0; x < nx; ++x)
+        if (contains(grown, lo + glm::vec2((static_cast<float>(x) + 0.5f) * cell, (static_cast<float>(z) + 0.5f) * cell))) blocked[at(x, z)] = 1;
+  }
+  std::vector<float> dist(blocked.size(), std::numeric_limits<float>::infinity());
+  using Item = std::pair<float, std::size_t>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+  for (const Pose2& g : goals) {
+    const std::size_t i = at(std::clamp(cellOf(g.x, lo.x), 0, nx - 1), std::clamp(cellOf(g.z, lo.y), 0, nz - 1));
+    dist[i] = 0.0f;
+    open.push({0.0f, i});
+  }
+  while (!open.empty()) {
+    const auto [d, i] = open.top();
+    open.pop();
+    if (d > dist[i]) continue;
+    const int x = static_cast<int>(i % static_cast<std::size_t>(nx)), z = static_cast<int>(i / static_cast<std::size_t>(nx));
+    for (int dz = -1; dz <= 1; ++dz)
+      for (int dx = -1; dx <= 1; ++dx) {
+        const int X = x + dx, Z = z + dz;
+        if ((dx == 0 && dz == 0) || X < 0 || Z < 0 || X >= nx || Z >= nz || blocked[at(X, Z)]) continue;
+        const float nd = d + cell * (dx == 0 || dz == 0 ? 1.0f : 1.41421356f);
+        if (nd < dist[at(X, Z)]) {
+          dist[at(X, Z)] = nd;
+          open.push({nd, at(X, Z)});
+        }
+      }
+  }
+  return dist;
+}
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+}  // namespace
+
+TEST(GridDistances, MatchTheHeapSearchBitForBit) {
+  // Random yards of boxes, goals in the open, inside a box and outside the grid, boxes over the edge.
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> coordinate(-9.0f, 9.0f), size(0.3f, 5.0f), angle(-180.0f, 180.0f);
+  const glm::vec2 lo{-8.3f, -6.1f}, hi{7.9f, 8.4f};
+  for (int trial = 0; trial < 12; ++trial) {
+    SCOPED_TRACE(trial);
+    std::vector<Obstacle> boxes;
+    for (int i = 0; i < 10; ++i) boxes.push_back(box({coordinate(random), coordinate(random)}, {size(random), size(random)}, angle(random)));
+    const ObstacleMap map(boxes);
+    const float cell = trial % 2 ? 0.25f : 0.3f, grow = 0.4f;
+    Pose2 open{coordinate(random), coordinate(random), 0.0f};
+    while (map.blocked(Rect{open.position(), glm::vec2(grow + cell), 0.0f})) open = {coordinate(random), coordinate(random), 0.0f};
+    std::vector<Pose2> goals{open};
+    if (trial % 3 == 1) goals.push_back({boxes[0].footprint.centre.x, boxes[0].footprint.centre.y, 0.0f});
+    if (trial % 3 == 2) goals.push_back({hi.x + 4.0f, lo.y - 2.0f, 0.0f});
+    GridDistances grid(map, lo, hi, goals, cell, grow);
+    const std::vector<float> expected = referenceDistances(map, lo, hi, goals, cell, grow);
+    // The grid searches only as far as it is asked: ask the reachable cells nearest first (each
+    // question takes the search a little farther) or in a random order, then the cut-off ones.
+    std::vector<int> order(static_cast<std::size_t>(grid.columns() * grid.rows()));
+    std::iota(order.begin(), order.end(), 0);
+    std::shuffle(order.begin(), order.end(), random);
+    const auto distanceOf = [&](int i) { return expected[static_cast<std::size_t>(i)]; };
+    if (trial % 2 == 0) std::ranges::stable_sort(order, {}, distanceOf);
+    else std::ranges::stable_partition(order, [&](int i) { return std::isfinite(distanceOf(i)); });
+    int reached = 0, cutOff = 0;
+    for (const int i : order) {
+      const int x = i % grid.columns(), z = i / grid.columns();
+      const float want = expected[static_cast<std::size_t>(i)];
+      const float got = grid.distance(x, z);
+      ASSERT_TRUE(sameBits(got, want)) << "cell " << x << ", " << z << ": " << got << " against " << want;
+      ++(std::isfinite(want) ? reached : cutOff);
+    }
+    EXPECT_GT(reached, 100);
+    EXPECT_GT(cutOff, 10) << "the boxes block cells";
+    // Asked again (the search finished by now), the same answers.
+    for (const int i : {order.front(), order.back()})
+      EXPECT_TRUE(sameBits(grid.distance(i % grid.columns(), i / grid.columns()), expected[static_cast<std::size_t>(i)]));
+    // A point reads its cell; outside the grid nothing is reachable.
+    EXPECT_TRUE(sameBits(grid.at(lo + glm::vec2(3.3f * cell, 5.6f * cell)), grid.distance(3, 5)));
+    EXPECT_FALSE(std::isfinite(grid.at(lo - glm::vec2(0.01f, 0.0f))));
+    EXPECT_FALSE(std::isfinite(grid.at({lo.x + 1.0f, hi.y + 0.5f})));
+  }
+}
+
+TEST(Geometry, ABoxHoldsThePointsItsRectangleHolds) {
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> coordinate(-3.0f, 3.0f), size(0.1f, 4.0f), angle(-kPi, kPi);
+  int inside = 0;
+  for (int trial = 0; trial < 2000; ++trial) {
+    const Rect r{{coordinate(random), coordinate(random)}, {size(random), size(random)}, angle(random)};
+    const glm::vec2 p{coordinate(random), coordinate(random)};
+    ASSERT_EQ(contains(Box2(r), p), contains(r, p)) << "trial " << trial;
+    inside += contains(r, p) ? 1 : 0;
+  }
+  EXPECT_GT(inside, 200);
+  EXPECT_LT(inside, 1800);
 }
