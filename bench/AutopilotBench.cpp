@@ -3,8 +3,9 @@
 //    driver) played from the scene's start to the win, frames of 1/60 s: game seconds per wall second,
 //    with and without the one frame that plans the path. The physics layer counts how much of that
 //    wall time was spent inside Bullet's stepSimulation: the bare physics steps of this very play;
-//  - BulletReplay: the same world stepped by Bullet alone along the very drive of the play. The play
-//    records, in every step from the moment the driver sits with the engine on, what the game hands
+//  - BulletReplay: the same world stepped by Bullet alone along the very drive of the play. A play of
+//    its own (untimed: recording costs time) records, in every step from the moment the driver sits
+//    with the engine on, what the game hands
 //    Bullet: each wheel's steering, engine force and brake, the forces on the moving bodies and the poses
 //    of the kinematic objects (the seated driver, the triggers carried by the car). A second world,
 //    brought to the same moment, is then stepped by stepSimulation alone with those inputs written
