@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <tuple>
 
 #include "platform/core/Log.hpp"
@@ -764,9 +763,8 @@ bool Engine::syncStatics() {
       structure = topologyDirty_ = true;
       return;
     }
-    bool moved = std::memcmp(&w.position, &t.localPosition(), sizeof(glm::vec3)) != 0 ||
-                 std::memcmp(&w.rotation, &t.localRotation(), sizeof(glm::quat)) != 0 ||
-                 std::memcmp(&w.scale, &t.localScale(), sizeof(glm::vec3)) != 0;
+    bool moved = !sameBits(w.position, t.localPosition()) || !sameBits(w.rotation, t.localRotation()) ||
+                 !sameBits(w.scale, t.localScale());
     if (w.chain != StaticWatch::kNoChain) {
       ChainWatch& chain = chains_[w.chain];
       if (chain.checkedAt != posePass_) {

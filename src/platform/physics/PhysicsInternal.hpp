@@ -10,7 +10,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -18,6 +17,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/core/SameBits.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/Rigidbody.hpp"
@@ -71,9 +71,8 @@ struct PoseStamp {
       if (i >= levels.size() || levels[i].transform != t) return Change::Hierarchy;
       // Bytewise: exact, cheap, and a NaN that stays put reads as unchanged.
       const Level& l = levels[i];
-      moved = moved || std::memcmp(&l.position, &t->localPosition(), sizeof(glm::vec3)) != 0 ||
-              std::memcmp(&l.rotation, &t->localRotation(), sizeof(glm::quat)) != 0 ||
-              std::memcmp(&l.scale, &t->localScale(), sizeof(glm::vec3)) != 0;
+      moved = moved || !sameBits(l.position, t->localPosition()) || !sameBits(l.rotation, t->localRotation()) ||
+              !sameBits(l.scale, t->localScale());
     }
     if (i != levels.size() || t != stop) return Change::Hierarchy;
     return moved ? Change::Pose : Change::None;

@@ -10,11 +10,11 @@
 // Mode 1, fixed: the camera stays where it is and turns to look at the focus point.
 // When enabled it starts from its current pose, so a hand-over from an intro animation is smooth.
 // Main thread only.
-#include <cstring>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 
+#include "platform/core/SameBits.hpp"
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Handle.hpp"
 
@@ -74,7 +74,7 @@ class FollowCamera : public Behaviour {
   struct Kept {
     template <typename F>
     Value of(const Key& key, F&& compute) {
-      if (!valid || std::memcmp(&key, &lastKey, sizeof(Key)) != 0) {
+      if (!valid || !sameBits(key, lastKey)) {
         value = compute(key);
         lastKey = key;
         valid = true;
