@@ -160,6 +160,8 @@ struct Play {
   double wallSeconds = 0.0;
   double longestFrame = 0.0;  // the frame that plans
   double bulletSeconds = 0.0;  // inside stepSimulation
+  double driveGameSeconds = 0.0;  // the frames from the driver's seating on (those the replay repeats)
+  double driveWallSeconds = 0.0;
   bool won = false;
 };
 
@@ -179,10 +181,15 @@ Play playOnce(bool record = false) {
         bullet.addAction(recorder.get());
       }
     }
+    const bool driving = driver.state() != autopilot::Autopilot::State::WaitingForEngine;
     const auto t0 = Clock::now();
     world->frame(kFrame);
     const double s = std::chrono::duration<double>(Clock::now() - t0).count();
     p.wallSeconds += s;
+    if (driving) {
+      p.driveWallSeconds += s;
+      p.driveGameSeconds += kFrame;
+    }
     p.longestFrame = std::max(p.longestFrame, s);
     if (autopilot::gameOutcome(*world) != autopilot::Outcome::Playing) break;
   }
@@ -197,7 +204,7 @@ Play playOnce(bool record = false) {
   return p;
 }
 
-double gPlaySpeed = 0.0, gPlaySpeedNoPlan = 0.0, gBulletInPlaySpeed = 0.0, gBulletSpeed = 0.0, gGameSeconds = 0.0,
+double gPlaySpeed = 0.0, gPlaySpeedNoPlan = 0.0, gDriveSpeed = 0.0, gDriveSpeedNoPlan = 0.0, gBulletInPlaySpeed = 0.0, gBulletSpeed = 0.0, gGameSeconds = 0.0,
        gLoadMs = 0.0;
 
 void LevelPlay(benchmark::State& state) {
@@ -208,6 +215,8 @@ void LevelPlay(benchmark::State& state) {
     total.gameSeconds += p.gameSeconds;
     total.wallSeconds += p.wallSeconds;
     total.longestFrame += p.longestFrame;
+    total.driveGameSeconds += p.driveGameSeconds;
+    total.driveWallSeconds += p.driveWallSeconds;
     total.bulletSeconds += p.bulletSeconds;
     won += p.won;
     ++runs;
@@ -215,10 +224,13 @@ void LevelPlay(benchmark::State& state) {
   gGameSeconds = total.gameSeconds / runs;
   gPlaySpeed = total.gameSeconds / total.wallSeconds;
   gPlaySpeedNoPlan = total.gameSeconds / (total.wallSeconds - total.longestFrame);
+  gDriveSpeed = total.driveGameSeconds / total.driveWallSeconds;
+  gDriveSpeedNoPlan = total.driveGameSeconds / (total.driveWallSeconds - total.longestFrame);
   gBulletInPlaySpeed = total.gameSeconds / total.bulletSeconds;
   state.counters["game_s"] = gGameSeconds;
   state.counters["x_realtime"] = gPlaySpeed;
   state.counters["x_realtime_without_planning"] = gPlaySpeedNoPlan;
+  state.counters["drive_x_realtime"] = gDriveSpeed;
   state.counters["bullet_in_play_x_realtime"] = gBulletInPlaySpeed;
   state.counters["won"] = won;
 }
@@ -354,6 +366,8 @@ int main(int argc, char** argv) {
   if (gPlaySpeed > 0.0) {
     std::printf("  our frame / bare step:  %7.2f (%.2f without planning; goal: at most 1.25), Bullet alone replaying the drive\n",
                 gReplaySpeed / gPlaySpeed, gReplaySpeed / gPlaySpeedNoPlan);
+    std::printf("                          %7.2f (%.2f without planning), the frames from the seating on against the replay of them\n",
+                gReplaySpeed / gDriveSpeed, gReplaySpeed / gDriveSpeedNoPlan);
     std::printf("                          %7.2f (%.2f without planning), the play's own steps\n",
                 gBulletInPlaySpeed / gPlaySpeed, gBulletInPlaySpeed / gPlaySpeedNoPlan);
     std::printf("                          %7.2f (%.2f without planning), Bullet alone with the car standing\n",
