@@ -13,10 +13,8 @@
 
 namespace platform {
 
-Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }
 const Time& Component::time() const { return owner_->world().time(); }
-bool Component::isDestroyed() const { return destroyed_ || owner_ == nullptr || owner_->isDestroyed(); }
 void Component::describe(nlohmann::json& /*out*/) const {}
 
 std::string Component::kindName() const {
@@ -35,8 +33,6 @@ void Behaviour::setEnabled(bool enabled) {
   enabled_ = enabled;
   if (!isDestroyed()) world().behaviourEnabledChanged(*this);
 }
-
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy(); }
 
 const OperationTable& Behaviour::operations() const {
   static const OperationTable none;

@@ -33,10 +33,10 @@ class Component : public std::enable_shared_from_this<Component> {
   Component& operator=(const Component&) = delete;
 
   GameObject& gameObject() const { return *owner_; }
-  Transform& transform() const;
+  Transform& transform() const { return *transform_; }
   World& world() const;
   const Time& time() const;
-  bool isDestroyed() const;
+  bool isDestroyed() const { return destroyed_ || objectDestroyed_ || owner_ == nullptr; }
 
   // Adds what this component shows in the program's --dump document (label text, body state, ...).
   virtual void describe(nlohmann::json& out) const;
@@ -59,8 +59,13 @@ class Component : public std::enable_shared_from_this<Component> {
  private:
   friend class Behaviour;
   GameObject* owner_ = nullptr;
+  Transform* transform_ = nullptr;  // the owner's, set with it
   bool destroyed_ = false;  // destroyed on its own, while its object lives on
   bool script_ = false;     // a Behaviour
+  // The object's own state, copied here because the frame loop asks for it on every script it calls:
+  // kept by GameObject (attach, active changes) and World (destroy).
+  bool objectDestroyed_ = false;
+  bool objectActive_ = true;  // active in the hierarchy
 };
 
 class Behaviour : public Component {
@@ -70,7 +75,7 @@ class Behaviour : public Component {
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled);
   // Enabled and on an object that is active in the hierarchy.
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const { return enabled_ && objectActive_; }
 
   // The class's named operations; scripts with timed calls or named routines override it.
   virtual const OperationTable& operations() const;

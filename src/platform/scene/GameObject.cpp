@@ -27,6 +27,7 @@ void GameObject::applyActiveChange() {
   const bool now = computeActiveInHierarchy();
   if (now != activeInHierarchyCache_) {
     activeInHierarchyCache_ = now;
+    for (const auto& c : components_) c->objectActive_ = now;
     for (const auto& c : components_) c->onActiveInHierarchyChanged(now);
     if (now)
       world_->objectActivated(*this);
@@ -53,6 +54,9 @@ void GameObject::setLayerRecursively(int layer) {
 
 void GameObject::attach(std::shared_ptr<Component> component) {
   component->owner_ = this;
+  component->transform_ = &transform_;
+  component->objectDestroyed_ = destroyed_;
+  component->objectActive_ = activeInHierarchyCache_;
   components_.push_back(component);
   world_->componentAttached(*component);
 }

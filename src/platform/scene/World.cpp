@@ -59,6 +59,7 @@ GameObject& World::createObject(std::string name, Transform* parent) {
 void World::markDestroyed(GameObject& object) {
   if (object.destroyed_) return;
   object.destroyed_ = true;
+  for (const auto& c : object.components_) c->objectDestroyed_ = true;
   anyDestroyed_ = true;
   for (Transform* c : object.transform().children()) markDestroyed(c->gameObject());
 }

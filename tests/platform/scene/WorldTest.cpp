@@ -378,3 +378,36 @@ TEST(World, OnlyTheMomentsAScriptOverridesAreCalledAndEachOfThemIs) {
   EXPECT_EQ(late.lates, 6) << "protected overrides run";
   EXPECT_EQ(late.fixeds, 5) << "every fixed step after its start (the first frame's step comes before it)";
 }
+
+// A script answers isActiveAndEnabled and isDestroyed from its object's state as it is now, however
+// that state came about.
+TEST(World, ScriptsSeeTheirObjectsActiveAndDestroyedStateAtOnce) {
+  World world;
+  GameObject& off = world.createObject("off");
+  off.setActive(false);
+  GameObject& mover = world.createObject("mover");
+  auto& moving = mover.addComponent<Quiet>();
+  auto& addedWhileOff = off.addComponent<Quiet>();
+  EXPECT_FALSE(addedWhileOff.isActiveAndEnabled()) << "added to an inactive object";
+
+  mover.transform().setParent(&off.transform());
+  EXPECT_FALSE(moving.isActiveAndEnabled()) << "moved under an inactive parent";
+  off.setActive(true);
+  EXPECT_TRUE(moving.isActiveAndEnabled());
+  EXPECT_TRUE(addedWhileOff.isActiveAndEnabled());
+  moving.setEnabled(false);
+  EXPECT_FALSE(moving.isActiveAndEnabled()) << "disabled on its own";
+  moving.setEnabled(true);
+  mover.transform().setParent(nullptr);
+  off.setActive(false);
+  EXPECT_TRUE(moving.isActiveAndEnabled()) << "no longer under the inactive object";
+
+  world.destroy(off);
+  EXPECT_TRUE(addedWhileOff.isDestroyed());
+  EXPECT_FALSE(moving.isDestroyed());
+  auto& addedAfter = off.addComponent<Quiet>();
+  EXPECT_TRUE(addedAfter.isDestroyed()) << "added to an object already destroyed";
+  world.destroy(moving);
+  EXPECT_TRUE(moving.isDestroyed());
+  EXPECT_FALSE(mover.isDestroyed());
+}
