@@ -92,12 +92,12 @@ CarState Autopilot::readState(const Pose2& origin, const CarController& controll
   return s;
 }
 
-bool Autopilot::aboutToTouch(const CarState& state, const Pose2& rear) {
+bool Autopilot::aboutToTouch(const CarState& state, const Pose2& rear, glm::vec2 heading) {
   if (!level_ || std::abs(state.forwardSpeed) < 0.05f) return false;
   const float curvature = std::tan(radians(state.appliedSteering * state.steerLimitDegrees)) / car_.wheelbase;
   // About the distance the car needs to stop from its speed, and never more than the settings allow.
   const float reach = std::copysign(std::min(settings_.collisionLookahead, 0.08f + 0.25f * std::abs(state.forwardSpeed)), state.forwardSpeed);
-  const ArcWalk arc(rear, curvature);
+  const ArcWalk arc(rear, heading, curvature);
   for (int i = 1; i <= 3; ++i) {
     const Pose2 ahead = arc.at(reach * static_cast<float>(i) / 3.0f);
     if (nearby_.blocked(car_.footprintBox(ahead, 0.02f))) return true;
@@ -196,15 +196,17 @@ void Autopilot::fixedUpdate() {
       return;
     case State::Driving: {
       const CarState s = readState(lastPose_, *controller);
-      const Pose2 rear = car_.rearAxleOf(s.origin);
-      if (aboutToTouch(s, rear)) {
+      // One sine and cosine of the car's yaw serve every test of this step.
+      const glm::vec2 heading = headingVector(s.origin.yaw);
+      const Pose2 rear = car_.rearAxleOf(s.origin, heading);
+      if (aboutToTouch(s, rear, heading)) {
         platform::log::info("Autopilot: about to touch something, stopping to plan again");
         state_ = State::Stopping;
         hold(*controller, 0.6f);
         return;
       }
-      const bool near = nearby_.blocked(car_.footprintBox(rear, settings_.tracker.nearDistance));
-      const DriveCommand cmd = tracker_.update(s, dt, near);
+      const bool near = nearby_.blocked(car_.footprintBox(rear, heading, settings_.tracker.nearDistance));
+      const DriveCommand cmd = tracker_.update(s, rear, dt, near);
       controller->setInputs({cmd.steer, cmd.gas, cmd.brake, cmd.handbrake});
       if (tracker_.status() == Tracker::Status::OffTrack) {
         platform::log::info("Autopilot: off the path by " + fixed(tracker_.lateralError(), 2) + " m and " +

@@ -15,8 +15,6 @@ float wrapAngle(float a) {
 
 Pose2 advance(const Pose2& from, float curvature, float distance) { return ArcWalk(from, curvature).at(distance); }
 
-ArcWalk::ArcWalk(const Pose2& from, float curvature) : from_(from), curvature_(curvature), heading_(headingVector(from.yaw)) {}
-
 Pose2 ArcWalk::at(float distance) const {
   Pose2 to;
   if (std::abs(curvature_) < 1e-6f) {

@@ -37,7 +37,9 @@ Pose2 advance(const Pose2& from, float curvature, float distance);
 // cosine worked out once for the whole arc (the planner samples arcs every few centimetres).
 class ArcWalk {
  public:
-  ArcWalk(const Pose2& from, float curvature);
+  ArcWalk(const Pose2& from, float curvature) : ArcWalk(from, headingVector(from.yaw), curvature) {}
+  // The same with headingVector(from.yaw) handed in by a caller that has it.
+  ArcWalk(const Pose2& from, glm::vec2 heading, float curvature) : from_(from), curvature_(curvature), heading_(heading) {}
   Pose2 at(float distance) const;
 
  private:

@@ -16,11 +16,6 @@ namespace autopilot {
 
 float CarShape::maxCurvature() const { return std::tan(radians(maxSteerDegrees)) / wheelbase; }
 
-Pose2 CarShape::rearAxleOf(const Pose2& origin) const {
-  const glm::vec2 h = headingVector(origin.yaw);
-  return {origin.x - h.x * originAhead, origin.z - h.y * originAhead, origin.yaw};
-}
-
 Pose2 CarShape::originOf(const Pose2& rear) const {
   const glm::vec2 h = headingVector(rear.yaw);
   return {rear.x + h.x * originAhead, rear.z + h.y * originAhead, rear.yaw};
@@ -30,12 +25,6 @@ Rect CarShape::footprint(const Pose2& rear, float margin) const {
   const glm::vec2 h = headingVector(rear.yaw);
   const float middle = length * 0.5f - rearOverhang;  // the box's centre ahead of the rear axle
   return Rect{rear.position() + h * middle, {width * 0.5f + margin, length * 0.5f + margin}, rear.yaw};
-}
-
-Box2 CarShape::footprintBox(const Pose2& rear, float margin) const {
-  const glm::vec2 h = headingVector(rear.yaw);
-  const float middle = length * 0.5f - rearOverhang;
-  return Box2(rear.position() + h * middle, {width * 0.5f + margin, length * 0.5f + margin}, h);
 }
 
 bool carBlocked(const CarShape& car, const ObstacleMap& obstacles, const Pose2& origin, float margin) {

@@ -33,12 +33,22 @@ struct CarShape {
 
   float maxCurvature() const;
   float turningRadius() const { return 1.0f / maxCurvature(); }
-  Pose2 rearAxleOf(const Pose2& origin) const;
+  Pose2 rearAxleOf(const Pose2& origin) const { return rearAxleOf(origin, headingVector(origin.yaw)); }
+  // The same with the pose's headingVector() handed in by a caller that has it (the yaw is kept, so
+  // the rear axle's heading vector is the origin's).
+  Pose2 rearAxleOf(const Pose2& origin, glm::vec2 heading) const {
+    return {origin.x - heading.x * originAhead, origin.z - heading.y * originAhead, origin.yaw};
+  }
   Pose2 originOf(const Pose2& rearAxle) const;
   // The car's footprint at a rear-axle pose, grown by `margin` on every side.
   Rect footprint(const Pose2& rearAxle, float margin) const;
   // The same footprint ready for overlap tests (Box2(footprint(...)) with one sine and cosine).
-  Box2 footprintBox(const Pose2& rearAxle, float margin) const;
+  Box2 footprintBox(const Pose2& rearAxle, float margin) const { return footprintBox(rearAxle, headingVector(rearAxle.yaw), margin); }
+  // The same with the pose's headingVector() handed in: no sine or cosine.
+  Box2 footprintBox(const Pose2& rearAxle, glm::vec2 heading, float margin) const {
+    const float middle = length * 0.5f - rearOverhang;  // the box's centre ahead of the rear axle
+    return Box2(rearAxle.position() + heading * middle, {width * 0.5f + margin, length * 0.5f + margin}, heading);
+  }
 };
 
 struct PlannerSettings {

@@ -105,7 +105,7 @@ float Tracker::steeringFor(float curvature, float limitDegrees) const {
   return std::clamp(wheel / std::max(limitDegrees, 1.0f), -1.0f, 1.0f);
 }
 
-DriveCommand Tracker::update(const CarState& state, float dt, bool obstaclesNear) {
+DriveCommand Tracker::update(const CarState& state, const Pose2& rear, float dt, bool obstaclesNear) {
   DriveCommand cmd;
   cmd.steer = state.appliedSteering;
   if (status_ != Status::Driving) {
@@ -114,7 +114,6 @@ DriveCommand Tracker::update(const CarState& state, float dt, bool obstaclesNear
   }
   const Stretch& st = stretches_[static_cast<std::size_t>(stretch_)];
   const int d = st.direction;
-  const Pose2 rear = car_.rearAxleOf(state.origin);
   index_ = nearestIndex(rear, st);
   const Pose2& ref = path_[static_cast<std::size_t>(index_)].pose;
   const glm::vec2 refHeading = headings_[static_cast<std::size_t>(index_)];

@@ -68,7 +68,12 @@ class Tracker {
 
   // The inputs for the next physics step of `dt` seconds. `obstaclesNear` says whether obstacles are
   // within the settings' near distance (the caller knows the level).
-  DriveCommand update(const CarState& state, float dt, bool obstaclesNear);
+  DriveCommand update(const CarState& state, float dt, bool obstaclesNear) {
+    return update(state, car_.rearAxleOf(state.origin), dt, obstaclesNear);
+  }
+  // The same with the rear axle's pose (CarShape::rearAxleOf(state.origin)) handed in by a caller that
+  // has it.
+  DriveCommand update(const CarState& state, const Pose2& rear, float dt, bool obstaclesNear);
   Status status() const { return status_; }
   const std::vector<PathPoint>& path() const { return path_; }
   // The stretch being driven (0-based) and how many there are.

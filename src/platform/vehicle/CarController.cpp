@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.hpp"
+#include "platform/core/SameBits.hpp"
 #include "platform/physics/BulletBridge.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
@@ -359,23 +360,37 @@ bool frameIn(const Transform& t, const Transform& ancestor, RigidFrame& out) {
 
 }  // namespace
 
-std::pair<glm::vec3, glm::quat> CarController::wheelCarPose(int i) const {
+std::pair<glm::vec3, glm::quat> CarController::wheelCarPose(int i, const glm::vec3& centerOfMass, const glm::vec3& scale) {
   // The body's frame is the car's own moved to the centre of mass, unscaled (as the physics places the
   // car): the wheel hangs below its mount by the suspension's length this step, turned about up by its
   // steering and about its axle by its spin.
   const btWheelInfo& w = rig_->vehicle->getWheelInfo(i);
   const btVector3 p = w.m_chassisConnectionPointCS + w.m_wheelDirectionCS * w.m_raycastInfo.m_suspensionLength;
-  const glm::vec3 position = body_.get()->centerOfMass() + glm::vec3(p.x(), p.y(), p.z()) / transform().lossyScale();
-  const glm::quat steer = glm::angleAxis(w.m_steering, glm::vec3(0.0f, 1.0f, 0.0f));
-  const glm::quat spin = glm::angleAxis(w.m_rotation, glm::vec3(1.0f, 0.0f, 0.0f));
-  return {position, steer * spin};
+  const glm::vec3 position = centerOfMass + glm::vec3(p.x(), p.y(), p.z()) / scale;
+  // Steering holds still for long stretches (the rear wheels never steer); spin moves whenever the car
+  // rolls.
+  WheelTurn& turn = wheelTurns_[static_cast<std::size_t>(i)];
+  if (!turn.valid || !sameBits(turn.steering, w.m_steering)) {
+    turn.steering = w.m_steering;
+    turn.half = {std::cos(w.m_steering * 0.5f), std::sin(w.m_steering * 0.5f)};
+    turn.valid = true;
+  }
+  const float spinHalf = w.m_rotation * 0.5f;
+  const float c = std::cos(spinHalf), s = std::sin(spinHalf);
+  // The product of the turn about up (cos, 0, sin, 0) and the spin about x (c, s, 0, 0), written out:
+  // the terms with a zero factor drop.
+  const glm::quat rotation(turn.half.x * c, turn.half.x * s, turn.half.y * c, -(turn.half.y * s));
+  return {position, rotation};
 }
 
 void CarController::lateUpdate() {
   const long steps = physics_ ? physics_->stepCount() : -1;
   if (steps >= 0 && steps == wheelsPlacedAtStep_) return;
   wheelsPlacedAtStep_ = steps;
-  const bool simulated = rig_ && body_;
+  const Rigidbody* body = body_.get();
+  const bool simulated = rig_ && body;
+  const glm::vec3 centerOfMass = simulated ? body->centerOfMass() : glm::vec3(0.0f);
+  const glm::vec3 scale = simulated ? transform().lossyScale() : glm::vec3(1.0f);
   // The wheel models usually share one parent: its frame in the car's is worked out once.
   const Transform* framedParent = nullptr;
   bool inCarFrame = false;
@@ -394,7 +409,7 @@ void CarController::lateUpdate() {
     // A wheel model under the car is placed in the car's frame: its world pose follows from the car's,
     // with no world pose worked out here only to be turned back into a local one.
     if (simulated && t.parent() && inCarFrame) {
-      const auto [position, rotation] = wheelCarPose(i);
+      const auto [position, rotation] = wheelCarPose(i, centerOfMass, scale);
       t.setLocalPosition(fromCar.position + fromCar.rotation * position);
       t.setLocalRotation(fromCar.rotation * rotation);
       continue;

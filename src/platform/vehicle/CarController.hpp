@@ -25,6 +25,7 @@
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/scene/Component.hpp"
@@ -154,8 +155,9 @@ class CarController : public Behaviour {
   void unbind();
   void drive(float dt);
   float engineTorqueAt(float rpm) const;
-  // A wheel's pose in the car's frame (steering and spin included); only with a body and its rig.
-  std::pair<glm::vec3, glm::quat> wheelCarPose(int wheel) const;
+  // A wheel's pose in the car's frame (steering and spin included), from the body's centre of mass and
+  // the car's world scale; only with a body and its rig.
+  std::pair<glm::vec3, glm::quat> wheelCarPose(int wheel, const glm::vec3& centerOfMass, const glm::vec3& scale);
 
   Definition def_;
   struct Rig;  // the simulation's vehicle and its wheel rays
@@ -164,6 +166,14 @@ class CarController : public Behaviour {
   std::unique_ptr<Rig> rig_;
   std::array<Ref<GameObject>, 4> wheelObjects_;
   long wheelsPlacedAtStep_ = -1;  // the physics step count when the wheel models were last placed
+  // Each wheel's steering angle (radians) as last placed, and the cosine and sine of its half: the turn
+  // about up, worked out again only for an angle that differs bit for bit.
+  struct WheelTurn {
+    float steering = 0.0f;
+    glm::vec2 half{1.0f, 0.0f};
+    bool valid = false;
+  };
+  std::array<WheelTurn, 4> wheelTurns_{};
 
   CarInputs inputs_;
   bool engineRunning_ = false;
