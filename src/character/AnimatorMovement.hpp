@@ -19,7 +19,8 @@
 // Root motion (onAnimatorMove; this script takes it, the animator applies none): following physics,
 // the body's velocity becomes the root motion's position change / dt in x and z, keeping the body's
 // own vertical velocity (a frame of zero time is skipped); the rotation change is dropped. Otherwise
-// the model moves by the position change and turns by the rotation change.
+// the model moves by the position change and turns by the rotation change (a change of exactly
+// nothing leaves its pose untouched).
 #include "platform/anim/Animator.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/scene/GameObject.hpp"

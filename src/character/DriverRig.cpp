@@ -29,6 +29,9 @@ DriverRig buildDriver(platform::World& world, const DriverRigOptions& options) {
   rig.model = &platform::buildHumanoid(world, {.name = "DriverModel"}, &rig.rigRoot->transform());
   stand(*rig.model);
   auto& animator = rig.model->addComponent<platform::Animator>(driverController());
+  // Nothing of the game reads the driver's limbs and no collider sits on them: they are posed for
+  // drawing only.
+  animator.setCulling(platform::Animator::Culling::PoseWhenDrawn);
   rig.model->addComponent<AnimatorMovement>();
 
   rig.body = &world.createObject("DriverBody", &rig.rigRoot->transform());

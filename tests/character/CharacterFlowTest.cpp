@@ -2,6 +2,7 @@
 
 #include "CharacterFixture.hpp"
 #include "character/DriverAnimator.hpp"
+#include "platform/core/SameBits.hpp"
 
 using namespace character_test;
 
@@ -60,14 +61,25 @@ TEST_F(CharacterWorld, DriverWalksToTheDoorGetsInSitsAndGetsOutAgain) {
   driver.rigRoot->transform().setLocalPosition(glm::vec3(0.0f));
   EXPECT_NEAR(glm::distance(driver.model->transform().position(), seated), 0.0f, 1e-4f) << "still in the seat";
 
-  // The wheel turns the arms.
+  // The wheel turns the arms, as a draw shows them (the limbs are posed for drawing only).
   platform::Transform& arm = driver.model->transform().findDescendant("upperArmLeft")->gameObject().transform();
+  auto drawnArm = [&] {
+    world.system<platform::AnimationSystem>()->writePendingPoses();
+    return arm.localRotation();
+  };
   character().steering = -1.0f;
   run(60);
-  const glm::quat left = arm.localRotation();
+  const glm::quat left = drawnArm();
   character().steering = 1.0f;
   run(60);
-  EXPECT_LT(std::abs(glm::dot(left, arm.localRotation())), 0.99f);
+  EXPECT_LT(std::abs(glm::dot(left, drawnArm())), 0.99f);
+  // The seated clips have no root motion: the model keeps its seat to the last bit.
+  const platform::Transform& model = driver.model->transform();
+  const glm::vec3 seatPosition = model.localPosition();
+  const glm::quat seatRotation = model.localRotation();
+  run(30);
+  EXPECT_TRUE(platform::sameBits(model.localPosition(), seatPosition));
+  EXPECT_TRUE(platform::sameBits(model.localRotation(), seatRotation));
 
   // Getting out hands control back beside the car.
   character().InterruptInteraction();

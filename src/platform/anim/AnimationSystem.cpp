@@ -38,6 +38,12 @@ void AnimationSystem::animate(World& /*world*/, float dt) {
   advanceAll(players_, dt);
 }
 
+void AnimationSystem::writePendingPoses() {
+  // Disabled animators too: a pose evaluated before the animator was switched off is still owed.
+  for (const auto& w : animators_)
+    if (auto strong = w.lock(); strong && strong->posePending()) strong->writePose();
+}
+
 void AnimationSystem::add(Animator& animator) {
   animators_.push_back(std::static_pointer_cast<Animator>(animator.shared_from_this()));
 }

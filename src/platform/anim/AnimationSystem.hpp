@@ -17,6 +17,10 @@ class ClipPlayer;
 class AnimationSystem : public WorldSystem {
  public:
   void animate(World& world, float dt) override;
+  // Writes the poses that animators in PoseWhenDrawn culling have kept since their last evaluation
+  // (see Animator.hpp), for something about to look at the parts: a draw of the 3D view, a scene dump.
+  // Cost: one check per animator, plus the pose of each pending one.
+  void writePendingPoses();
 
   void add(Animator& animator);
   void remove(const Animator& animator);

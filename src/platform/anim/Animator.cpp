@@ -10,6 +10,7 @@
 #include "platform/anim/AnimationEvents.hpp"
 #include "platform/anim/AnimationSystem.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/SameBits.hpp"
 #include "platform/scene/GameObject.hpp"
 #include "platform/scene/World.hpp"
 
@@ -61,6 +62,8 @@ void Animator::onDetached() {
 
 void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
   static std::uint64_t serials = 0;
+  // The pending pose is the old controller's last frame, as AlwaysAnimate would have left it.
+  writePose();
   controller_ = std::move(controller);
   controllerSerial_ = ++serials;
   parameters_.clear();
@@ -159,6 +162,12 @@ void Animator::setDamped(ParameterValue& p, float value, float dampTime, float d
     return;
   }
   if (!(deltaTime > 0.0f)) return;
+  // At rest on its target the spring stays there (smoothDamp would give the target and a velocity of
+  // +0 too); a driver's drive values sit at 0 for whole drives.
+  if (sameBits(p.value, value) && p.velocity == 0.0f) {
+    p.velocity = 0.0f;
+    return;
+  }
   p.value = smoothDamp(p.value, value, p.velocity, dampTime, deltaTime);
 }
 
@@ -221,6 +230,24 @@ void Animator::setSpeed(float speed) {
     return;
   }
   speed_ = speed;
+}
+
+void Animator::setCulling(Culling culling) {
+  culling_ = culling;
+  if (culling_ == Culling::AlwaysAnimate) writePose();
+}
+
+void Animator::writePose() {
+  if (!posePending_) return;
+  posePending_ = false;
+  if (isDestroyed() || !controller_) return;
+  writeLayers(pendingLayers_);
+}
+
+void Animator::writeLayers(const std::vector<PlayedLayer>& layers) {
+  binderLayers_.clear();
+  for (const PlayedLayer& l : layers) binderLayers_.push_back({l.clip, l.clip->localTime(l.playbackTime), l.weight});
+  binder_.apply(gameObject(), binderLayers_, true);
 }
 
 void Animator::motionWeights(const AnimatorController::State& state, std::vector<Weighted>& out) const {
@@ -325,7 +352,7 @@ void Animator::step(Playback& playback, float dt, float stateWeight, FrameWork& 
     const double to = playback.time * length;
     work.root = sum(work.root, scaled(w.clip->rootDelta(from, to), w.weight * stateWeight));
     w.clip->eventsBetween(from, to, work.events);
-    work.layers.push_back({w.clip, w.clip->localTime(to), w.weight * stateWeight});
+    work.layers.push_back({w.clip, to, w.weight * stateWeight});
   }
 }
 
@@ -458,11 +485,19 @@ void Animator::evaluate(float dt) {
     }
   }
 
-  binder_.apply(gameObject(), work_.layers, true);
+  if (culling_ == Culling::AlwaysAnimate) {
+    writeLayers(work_.layers);
+  } else {
+    // Kept by swapping: the next evaluation clears work_.layers before it fills them again.
+    std::swap(pendingLayers_, work_.layers);
+    posePending_ = true;
+  }
 
   Transform& self = transform();
-  deltaRotation_ = yawRotation(work_.root.yaw);
-  deltaPosition_ = self.rotation() * work_.root.position;
+  // No turn and no travel (clips without root motion) are exactly the identity and zero: the
+  // object's world rotation is not needed for them.
+  if (!sameBits(work_.root.yaw, 0.0f)) deltaRotation_ = yawRotation(work_.root.yaw);
+  if (!sameBits(work_.root.position, glm::vec3(0.0f))) deltaPosition_ = self.rotation() * work_.root.position;
   velocity_ = dt > 0.0f ? deltaPosition_ / dt : glm::vec3(0.0f);
 
   const auto events = work_.events;
@@ -471,7 +506,10 @@ void Animator::evaluate(float dt) {
 
   const bool taken = rootMotionTaken();
   World::sendToScripts(gameObject(), "onAnimatorMove", [](Behaviour& b) { b.onAnimatorMove(); });
-  if (!taken && applyRootMotion_ && !isDestroyed()) {
+  const bool noMove = deltaPosition_ == glm::vec3(0.0f) && deltaRotation_ == glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  // A move of exactly nothing leaves the pose alone: the round trip through world space would only
+  // cost a parent inverse and wear the local pose's last bits.
+  if (!taken && applyRootMotion_ && !noMove && !isDestroyed()) {
     // Read before the move: a world rotation does not depend on the local position.
     const glm::quat rotation = self.rotation();
     self.setPosition(self.position() + deltaPosition_);

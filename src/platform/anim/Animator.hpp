@@ -19,10 +19,21 @@
 //     line per name);
 //  5. the scripts of the object get onAnimatorMove. If one of them is a RootMotionReceiver it takes the
 //     root motion and the engine applies none; otherwise, with applyRootMotion on (the default), the
-//     engine moves the object by the deltas.
+//     engine moves the object by the deltas (a move of exactly nothing leaves its pose untouched).
 //
 // Parameters are looked up by name (or by index, for scripts that set them every frame); an unknown name
 // or a parameter of another type writes one error line per name and reads as 0 / false. Main thread only.
+//
+// Culling (when the parts are posed, step 2):
+//   AlwaysAnimate (the default): evaluate writes the pose at once, as above.
+//   PoseWhenDrawn: states, transitions, events and root motion advance every frame as above, but the
+//     pose is only kept (the mix of the frame's layers, a pure function of them and the rest poses) and
+//     written when something is about to look at it: the windowed render path writes pending poses just
+//     before it draws the 3D view, a state dump before it describes the scene, and writePose() on
+//     request. A frame in which nothing is drawn (headless) writes none, so between evaluate and the
+//     next draw the parts hold the last pose written. Scripts that read or write the parts' transforms
+//     (the animated object's own, when a clip poses it), or colliders on the parts, need AlwaysAnimate. A new controller, or switching back to
+//     AlwaysAnimate, writes the pending pose first, so no pose is lost.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -102,6 +113,15 @@ class Animator : public Behaviour {
   float speed() const { return speed_; }
   void setSpeed(float speed);
 
+  // ---- culling (see the top of this file)
+  enum class Culling { AlwaysAnimate, PoseWhenDrawn };
+  Culling culling() const { return culling_; }
+  void setCulling(Culling culling);
+  // True when an evaluation's pose has not been written yet (PoseWhenDrawn only).
+  bool posePending() const { return posePending_; }
+  // Writes the pending pose, if any; O(parts x layers) when there is one, nothing otherwise.
+  void writePose();
+
   // One frame; called by the AnimationSystem (tests may call it directly).
   void evaluate(float dt);
 
@@ -126,10 +146,17 @@ class Animator : public Behaviour {
     const AnimationClip* clip = nullptr;
     float weight = 0.0f;
   };
+  // A clip's share of the frame's pose, at its playback time (seconds, counting every pass); the time
+  // within the clip is worked out only when the pose is written.
+  struct PlayedLayer {
+    const AnimationClip* clip = nullptr;
+    double playbackTime = 0.0;
+    float weight = 0.0f;
+  };
   struct FrameWork {
     RootDelta root;
     std::vector<const AnimationEvent*> events;
-    std::vector<PoseBinder::Layer> layers;
+    std::vector<PlayedLayer> layers;
     std::vector<Weighted> weights;
   };
 
@@ -153,6 +180,8 @@ class Animator : public Behaviour {
   // Whether an active, enabled script of the object is a RootMotionReceiver (step 5).
   bool rootMotionTaken();
   void fireEvents(const std::vector<const AnimationEvent*>& events);
+  // Poses the parts from `layers` (step 2).
+  void writeLayers(const std::vector<PlayedLayer>& layers);
   void warnOnce(const std::string& what) const;
 
   std::shared_ptr<const AnimatorController> controller_;
@@ -165,6 +194,12 @@ class Animator : public Behaviour {
   PoseBinder binder_;
   bool partsBound_ = false;  // every clip's parts were bound (on the first frame of a controller)
   FrameWork work_;
+  Culling culling_ = Culling::AlwaysAnimate;
+  // The layers of the last evaluation whose pose is still to be written (PoseWhenDrawn); their clips
+  // belong to controller_, which a new controller writes before it lets go of.
+  std::vector<PlayedLayer> pendingLayers_;
+  bool posePending_ = false;
+  std::vector<PoseBinder::Layer> binderLayers_;  // writeLayers' scratch
   // The object's components at the last look for receivers, and which of them are receivers.
   struct ReceiverCheck {
     std::weak_ptr<Component> component;

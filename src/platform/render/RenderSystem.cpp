@@ -8,6 +8,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/anim/AnimationSystem.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/files/Files.hpp"
 #include "platform/render/GlRenderer.hpp"
@@ -233,6 +234,9 @@ void RenderSystem::beginGuiFrame(World& world) {
 void RenderSystem::render(World& world) {
   window_.refreshSize();
   if (gl_) {
+    // Animators that pose their parts only for a draw (Animator::Culling::PoseWhenDrawn) do it now,
+    // so the view shows this frame's pose.
+    if (auto* animation = world.system<AnimationSystem>()) animation->writePendingPoses();
     FrameData frame = gatherFrame(world);
     gl_->drawFrame(frame, stats_);
     lastFrame_ = std::move(frame);

@@ -11,6 +11,7 @@
 #include "platform/anim/ClipPlayer.hpp"
 #include "platform/anim/IntroCamera.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/core/SameBits.hpp"
 #include "platform/scene/World.hpp"
 
 using namespace platform;
@@ -469,4 +470,94 @@ TEST(AnimWithoutSystem, AnAnimatorInAWorldWithoutTheSystemSaysSo) {
   log::Capture cap;
   world.createObject("model").addComponent<Animator>();
   EXPECT_EQ(cap.count("Animator on model: the world has no AnimationSystem, so it will not play"), 1);
+}
+
+TEST_F(AnimWorld, APoseKeptForTheDrawIsWrittenByTheSystemOrOnRequestAsTheDefaultWritesItAtOnce) {
+  auto swing = clip("swing", 1.0f, true);
+  swing->curves.push_back({"arm", {}, eulerKeys({{0.0f, {-30, 0, 0}}, {1.0f, {30, 0, 0}}})});
+  swing->events = {{0.5f, "Hit"}};
+  auto c = std::make_shared<AnimatorController>("c");
+  c->addState({.name = "Swing", .motion = Motion::single(swing)});
+  auto model = [&](const char* name) -> std::pair<Animator*, Transform*> {
+    GameObject& m = world.createObject(name);
+    Transform& arm = world.createObject("arm", &m.transform()).transform();
+    m.addComponent<EventSink>();
+    return {&m.addComponent<Animator>(c), &arm};
+  };
+  auto [always, alwaysArm] = model("always");
+  auto [drawn, drawnArm] = model("drawn");
+  drawn->setCulling(Animator::Culling::PoseWhenDrawn);
+  auto& system = *world.system<AnimationSystem>();
+
+  run(40);
+  EXPECT_FALSE(always->posePending());
+  EXPECT_NE(alwaysArm->localRotation(), kIdentity) << "the default poses in every frame";
+  EXPECT_TRUE(drawn->posePending());
+  EXPECT_EQ(drawnArm->localRotation(), kIdentity) << "nothing drawn, nothing posed";
+  EXPECT_EQ(drawn->gameObject().getComponent<EventSink>()->hits, 1) << "events still fire";
+  EXPECT_EQ(drawn->currentNormalizedTime(), always->currentNormalizedTime());
+
+  drawn->writePose();
+  EXPECT_FALSE(drawn->posePending());
+  EXPECT_TRUE(sameBits(drawnArm->localRotation(), alwaysArm->localRotation())) << "the same pose, bit for bit";
+
+  run(7);
+  drawn->setEnabled(false);  // switched off after this frame's evaluation: the pose is still owed
+  system.writePendingPoses();
+  EXPECT_TRUE(sameBits(drawnArm->localRotation(), alwaysArm->localRotation()));
+  drawn->setEnabled(true);
+
+  run(5);
+  drawn->setCulling(Animator::Culling::AlwaysAnimate);
+  EXPECT_FALSE(drawn->posePending()) << "back to the default: the kept pose is written";
+  EXPECT_TRUE(sameBits(drawnArm->localRotation(), alwaysArm->localRotation()));
+  run(1);
+  EXPECT_TRUE(sameBits(drawnArm->localRotation(), alwaysArm->localRotation()));
+
+  // A new controller writes the old one's kept pose first: it is the last thing the old one showed.
+  drawn->setCulling(Animator::Culling::PoseWhenDrawn);
+  run(3);
+  const glm::quat shown = alwaysArm->localRotation();
+  drawn->setController(c);
+  EXPECT_TRUE(sameBits(drawnArm->localRotation(), shown));
+}
+
+TEST_F(AnimWorld, AMoveOfExactlyNothingLeavesTheObjectsPoseUntouched) {
+  auto still = clip("still", 1.0f, true);
+  still->curves.push_back({"arm", {}, eulerKeys({{0.0f, {10, 0, 0}}, {1.0f, {20, 0, 0}}})});
+  auto c = std::make_shared<AnimatorController>("c");
+  c->addState({.name = "Still", .motion = Motion::single(still)});
+  // Under a turning, unevenly scaled parent a round trip through world space wears the last bits.
+  GameObject& car = world.createObject("car");
+  car.transform().setLocalScale({1.3f, 0.7f, 1.1f});
+  GameObject& model = world.createObject("model", &car.transform());
+  model.transform().setLocalPosition({0.37f, 0.11f, -0.93f});
+  model.transform().setLocalRotation(quatFromEuler({3.0f, 71.0f, -2.0f}));
+  world.createObject("arm", &model.transform());
+  model.addComponent<Animator>(c);
+  const glm::vec3 position = model.transform().localPosition();
+  const glm::quat rotation = model.transform().localRotation();
+  for (int i = 0; i < 120; ++i) {
+    car.transform().setRotation(quatFromEuler({0.0f, 1.7f * static_cast<float>(i), 0.5f}));
+    car.transform().setPosition({0.013f * static_cast<float>(i), 0.0f, 0.007f * static_cast<float>(i)});
+    world.frame(kFrame);
+  }
+  EXPECT_TRUE(sameBits(model.transform().localPosition(), position));
+  EXPECT_TRUE(sameBits(model.transform().localRotation(), rotation));
+}
+
+TEST_F(AnimWorld, ADampedFloatAtRestOnItsTargetStaysButOneStillMovingPassesOn) {
+  auto c = std::make_shared<AnimatorController>("c");
+  c->addFloat("Steer");
+  c->addState({.name = "Idle", .motion = Motion::single(clip("idle", 1.0f, true))});
+  Animator& a = world.createObject("model").addComponent<Animator>(c);
+  a.setFloat("Steer", 0.25f);
+  for (int i = 0; i < 10; ++i) a.setFloat("Steer", 0.25f, 0.1f, kFrame);
+  EXPECT_TRUE(sameBits(a.getFloat("Steer"), 0.25f)) << "at rest on the target";
+
+  // Swung toward 1 and then asked for the value it holds now: the spring's speed carries it on.
+  for (int i = 0; i < 3; ++i) a.setFloat("Steer", 1.0f, 0.1f, kFrame);
+  const float now = a.getFloat("Steer");
+  a.setFloat("Steer", now, 0.1f, kFrame);
+  EXPECT_GT(a.getFloat("Steer"), now);
 }

@@ -8,7 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
+#include "platform/anim/AnimationSystem.hpp"
+#include "platform/anim/Animator.hpp"
 #include "platform/files/Files.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/FrameData.hpp"
@@ -123,4 +126,32 @@ TEST(RenderScreenshot, TheDemoSceneDrawsTheCarItsShadowTheSkyAndTheLabel) {
       << "shadow " << inShadow.luminance() << " sun " << inSun.luminance();
   const Rgb roofPaint = average(top, pixelOf({0.0f, 1.43f, -0.8f}), 3);
   EXPECT_GT(roofPaint.r, 1.8f * roofPaint.g) << "the red roof seen from above";
+}
+
+// Animators that pose their parts only for a draw: a windowed frame writes the pose before it draws the
+// view, a headless one leaves it kept.
+TEST(RenderScreenshot, AWindowedFrameWritesThePosesKeptForTheDraw) {
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  auto swing = std::make_shared<AnimationClip>();
+  swing->name = "swing";
+  swing->loop = true;
+  swing->curves.push_back({"arm", {}, eulerKeys({{0.0f, {-30, 0, 0}}, {1.0f, {30, 0, 0}}})});
+  auto controller = std::make_shared<AnimatorController>("c");
+  controller->addState({.name = "Swing", .motion = Motion::single(swing)});
+  for (const bool windowed : {true, false}) {
+    World world;
+    world.addSystem(std::make_unique<AnimationSystem>());
+    RenderOptions options;
+    options.headless = !windowed;
+    auto render = std::make_unique<RenderSystem>(options);
+    ASSERT_EQ(render->windowed(), windowed) << "no window: is a display (Xvfb) running?";
+    world.addSystem(std::move(render));
+    GameObject& model = world.createObject("model");
+    const Transform& arm = world.createObject("arm", &model.transform()).transform();
+    Animator& animator = model.addComponent<Animator>(controller);
+    animator.setCulling(Animator::Culling::PoseWhenDrawn);
+    for (int i = 0; i < 10; ++i) world.frame(1.0f / 60.0f);
+    EXPECT_EQ(animator.posePending(), !windowed) << (windowed ? "windowed" : "headless");
+    EXPECT_EQ(arm.localRotation() != glm::quat(1.0f, 0.0f, 0.0f, 0.0f), windowed) << (windowed ? "windowed" : "headless");
+  }
 }
