@@ -32,8 +32,9 @@
 //     before it draws the 3D view, a state dump before it describes the scene, and writePose() on
 //     request. A frame in which nothing is drawn (headless) writes none, so between evaluate and the
 //     next draw the parts hold the last pose written. Scripts that read or write the parts' transforms
-//     (the animated object's own, when a clip poses it), or colliders on the parts, need AlwaysAnimate. A new controller, or switching back to
-//     AlwaysAnimate, writes the pending pose first, so no pose is lost.
+//     (the animated object's own, when a clip poses it), or colliders on the parts, need AlwaysAnimate.
+//     A new controller, or switching back to AlwaysAnimate, writes the pending pose first, so no pose
+//     is lost.
 #include <cstdint>
 #include <memory>
 #include <optional>
