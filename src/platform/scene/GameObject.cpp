@@ -57,6 +57,7 @@ void GameObject::attach(std::shared_ptr<Component> component) {
   component->transform_ = &transform_;
   component->objectDestroyed_ = destroyed_;
   component->objectActive_ = activeInHierarchyCache_;
+  if (const Behaviour* script = component->asBehaviour()) scriptMoments_ |= script->moments_;
   components_.push_back(component);
   world_->componentAttached(*component);
 }

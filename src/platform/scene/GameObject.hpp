@@ -38,6 +38,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
   // Physics layer 0..31.
   int layer() const { return layer_; }
+  // The moments taken by any script ever added here (Behaviour::Moment bits): a report no script of the
+  // object takes is not looked for among its components.
+  unsigned scriptMoments() const { return scriptMoments_; }
   void setLayer(int layer);
   void setLayerRecursively(int layer);
 
@@ -107,6 +110,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   int layer_ = 0;
   // Cached so that changes of a parent can be told from no change at all.
   bool activeInHierarchyCache_ = true;
+  unsigned scriptMoments_ = 0;
 };
 
 }  // namespace platform

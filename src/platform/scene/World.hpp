@@ -165,6 +165,7 @@ class World {
   template <class F>
   static void sendToScripts(GameObject& object, const char* momentName, F&& moment,
                             Behaviour::Moment only = Behaviour::kEveryMoment) {
+    if (only != Behaviour::kEveryMoment && (object.scriptMoments() & only) == 0) return;
     // A script may add components while it runs: they come after these and wait for the next report.
     // None leaves the list before the end of the frame.
     const std::size_t count = object.components().size();
