@@ -44,6 +44,11 @@ constexpr long kRestingCheckEvery = 4;
 bool finite(const glm::vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
+bool finite(const btMatrix3x3& m) {
+  for (int r = 0; r < 3; ++r)
+    if (!std::isfinite(m[r].x()) || !std::isfinite(m[r].y()) || !std::isfinite(m[r].z())) return false;
+  return true;
+}
 bool finite(const glm::quat& q) {
   return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
 }
@@ -118,7 +123,7 @@ class TriggerAwareDispatcher final : public btCollisionDispatcher {
 void PoseStamp::capture(const Transform& from, const Transform* stop) {
   levels.clear();
   for (const Transform* t = &from; t && t != stop; t = t->parent())
-    levels.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
+    levels.push_back(PoseStamp::Level::of(*t));
 }
 
 // ---------------------------------------------------------------- pair filter
@@ -657,7 +662,9 @@ bool Engine::syncPoses() {
     if (change == PoseStamp::Change::Hierarchy) structure = topologyDirty_ = true;
     if (change != PoseStamp::Change::None) {
       const btTransform frame = bodyFrameOf(b);
-      if (finite(toGlm(frame.getOrigin())) && finite(toGlm(frame.getRotation()))) {
+      // What Bullet is handed is checked as it is, the basis itself: turning it back into a quaternion
+      // costs more and tells nothing more.
+      if (finite(toGlm(frame.getOrigin())) && finite(frame.getBasis())) {
         body.setWorldTransform(frame);
         body.setInterpolationWorldTransform(frame);
         b.warnedBadPose = false;
@@ -739,8 +746,7 @@ void Engine::rebuildStatics() {
       }
       chain = static_cast<std::uint32_t>(it - chains_.begin());
     }
-    statics_.push_back({&c, c.gameObject, &t, t.parent(), c.layer, t.localPosition(), t.localRotation(),
-                        t.localScale(), chain, 0, 0});
+    statics_.push_back({&c, c.gameObject, &t, t.parent(), c.layer, PoseStamp::Level::of(t), chain, 0, 0});
     ++movingStatics_;
     c.poseDirty = false;
     // Anything may have moved while the list was out of date.
@@ -763,8 +769,11 @@ bool Engine::syncStatics() {
       structure = topologyDirty_ = true;
       return;
     }
-    bool moved = !sameBits(w.position, t.localPosition()) || !sameBits(w.rotation, t.localRotation()) ||
-                 !sameBits(w.scale, t.localScale());
+    bool moved = false;
+    if (w.local.version != t.localVersion()) {
+      moved = !w.local.sameValues(t);
+      if (!moved) w.local.version = t.localVersion();
+    }
     if (w.chain != StaticWatch::kNoChain) {
       ChainWatch& chain = chains_[w.chain];
       if (chain.checkedAt != posePass_) {
@@ -788,9 +797,7 @@ bool Engine::syncStatics() {
     if (w.stillPasses >= kRestingAfterPasses) ++movingStatics_;
     w.stillPasses = 0;
     ColliderSlot& c = *w.slot;
-    w.position = t.localPosition();
-    w.rotation = t.localRotation();
-    w.scale = t.localScale();
+    w.local = PoseStamp::Level::of(t);
     if (t.lossyScale() != c.shapeScale) {
       c.shapeDirty = true;
       structure = structurePending_ = true;
@@ -886,11 +893,14 @@ void Engine::gatherReports() {
       raw_.push_back({key, ordered ? c0 : c1, ordered ? c1 : c0, cp, order});
     }
   }
-  // Points keep Bullet's order within a pair (std::stable_sort would allocate in every step).
-  std::ranges::sort(raw_, [](const RawContact& x, const RawContact& y) {
+  // Points keep Bullet's order within a pair (std::stable_sort would allocate in every step). Bullet
+  // keeps its manifolds in a steady order, so the list is often in order already: checking costs one
+  // walk, sorting at least that.
+  const auto byPairThenOrder = [](const RawContact& x, const RawContact& y) {
     return std::tie(x.key.a, x.key.b, x.key.trigger, x.order) <
            std::tie(y.key.a, y.key.b, y.key.trigger, y.order);
-  });
+  };
+  if (!std::ranges::is_sorted(raw_, byPairThenOrder)) std::ranges::sort(raw_, byPairThenOrder);
 
   nextPairs_.clear();
   std::size_t old = 0;

@@ -41,13 +41,25 @@ struct ProxyInfo {
 };
 
 // The local values of a transform and its parents up to (not including) `stop`, to tell cheaply whether
-// anything moved (exact comparison) or the chain of parents changed.
+// anything moved (exact comparison) or the chain of parents changed. A level whose transform counts no
+// write since (Transform::localVersion) is unchanged without looking at its values; one that counts
+// some is compared by value, so a value written and then put back still reads as unchanged.
 struct PoseStamp {
   struct Level {
     const Transform* transform;
+    std::uint64_t version;
     glm::vec3 position;
     glm::quat rotation;
     glm::vec3 scale;
+
+    static Level of(const Transform& t) {
+      return {&t, t.localVersion(), t.localPosition(), t.localRotation(), t.localScale()};
+    }
+    // Bytewise: exact, cheap, and a NaN that stays put reads as unchanged.
+    bool sameValues(const Transform& t) const {
+      return sameBits(position, t.localPosition()) && sameBits(rotation, t.localRotation()) &&
+             sameBits(scale, t.localScale());
+    }
   };
   enum class Change { None, Pose, Hierarchy };
   std::vector<Level> levels;
@@ -56,23 +68,22 @@ struct PoseStamp {
   // Takes the current local values into the levels it holds, for a chain that compare() found unchanged
   // in its parents (Change::Pose or Change::None); cheaper than capture(), which rebuilds the list.
   void update() {
-    for (Level& l : levels) {
-      l.position = l.transform->localPosition();
-      l.rotation = l.transform->localRotation();
-      l.scale = l.transform->localScale();
-    }
+    for (Level& l : levels) l = Level::of(*l.transform);
   }
-  // Inline: it runs for every collider in every step.
-  Change compare(const Transform& from, const Transform* stop) const {
+  // Inline: it runs for every collider in every step. A level found unchanged by value takes the
+  // current count, so that it is looked at by count again from the next pass on.
+  Change compare(const Transform& from, const Transform* stop) {
     std::size_t i = 0;
     bool moved = false;
     const Transform* t = &from;
     for (; t && t != stop; t = t->parent(), ++i) {
       if (i >= levels.size() || levels[i].transform != t) return Change::Hierarchy;
-      // Bytewise: exact, cheap, and a NaN that stays put reads as unchanged.
-      const Level& l = levels[i];
-      moved = moved || !sameBits(l.position, t->localPosition()) || !sameBits(l.rotation, t->localRotation()) ||
-              !sameBits(l.scale, t->localScale());
+      Level& l = levels[i];
+      if (l.version == t->localVersion()) continue;
+      if (l.sameValues(*t))
+        l.version = t->localVersion();
+      else
+        moved = true;
     }
     if (i != levels.size() || t != stop) return Change::Hierarchy;
     return moved ? Change::Pose : Change::None;
@@ -117,9 +128,7 @@ struct StaticWatch {
   const Transform* transform;
   const Transform* parent;
   int layer;
-  glm::vec3 position;
-  glm::quat rotation;
-  glm::vec3 scale;
+  PoseStamp::Level local;  // its own local values
   std::uint32_t chain;  // index in Engine::chains_, or kNoChain for a root object
   std::uint32_t chainVersion;
   std::uint32_t stillPasses;  // pose passes since it last moved

@@ -51,15 +51,41 @@ float headingOf(const glm::quat& rotation) {
   return wrapDegrees(glm::degrees(std::atan2(f.x, f.z)));
 }
 
-glm::mat4 Transform::localMatrix() const {
-  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
-  m *= glm::mat4_cast(localRotation_);
-  return glm::scale(m, localScale_);
+namespace {
+
+// The local matrix translate(p) * mat4_cast(r) * scale(s), written out: the rotation's columns scaled,
+// the translation last. The products glm would form add and multiply only exact zeros and ones, so the
+// entries are the same (short of the sign of a zero).
+glm::mat4 composeTRS(const glm::vec3& p, const glm::quat& r, const glm::vec3& s) {
+  const glm::mat3 m = glm::mat3_cast(r);
+  return {glm::vec4(m[0] * s.x, 0.0f), glm::vec4(m[1] * s.y, 0.0f), glm::vec4(m[2] * s.z, 0.0f),
+          glm::vec4(p, 1.0f)};
 }
+
+// parent * local for two matrices whose last row is (0, 0, 0, 1), as every matrix built here is: the
+// terms glm's 4x4 product would add for that row are zeros, the rest are added in glm's order.
+glm::mat4 composeAffine(const glm::mat4& a, const glm::mat4& b) {
+  const glm::vec3 a0(a[0]), a1(a[1]), a2(a[2]), a3(a[3]);
+  auto column = [&](const glm::vec4& c) { return a0 * c.x + a1 * c.y + a2 * c.z; };
+  return {glm::vec4(column(b[0]), 0.0f), glm::vec4(column(b[1]), 0.0f), glm::vec4(column(b[2]), 0.0f),
+          glm::vec4(column(b[3]) + a3, 1.0f)};
+}
+
+// The inverse of a matrix whose last row is (0, 0, 0, 1): the inverse of its 3x3 part and that part
+// undoing the translation. A third of the work of a general 4x4 inverse.
+glm::mat4 inverseAffine(const glm::mat4& m) {
+  const glm::mat3 inv = glm::inverse(glm::mat3(m));
+  const glm::vec3 t = -(inv * glm::vec3(m[3]));
+  return {glm::vec4(inv[0], 0.0f), glm::vec4(inv[1], 0.0f), glm::vec4(inv[2], 0.0f), glm::vec4(t, 1.0f)};
+}
+
+}  // namespace
+
+glm::mat4 Transform::localMatrix() const { return composeTRS(localPosition_, localRotation_, localScale_); }
 
 const glm::mat4& Transform::worldMatrix() const {
   if (!world_.matrixValid) {
-    world_.toWorld = parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix();
+    world_.toWorld = parent_ ? composeAffine(parent_->worldMatrix(), localMatrix()) : localMatrix();
     world_.matrixValid = true;
     world_.inverseValid = false;
   }
@@ -101,14 +127,19 @@ const glm::mat4& Transform::localToWorldMatrix() const { return worldMatrix(); }
 const glm::mat4& Transform::worldToLocalMatrix() const {
   const glm::mat4& toWorld = worldMatrix();
   if (!world_.inverseValid) {
-    world_.toLocal = glm::inverse(toWorld);
+    world_.toLocal = inverseAffine(toWorld);
     world_.inverseValid = true;
   }
   return world_.toLocal;
 }
 
 glm::vec3 Transform::position() const {
-  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+  if (!parent_) return localPosition_;
+  if (!world_.positionValid) {
+    world_.position = parent_->transformPoint(localPosition_);
+    world_.positionValid = true;
+  }
+  return world_.position;
 }
 
 glm::quat Transform::rotation() const { return parent_ ? worldRotation() : localRotation_; }
@@ -161,7 +192,7 @@ bool Transform::setParent(Transform* newParent, bool keepWorldPose) {
     setPosition(worldPos);
     setRotation(worldRot);
     const glm::vec3 parentScale = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
-    localScale_ = worldScale / glm::max(glm::abs(parentScale), glm::vec3(1e-9f)) * glm::sign(parentScale);
+    assign(localScale_, worldScale / glm::max(glm::abs(parentScale), glm::vec3(1e-9f)) * glm::sign(parentScale));
   }
   hierarchyMoved();
   owner_->hierarchyChanged();

@@ -4,6 +4,7 @@
 // object or of a parent changes (a change forgets the kept world poses below it).
 // Axes: x right, y up, z forward. Euler angles in degrees apply roll (z), then pitch (x), then yaw (y);
 // positive yaw turns +z toward +x, positive pitch turns +z toward -y. Owned by its GameObject.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,10 @@ class Transform {
   void setLocalRotation(const glm::quat& r) { assign(localRotation_, glm::normalize(r)); }
   void setLocalScale(const glm::vec3& s) { assign(localScale_, s); }
   glm::vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
+  // Counts the writes that changed a local value (position, rotation or scale) bit for bit; a write of
+  // the value already held does not count. An unchanged count means unchanged local values, so a
+  // watcher of many transforms can tell "not moved" by one integer instead of comparing poses.
+  std::uint64_t localVersion() const { return localVersion_; }
   void setLocalEulerAngles(const glm::vec3& e) { assign(localRotation_, quatFromEuler(e)); }
 
   glm::vec3 position() const;
@@ -96,26 +101,33 @@ class Transform {
   void assign(V& slot, const V& value) {
     if (sameBits(slot, value)) return;
     slot = value;
+    ++localVersion_;
     changed();
   }
 
   // Derived from the local poses up the parents on request, each part on its own (a rotation needs no
-  // matrix), with the same arithmetic as without keeping them. A kept part's parent keeps it too.
+  // matrix), with the same arithmetic as without keeping them. A kept part's parent keeps it too (a
+  // kept position needs its parent's matrix).
   struct WorldPose {
     glm::mat4 toWorld{1.0f};
     glm::mat4 toLocal{1.0f};  // kept only with toWorld
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
+    glm::vec3 position{0.0f};  // kept for a child only; a root's position is its local one
     bool matrixValid = false;
     bool inverseValid = false;
     bool rotationValid = false;
     bool scaleValid = false;
-    bool anyKept() const { return matrixValid || rotationValid || scaleValid; }
+    bool positionValid = false;
+    bool anyKept() const { return matrixValid || rotationValid || scaleValid || positionValid; }
   };
   const glm::mat4& worldMatrix() const;
   const glm::quat& worldRotation() const;
   const glm::vec3& worldScale() const;
-  void forgetHere() { world_.matrixValid = world_.inverseValid = world_.rotationValid = world_.scaleValid = false; }
+  void forgetHere() {
+    world_.matrixValid = world_.inverseValid = world_.rotationValid = world_.scaleValid = world_.positionValid =
+        false;
+  }
   void hierarchyMoved();
 
   GameObject* owner_;
@@ -124,6 +136,7 @@ class Transform {
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  std::uint64_t localVersion_ = 0;
   mutable WorldPose world_;
 };
 

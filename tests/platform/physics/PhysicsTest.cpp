@@ -270,6 +270,40 @@ TEST(Physics, StaticCollidersFollowTheirObjects) {
   }
 }
 
+// The pose watch skips a transform whose write count has not moved and compares the values of one
+// whose count has; a pose written and put back reads as unchanged, and the move after it must still be
+// followed, for a static collider, the parent of one, and a kinematic body.
+TEST(Physics, AMoveAfterAPoseWasWrittenAndPutBackIsFollowed) {
+  for (const char* what : {"static", "parent of a static", "kinematic body"}) {
+    SCOPED_TRACE(what);
+    Scene s;
+    const std::string kind = what;
+    GameObject& holder = s.world.createObject("holder");
+    GameObject& gate = s.world.createObject("gate", &holder.transform());
+    gate.addComponent<BoxCollider>(BoxCollider::Definition{{1, 1, 1}});
+    if (kind == "kinematic body") gate.addComponent<Rigidbody>(Rigidbody::Definition{.isKinematic = true});
+    Transform& moved = kind == "parent of a static" ? holder.transform() : gate.transform();
+    auto hitX = [&](float x) {
+      auto hit = s.physics.raycast({x, 10, 0}, {0, -1, 0}, 20.0f);
+      return hit && hit->collider->gameObject().name() == "gate";
+    };
+    s.steps(100);
+    for (int round = 0; round < 2; ++round) {
+      const glm::vec3 at = moved.localPosition();
+      moved.setLocalPosition(at + glm::vec3(7, 0, 0));
+      moved.setLocalPosition(at);
+      s.steps(4);
+      const float x = gate.transform().position().x;
+      ASSERT_TRUE(hitX(x));
+      moved.setLocalPosition(at + glm::vec3(3, 0, 0));
+      s.steps(4);
+      EXPECT_TRUE(hitX(x + 3.0f)) << "round " << round;
+      EXPECT_FALSE(hitX(x)) << "round " << round;
+      s.steps(100);
+    }
+  }
+}
+
 // Resting level geometry is looked at in a quarter of the passes only; one that starts to move again
 // must be followed in every step from the first step it is seen moving, whichever of them it is, and
 // go back to rest afterwards without the others losing their turns.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Log.hpp"
 #include "platform/scene/World.hpp"
@@ -53,6 +56,92 @@ TEST(Transform, WorldPoseFollowsParentsAndReparentingKeepsIt) {
 
   ASSERT_TRUE(door.transform().setParent(&car.transform(), false));  // keeps local values instead
   expectNear(door.transform().position(), car.transform().transformPoint(door.transform().localPosition()));
+}
+
+// World poses are kept until something above changes: each read below must follow a change of the
+// object, its parent or its grandparent, and agree with the matrices worked out from scratch.
+TEST(Transform, KeptWorldPosesFollowEveryChangeAbove) {
+  World world;
+  Transform& top = world.createObject("top").transform();
+  Transform& mid = world.createObject("mid", &top).transform();
+  Transform& leaf = world.createObject("leaf", &mid).transform();
+  leaf.setLocalPosition({0.5f, -1, 2});
+  mid.setLocalPosition({1, 2, 3});
+  mid.setLocalEulerAngles({30, 60, 10});
+  mid.setLocalScale({2, 1, 0.5f});
+  auto reference = [](const Transform& t) {
+    glm::mat4 m(1.0f);
+    for (const Transform* p = &t; p; p = p->parent()) {
+      glm::mat4 local = glm::translate(glm::mat4(1.0f), p->localPosition()) * glm::mat4_cast(p->localRotation());
+      m = glm::scale(local, p->localScale()) * m;
+    }
+    return m;
+  };
+  auto expectAgrees = [&](const char* after) {
+    SCOPED_TRACE(after);
+    for (const Transform* t : {&mid, &leaf}) {
+      const glm::mat4 want = reference(*t);
+      const glm::mat4 inverse = glm::inverse(want);
+      for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) {
+          EXPECT_NEAR(t->localToWorldMatrix()[c][r], want[c][r], 1e-4f) << t->gameObject().name();
+          EXPECT_NEAR(t->worldToLocalMatrix()[c][r], inverse[c][r], 1e-4f) << t->gameObject().name();
+        }
+      expectNear(t->position(), glm::vec3(want[3]));
+    }
+  };
+  expectAgrees("first read");
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"grandparent moved", [&] { top.setPosition({-4, 1, 9}); }},
+      {"grandparent turned", [&] { top.setEulerAngles({0, 135, 20}); }},
+      {"grandparent scaled", [&] { top.setLocalScale({1, 3, 1}); }},
+      {"parent moved", [&] { mid.setLocalPosition({0, -2, 5}); }},
+      {"leaf moved", [&] { leaf.setLocalPosition({3, 3, -3}); }},
+      {"leaf re-parented", [&] { leaf.setParent(&top, false); }},
+  };
+  for (const auto& c : changes) {
+    c.change();
+    expectAgrees(c.what);
+  }
+  // A world position set under a turned, scaled parent lands where it was asked to.
+  mid.setParent(&top, false);
+  leaf.setParent(&mid, false);
+  leaf.setPosition({7, -2, 4});
+  expectNear(leaf.position(), {7, -2, 4});
+  expectNear(mid.transformPoint(leaf.localPosition()), {7, -2, 4});
+}
+
+// The local write count moves with every write that changes a local value and with nothing else.
+TEST(Transform, LocalVersionCountsChangingWritesOnly) {
+  World world;
+  Transform& parent = world.createObject("parent").transform();
+  Transform& t = world.createObject("t").transform();
+  parent.setLocalScale({2, 2, 2});
+  t.setLocalPosition({1, 2, 3});
+  const struct {
+    const char* what;
+    std::function<void()> write;
+    bool counts;
+  } writes[] = {
+      {"same position", [&] { t.setLocalPosition({1, 2, 3}); }, false},
+      {"same rotation", [&] { t.setLocalRotation(t.localRotation()); }, false},
+      {"same scale", [&] { t.setLocalScale(t.localScale()); }, false},
+      {"new position", [&] { t.setLocalPosition({0, 2, 4}); }, true},
+      {"new rotation", [&] { t.setLocalEulerAngles({0, 45, 0}); }, true},
+      {"new scale", [&] { t.setLocalScale({1, 2, 1}); }, true},
+      {"zero of the other sign", [&] { t.setLocalPosition({-0.0f, 2, 4}); }, true},
+      {"world position", [&] { t.setPosition({5, 5, 5}); }, true},
+      {"parent moved", [&] { parent.setPosition({1, 0, 0}); }, false},
+      {"re-parented keeping the world pose", [&] { t.setParent(&parent, true); }, true},
+  };
+  for (const auto& w : writes) {
+    const std::uint64_t before = t.localVersion();
+    w.write();
+    EXPECT_EQ(t.localVersion() != before, w.counts) << w.what;
+  }
 }
 
 TEST(Transform, ChildrenAreOrderedAndAddressedByIndex) {
