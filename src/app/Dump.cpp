@@ -1,15 +1,14 @@
 #include "app/Dump.hpp"
 
 #include "game/StaticVariables.hpp"
-#include "platform/anim/AnimationSystem.hpp"
 #include "platform/prefs/Prefs.hpp"
 #include "platform/scene/Dump.hpp"
+#include "platform/scene/World.hpp"
 
 namespace app {
 
-nlohmann::json dumpState(const platform::World& world) {
-  // A dump describes the parts as a draw would show them: poses kept for the next draw are written.
-  if (auto* animation = world.system<platform::AnimationSystem>()) animation->writePendingPoses();
+nlohmann::json dumpState(platform::World& world) {
+  world.prepareDraw();
   nlohmann::json doc = platform::dumpScene(world);
   doc["StaticVariables"] = {{"crashed", game::StaticVariables::crashed},
                             {"currentLevel", game::StaticVariables::currentLevel},

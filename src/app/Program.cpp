@@ -31,7 +31,7 @@ namespace {
 using platform::log::error;
 using platform::log::info;
 
-bool writeDump(const platform::World& world, const std::string& file) {
+bool writeDump(platform::World& world, const std::string& file) {
   const std::string text = dumpState(world).dump(2) + "\n";
   if (!platform::files::writeWholeFileAtomic(file, text)) {
     error("Dump not written: " + file);

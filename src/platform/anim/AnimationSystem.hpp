@@ -21,6 +21,7 @@ class AnimationSystem : public WorldSystem {
   // (see Animator.hpp), for something about to look at the parts: a draw of the 3D view, a scene dump.
   // Cost: one check per animator, plus the pose of each pending one.
   void writePendingPoses();
+  void prepareDraw(World& /*world*/) override { writePendingPoses(); }
 
   void add(Animator& animator);
   void remove(const Animator& animator);

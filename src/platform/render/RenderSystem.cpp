@@ -8,7 +8,6 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/anim/AnimationSystem.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/files/Files.hpp"
 #include "platform/render/GlRenderer.hpp"
@@ -234,9 +233,9 @@ void RenderSystem::beginGuiFrame(World& world) {
 void RenderSystem::render(World& world) {
   window_.refreshSize();
   if (gl_) {
-    // Animators that pose their parts only for a draw (Animator::Culling::PoseWhenDrawn) do it now,
-    // so the view shows this frame's pose.
-    if (auto* animation = world.system<AnimationSystem>()) animation->writePendingPoses();
+    // What only a drawing shows (animators' kept poses, wheel models) is brought up to date now, so the
+    // view shows this frame.
+    world.prepareDraw();
     FrameData frame = gatherFrame(world);
     gl_->drawFrame(frame, stats_);
     lastFrame_ = std::move(frame);

@@ -104,12 +104,13 @@ class Behaviour : public Component {
     kUpdate = 2,
     kLateUpdate = 4,
     kOnGUI = 8,
-    kTriggerEnter = 16,
-    kTriggerStay = 32,
-    kTriggerExit = 64,
-    kCollisionEnter = 128,
-    kCollisionExit = 256,
-    kEveryMoment = 511
+    kBeforeDraw = 16,
+    kTriggerEnter = 32,
+    kTriggerStay = 64,
+    kTriggerExit = 128,
+    kCollisionEnter = 256,
+    kCollisionExit = 512,
+    kEveryMoment = 1023
   };
   bool overrides(Moment moment) const { return (moments_ & moment) != 0; }
   template <class T>
@@ -122,6 +123,7 @@ class Behaviour : public Component {
     if constexpr (!requires { requires std::is_same_v<decltype(&T::update), Plain>; }) m |= kUpdate;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::lateUpdate), Plain>; }) m |= kLateUpdate;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::onGUI), Plain>; }) m |= kOnGUI;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::beforeDraw), Plain>; }) m |= kBeforeDraw;
     using OnTrigger = void (Behaviour::*)(Collider&);
     if constexpr (!requires { requires std::is_same_v<decltype(&T::onTriggerEnter), OnTrigger>; }) m |= kTriggerEnter;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::onTriggerStay), OnTrigger>; }) m |= kTriggerStay;
@@ -142,6 +144,9 @@ class Behaviour : public Component {
   virtual void update() {}
   virtual void lateUpdate() {}
   virtual void onGUI() {}
+  // Brings up to date what only a drawing shows (models that carry no collider and that no script
+  // reads): called when the world is about to be drawn or described, never in a frame nobody sees.
+  virtual void beforeDraw() {}
   virtual void onDisable() {}
   virtual void onDestroy() {}
   virtual void onTriggerEnter(Collider& /*other*/) {}

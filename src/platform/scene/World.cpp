@@ -326,6 +326,11 @@ void World::frame(float unscaledSeconds) {
   releaseDestroyed();
 }
 
+void World::prepareDraw() {
+  for (auto& s : systems_) s->prepareDraw(*this);
+  runMoment(Behaviour::kBeforeDraw, "beforeDraw", [](Behaviour& b) { b.beforeDraw(); });
+}
+
 void World::runFixedSteps() {
   const float step = time_.fixedDeltaTime;
   time_.fixedAccumulator += time_.deltaTime;

@@ -12,7 +12,8 @@
 //  5. routines resume and due timed calls run;
 //  6. systems animate (animators, root motion handed to onAnimatorMove);
 //  7. lateUpdate;
-//  8. systems render, then the onGUI passes, then systems present;
+//  8. systems render, then the onGUI passes, then systems present; a system that draws the world
+//     calls prepareDraw() first;
 //  then objects destroyed during the frame are released.
 //
 // Scripts created outside a scene build (at run time) get awake and onEnable at once; their start comes
@@ -43,6 +44,8 @@ class WorldSystem {
   virtual void animate(World&, float /*dt*/) {}
   virtual void render(World&) {}
   virtual void present(World&) {}
+  // The world is about to be drawn or described (World::prepareDraw): write what only a drawing shows.
+  virtual void prepareDraw(World&) {}
   // The old scene is gone and the new one not yet built.
   virtual void sceneUnloaded(World&) {}
 };
@@ -107,6 +110,11 @@ class World {
 
   // ---- frame loop
   void frame(float unscaledSeconds);
+  // Brings what only a drawing shows up to date: every system's prepareDraw, then beforeDraw of the
+  // scripts that take it (started, active and enabled), in creation order. Called by whoever is about to
+  // draw the world (the windowed renderer, before the 3D view) or describe it (a state dump); a frame
+  // that nobody sees skips it.
+  void prepareDraw();
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   void setTimeScale(float scale);
@@ -200,7 +208,7 @@ class World {
   std::vector<std::shared_ptr<GameObject>> objects_;
   // The scripts that take part in each per-frame moment (those whose class overrides it), and the scripts
   // not started yet, each in creation order; entries of destroyed scripts are null until released.
-  static constexpr std::size_t kMomentCount = 4;
+  static constexpr std::size_t kMomentCount = 5;  // the per-frame moments, kFixedUpdate to kBeforeDraw
   std::array<std::vector<Behaviour*>, kMomentCount> momentScripts_;
   std::vector<Behaviour*> unstarted_;
   template <typename Call>

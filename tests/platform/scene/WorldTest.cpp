@@ -348,6 +348,24 @@ class LateAndFixed : public Behaviour {
 };
 class InheritsUpdate : public UpdatesOnly {};
 class Quiet : public Behaviour {};
+class DrawsLate : public Behaviour {
+ public:
+  std::vector<std::string>* journal = nullptr;
+  void lateUpdate() override { journal->push_back("lateUpdate"); }
+  void beforeDraw() override { journal->push_back("beforeDraw"); }
+};
+class DrawingSystem : public WorldSystem {
+ public:
+  explicit DrawingSystem(std::vector<std::string>& journal, bool draws) : journal_(journal), draws_(draws) {}
+  void prepareDraw(World&) override { journal_.push_back("system.prepareDraw"); }
+  void render(World& world) override {
+    if (draws_) world.prepareDraw();
+  }
+
+ private:
+  std::vector<std::string>& journal_;
+  bool draws_;
+};
 class HearsTriggerStays : public Behaviour {
  protected:
   void onTriggerStay(Collider&) override {}
@@ -410,4 +428,26 @@ TEST(World, ScriptsSeeTheirObjectsActiveAndDestroyedStateAtOnce) {
   world.destroy(moving);
   EXPECT_TRUE(moving.isDestroyed());
   EXPECT_FALSE(mover.isDestroyed());
+}
+
+// What only a drawing shows is brought up to date by whoever draws, after lateUpdate and before the
+// draw; a frame that nobody draws skips it.
+TEST(World, BeforeDrawRunsOnlyWhenTheWorldIsAboutToBeDrawn) {
+  EXPECT_EQ(Behaviour::momentsOf<DrawsLate>(), unsigned{Behaviour::kLateUpdate | Behaviour::kBeforeDraw});
+  for (const bool draws : {false, true}) {
+    std::vector<std::string> journal;
+    World world;
+    world.addSystem(std::make_unique<DrawingSystem>(journal, draws));
+    auto& script = world.createObject("Car").addComponent<DrawsLate>();
+    script.journal = &journal;
+    run(world, 2);
+    const std::vector<std::string> drawn{"lateUpdate", "system.prepareDraw", "beforeDraw",
+                                         "lateUpdate", "system.prepareDraw", "beforeDraw"};
+    const std::vector<std::string> undrawn{"lateUpdate", "lateUpdate"};
+    EXPECT_EQ(journal, draws ? drawn : undrawn) << "drawn: " << draws;
+    journal.clear();
+    script.setEnabled(false);
+    world.prepareDraw();
+    EXPECT_EQ(journal, (std::vector<std::string>{"system.prepareDraw"})) << "a disabled script is left alone";
+  }
 }
