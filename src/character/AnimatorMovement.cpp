@@ -67,19 +67,25 @@ void AnimatorMovement::SetPositionRotation() {
   if (platform::GameObject* aim = c->targetTransform.get()) {
     platform::Transform& t = aim->transform();
     float blend = 0.0f;
+    glm::quat aimRotation;
     if (c->isMove) {
       const auto [a, b] = facings();
       const float lean = leanAngle(a, b);
       face(t, c->horizontalForward);
       const float inputVertical = c->input ? c->input->vertical : 0.0f;
       rotateAround(t, p.position(), p.forward(), (lean * 0.5f * inputVertical) / 5.204679f);
+      aimRotation = t.rotation();
       blend = dt * 3.0f / rotateSmoothness;
     } else {
-      face(t, {bodyForward.x, 0.0f, bodyForward.z});
+      // The facing is the aim's rotation for the slerp: writing it to the aim first and reading it back
+      // would give the same rotation worn by a round trip through the aim's parent, and the slerp's
+      // result is written over it anyway.
+      const auto facing = facingRotation({bodyForward.x, 0.0f, bodyForward.z});
+      aimRotation = facing ? *facing : t.rotation();
       blend = dt / c->rotateSmoothnessAim;
     }
     if (!(blend > 0.0f)) blend = 0.0f;  // a zero divisor in a frame of no time
-    t.setRotation(glm::slerp(bodyRotation, t.rotation(), std::min(blend, 1.0f)));
+    t.setRotation(glm::slerp(bodyRotation, aimRotation, std::min(blend, 1.0f)));
   }
 
   if (c->followPhysics) transform().setPositionAndRotation(p.position(), p.rotation());

@@ -19,12 +19,16 @@ float unsignedAngle(const glm::vec3& a, const glm::vec3& b) {
   return glm::degrees(std::acos(std::clamp(glm::dot(da, db), -1.0f, 1.0f)));
 }
 
-void face(platform::Transform& t, const glm::vec3& facing) {
+std::optional<glm::quat> facingRotation(const glm::vec3& facing) {
   const glm::vec3 z = direction(facing);
   const glm::vec3 x = direction(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), z));
-  if (z == glm::vec3(0.0f) || x == glm::vec3(0.0f)) return;
+  if (z == glm::vec3(0.0f) || x == glm::vec3(0.0f)) return std::nullopt;
   const glm::vec3 y = glm::cross(z, x);
-  t.setRotation(glm::quat_cast(glm::mat3(x, y, z)));
+  return glm::quat_cast(glm::mat3(x, y, z));
+}
+
+void face(platform::Transform& t, const glm::vec3& facing) {
+  if (const auto rotation = facingRotation(facing)) t.setRotation(*rotation);
 }
 
 void rotateAround(platform::Transform& t, const glm::vec3& point, const glm::vec3& axis, float degrees) {

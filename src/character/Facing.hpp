@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers of the character's movement (and the vehicle aids): directions and facing.
 #include <memory>
+#include <optional>
 
 #include <glm/glm.hpp>
 
@@ -13,8 +14,10 @@ namespace character {
 glm::vec3 direction(const glm::vec3& v);
 // The unsigned angle between two vectors in degrees; 0 when either has no direction.
 float unsignedAngle(const glm::vec3& a, const glm::vec3& b);
-// Turns the object to face along `facing` with world up kept up; nothing for a direction it cannot
-// face (zero or straight up or down).
+// The world rotation that faces along `facing` with world up kept up, or nullopt for a direction that
+// cannot be faced (zero or straight up or down).
+std::optional<glm::quat> facingRotation(const glm::vec3& facing);
+// Turns the object to facingRotation(facing); nothing for a direction it cannot face.
 void face(platform::Transform& t, const glm::vec3& facing);
 // Turns the object about the axis through `point` along `axis` by `degrees` (position and rotation;
 // positive turns follow the right hand about the axis, as a positive yaw does about up).

@@ -1,5 +1,7 @@
 #include "platform/anim/AnimationSystem.hpp"
 
+#include <algorithm>
+
 #include "platform/anim/Animator.hpp"
 #include "platform/anim/ClipPlayer.hpp"
 
@@ -8,27 +10,27 @@ namespace platform {
 namespace {
 
 template <class T>
-void advanceAll(std::vector<std::weak_ptr<T>>& list, float dt) {
-  auto gone = [](const std::shared_ptr<T>& strong) { return !strong || strong->isDestroyed(); };
+void advanceAll(std::vector<T*>& list, float dt) {
   // By index over the entries present now: an event may register a new component while this runs.
-  // Entries of destroyed components are dropped afterwards, and only when there are any.
+  // A destroyed component stays in memory until the end of its frame and is skipped; its entry goes
+  // when it is detached.
   const std::size_t count = list.size();
-  bool anyGone = false;
+  bool anyForgotten = false;
   for (std::size_t i = 0; i < count; ++i) {
-    auto strong = list[i].lock();
-    if (gone(strong)) {
-      anyGone = true;
+    T* item = list[i];
+    if (!item) {
+      anyForgotten = true;
       continue;
     }
-    if (strong->isActiveAndEnabled()) strong->evaluate(dt);
+    if (!item->isDestroyed() && item->isActiveAndEnabled()) item->evaluate(dt);
   }
-  if (anyGone) std::erase_if(list, [&](const std::weak_ptr<T>& w) { return gone(w.lock()); });
+  if (anyForgotten) std::erase(list, nullptr);
 }
 
 template <class T>
-void forget(std::vector<std::weak_ptr<T>>& list, const T& item) {
-  for (auto& w : list)
-    if (auto strong = w.lock(); strong.get() == &item) w.reset();
+void forget(std::vector<T*>& list, const T& item) {
+  // Cleared rather than erased: a component may be detached while a list is being walked.
+  std::ranges::replace(list, &item, nullptr);
 }
 
 }  // namespace
@@ -40,17 +42,13 @@ void AnimationSystem::animate(World& /*world*/, float dt) {
 
 void AnimationSystem::writePendingPoses() {
   // Disabled animators too: a pose evaluated before the animator was switched off is still owed.
-  for (const auto& w : animators_)
-    if (auto strong = w.lock(); strong && strong->posePending()) strong->writePose();
+  for (Animator* a : animators_)
+    if (a && a->posePending()) a->writePose();
 }
 
-void AnimationSystem::add(Animator& animator) {
-  animators_.push_back(std::static_pointer_cast<Animator>(animator.shared_from_this()));
-}
+void AnimationSystem::add(Animator& animator) { animators_.push_back(&animator); }
 void AnimationSystem::remove(const Animator& animator) { forget(animators_, animator); }
-void AnimationSystem::add(ClipPlayer& player) {
-  players_.push_back(std::static_pointer_cast<ClipPlayer>(player.shared_from_this()));
-}
+void AnimationSystem::add(ClipPlayer& player) { players_.push_back(&player); }
 void AnimationSystem::remove(const ClipPlayer& player) { forget(players_, player); }
 
 }  // namespace platform

@@ -3,8 +3,9 @@
 // once per frame in frame step 6 (see World.hpp), animators first, each list in the order the
 // components were added. Components added during the step (by an animation event) start next frame.
 // Add it to the world before building scenes: world.addSystem(std::make_unique<AnimationSystem>()).
-// Holds weak references only; the components register and unregister themselves. Main thread only.
-#include <memory>
+// Holds plain pointers: the components register when attached and unregister when detached, which the
+// world does before it lets go of them (at the end of the frame in which they are destroyed), so an
+// entry is never left pointing at a released component. Main thread only.
 #include <vector>
 
 #include "platform/scene/World.hpp"
@@ -29,8 +30,9 @@ class AnimationSystem : public WorldSystem {
   void remove(const ClipPlayer& player);
 
  private:
-  std::vector<std::weak_ptr<Animator>> animators_;
-  std::vector<std::weak_ptr<ClipPlayer>> players_;
+  // Registration order; an entry is null from its component's removal until the next animate.
+  std::vector<Animator*> animators_;
+  std::vector<ClipPlayer*> players_;
 };
 
 }  // namespace platform

@@ -444,8 +444,6 @@ void Animator::evaluate(float dt) {
   deltaRotation_ = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   velocity_ = glm::vec3(0.0f);
   if (!controller_ || controller_->states().empty() || current_.state < 0) return;
-  // Events may replace the controller; its clips must outlive this frame's event list.
-  const auto keep = controller_;
   if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
   if (!partsBound_) {
     // Rest poses are taken before any clip poses a part, whichever clip names it first.
@@ -500,8 +498,13 @@ void Animator::evaluate(float dt) {
   if (!sameBits(work_.root.position, glm::vec3(0.0f))) deltaPosition_ = self.rotation() * work_.root.position;
   velocity_ = dt > 0.0f ? deltaPosition_ / dt : glm::vec3(0.0f);
 
-  const auto events = work_.events;
-  fireEvents(events);
+  if (!work_.events.empty()) {
+    // An event may replace the controller, whose clips hold the events still to fire, or evaluate
+    // again and refill work_: both the clips and the list are kept for the calls.
+    const auto keep = controller_;
+    const auto events = work_.events;
+    fireEvents(events);
+  }
   if (isDestroyed() || !isActiveAndEnabled()) return;
 
   const bool taken = rootMotionTaken();

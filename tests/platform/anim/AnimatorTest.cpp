@@ -561,3 +561,52 @@ TEST_F(AnimWorld, ADampedFloatAtRestOnItsTargetStaysButOneStillMovingPassesOn) {
   a.setFloat("Steer", now, 0.1f, kFrame);
   EXPECT_GT(a.getFloat("Steer"), now);
 }
+
+// Destroys a chosen object when its animation event fires.
+class Destroyer : public Behaviour {
+ public:
+  void fire() {
+    if (GameObject* v = victim) world().destroy(*v);
+    victim = nullptr;
+  }
+  const OperationTable& operations() const override {
+    static const OperationTable table = OperationTable().call("Destroy", &Destroyer::fire);
+    return table;
+  }
+  GameObject* victim = nullptr;
+};
+
+TEST_F(AnimWorld, TheSystemSkipsWhatIsDestroyedForgetsItAfterTheFrameAndPlaysNewcomersFromTheNextFrame) {
+  auto kill = clip("kill", 1.0f, true);
+  kill->events = {{0.09f, "Destroy"}};
+  auto killing = std::make_shared<AnimatorController>("killing");
+  killing->addState({.name = "Kill", .motion = Motion::single(kill)});
+  auto plain = std::make_shared<AnimatorController>("plain");
+  plain->addState({.name = "Loop", .motion = Motion::single(clip("loop", 1.0f, true))});
+  auto swing = clip("swing", 1.0f, true);
+  swing->curves.push_back({"", {}, eulerKeys({{0.0f, {0, 0, 0}}, {1.0f, {0, 90, 0}}})});
+  auto model = [&](const char* name) -> Animator& { return world.createObject(name).addComponent<Animator>(plain); };
+
+  Animator& killer = world.createObject("killer").addComponent<Animator>(killing);
+  auto& destroyer = killer.gameObject().addComponent<Destroyer>();
+  Animator& victim = model("victim");  // after the killer in the list: destroyed before its turn
+  auto& door = world.createObject("door").addComponent<ClipPlayer>();
+  door.addClip(swing);
+  door.play("swing");
+  Animator& survivor = model("survivor");
+  destroyer.victim = &victim.gameObject();
+
+  run(6);  // the event fires in the sixth frame; the victim is released at its end, its entry must go
+  EXPECT_FLOAT_EQ(survivor.currentNormalizedTime(), 6 * kFrame);
+  world.destroy(door.gameObject());
+  run(1);
+  Animator& newcomer = model("newcomer");  // may take a released one's place in memory
+  run(3);
+  EXPECT_FLOAT_EQ(newcomer.currentNormalizedTime(), 3 * kFrame) << "evaluated once a frame, not twice";
+  EXPECT_FLOAT_EQ(survivor.currentNormalizedTime(), 10 * kFrame);
+  EXPECT_FLOAT_EQ(killer.currentNormalizedTime(), 10 * kFrame);
+  newcomer.setCulling(Animator::Culling::PoseWhenDrawn);
+  run(1);
+  world.system<AnimationSystem>()->writePendingPoses();
+  EXPECT_FALSE(newcomer.posePending());
+}
