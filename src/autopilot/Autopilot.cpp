@@ -25,6 +25,8 @@ using platform::vehicle::CarController;
 constexpr float kSteerHeadroomDegrees = 5.0f;
 constexpr float kRestKmh = 0.2f;
 constexpr float kRestSeconds = 0.3f;
+constexpr float kTouchMargin = 0.02f;  // metres around the car's footprint that count as a touch
+constexpr float kClearSlack = 0.01f;   // metres, far beyond the rounding of the footprints' corners
 
 std::string fixed(float v, int decimals = 1) {
   char buffer[32];
@@ -92,15 +94,18 @@ CarState Autopilot::readState(const Pose2& origin, const CarController& controll
   return s;
 }
 
-bool Autopilot::aboutToTouch(const CarState& state, const Pose2& rear, glm::vec2 heading) {
+bool Autopilot::aboutToTouch(const CarState& state, const Pose2& rear, glm::vec2 heading, float clearMargin) {
   if (!level_ || std::abs(state.forwardSpeed) < 0.05f) return false;
   const float curvature = std::tan(radians(state.appliedSteering * state.steerLimitDegrees)) / car_.wheelbase;
   // About the distance the car needs to stop from its speed, and never more than the settings allow.
   const float reach = std::copysign(std::min(settings_.collisionLookahead, 0.08f + 0.25f * std::abs(state.forwardSpeed)), state.forwardSpeed);
+  // Every footprint ahead lies in the one here grown by the sweep: inside the clear footprint, by more
+  // than any rounding, none of them can touch anything.
+  if (clearMargin >= 0.0f && kTouchMargin + car_.sweepReach(reach, curvature, kTouchMargin) + kClearSlack <= clearMargin) return false;
   const ArcWalk arc(rear, heading, curvature);
   for (int i = 1; i <= 3; ++i) {
     const Pose2 ahead = arc.at(reach * static_cast<float>(i) / 3.0f);
-    if (nearby_.blocked(car_.footprintBox(ahead, 0.02f))) return true;
+    if (nearby_.blocked(car_.footprintBox(ahead, kTouchMargin))) return true;
   }
   return false;
 }
@@ -199,13 +204,15 @@ void Autopilot::fixedUpdate() {
       // One sine and cosine of the car's yaw serve every test of this step.
       const glm::vec2 heading = headingVector(s.origin.yaw);
       const Pose2 rear = car_.rearAxleOf(s.origin, heading);
-      if (aboutToTouch(s, rear, heading)) {
+      // The near test first: a clear footprint around the car spares the look-ahead its tests.
+      const float nearDistance = settings_.tracker.nearDistance;
+      const bool near = nearby_.blocked(car_.footprintBox(rear, heading, nearDistance));
+      if (aboutToTouch(s, rear, heading, near ? -1.0f : nearDistance)) {
         platform::log::info("Autopilot: about to touch something, stopping to plan again");
         state_ = State::Stopping;
         hold(*controller, 0.6f);
         return;
       }
-      const bool near = nearby_.blocked(car_.footprintBox(rear, heading, settings_.tracker.nearDistance));
       const DriveCommand cmd = tracker_.update(s, rear, dt, near);
       controller->setInputs({cmd.steer, cmd.gas, cmd.brake, cmd.handbrake});
       if (tracker_.status() == Tracker::Status::OffTrack) {

@@ -74,8 +74,10 @@ class Autopilot : public platform::Behaviour {
   void finishPlan(PlanResult plan);
   CarState readState(const Pose2& origin, const platform::vehicle::CarController& controller) const;
   // Whether the car, moving on as it does now, touches an obstacle within the look-ahead (`rear`: its
-  // rear axle's pose, from the state's origin; `heading`: headingVector() of their yaw).
-  bool aboutToTouch(const CarState& state, const Pose2& rear, glm::vec2 heading);
+  // rear axle's pose, from the state's origin; `heading`: headingVector() of their yaw). `clearMargin`:
+  // the car's footprint at `rear` grown by this many metres is known to touch nothing (negative: not
+  // known); a look-ahead that stays inside it is answered without a test.
+  bool aboutToTouch(const CarState& state, const Pose2& rear, glm::vec2 heading, float clearMargin);
   void showPath();
   void hold(platform::vehicle::CarController& controller, float brake);
 

@@ -16,6 +16,12 @@ namespace autopilot {
 
 float CarShape::maxCurvature() const { return std::tan(radians(maxSteerDegrees)) / wheelbase; }
 
+float CarShape::sweepReach(float distance, float curvature, float margin) const {
+  const float back = rearOverhang + margin, front = length - rearOverhang + margin;
+  const float farthest = std::hypot(std::max(std::abs(back), std::abs(front)), width * 0.5f + margin);
+  return std::abs(distance) * (1.0f + std::abs(curvature) * farthest);
+}
+
 Pose2 CarShape::originOf(const Pose2& rear) const {
   const glm::vec2 h = headingVector(rear.yaw);
   return {rear.x + h.x * originAhead, rear.z + h.y * originAhead, rear.yaw};

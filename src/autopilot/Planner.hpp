@@ -44,6 +44,11 @@ struct CarShape {
   Rect footprint(const Pose2& rearAxle, float margin) const;
   // The same footprint ready for overlap tests (Box2(footprint(...)) with one sine and cosine).
   Box2 footprintBox(const Pose2& rearAxle, float margin) const { return footprintBox(rearAxle, headingVector(rearAxle.yaw), margin); }
+  // How far any point of the footprint grown by `margin` moves while the rear axle goes `distance` metres
+  // (either way) along an arc of `curvature`: at most |distance| (1 + |curvature| r), r the distance from
+  // the rear axle to the footprint's farthest corner. Every footprint along the way lies inside the one at
+  // the start grown by `margin` plus this much.
+  float sweepReach(float distance, float curvature, float margin) const;
   // The same with the pose's headingVector() handed in: no sine or cosine.
   Box2 footprintBox(const Pose2& rearAxle, glm::vec2 heading, float margin) const {
     const float middle = length * 0.5f - rearOverhang;  // the box's centre ahead of the rear axle

@@ -45,12 +45,17 @@ int nearestPoint(const std::vector<PathPoint>& path, double maxStep, int from, i
   // farther than the smallest. The slack is far beyond the rounding of the float distances (some 1e-7
   // of them), so a skipped point's squared distance is strictly above `seen`: never a first nearest.
   float seen = hint >= from && hint <= to ? squaredDistance(hint) : 1e30f;
+  double seenDistance = std::sqrt(static_cast<double>(seen));  // kept with `seen`
   for (int i = from; i <= to; ++i) {
     const float dd = squaredDistance(i);
     if (dd < bestD) bestD = dd, best = i;
-    seen = std::min(seen, dd);
+    // A point no farther than the smallest seen has no gap to skip: its roots are not needed.
+    if (dd <= seen) {
+      if (dd < seen) seen = dd, seenDistance = std::sqrt(static_cast<double>(dd));
+      continue;
+    }
     const double d = std::sqrt(static_cast<double>(dd));
-    const double gap = d - std::sqrt(static_cast<double>(seen)) - (1e-4 + 1e-5 * d);
+    const double gap = d - seenDistance - (1e-4 + 1e-5 * d);
     if (gap > 0.0) i += static_cast<int>(std::min(gap / maxStep, static_cast<double>(to - i)));  // rounded down
   }
   return best;

@@ -325,15 +325,15 @@ void CarController::drive(float dt) {
     right = std::copysign(angle > 0.0f ? inner : outer, angle);
   }
   const bool frozen = rb->isKinematic();
-  vehicle.setSteeringValue(left, 0);
-  vehicle.setSteeringValue(right, 1);
-  vehicle.setSteeringValue(0.0f, 2);
-  vehicle.setSteeringValue(0.0f, 3);
+  const std::array<float, 4> steering{left, right, 0.0f, 0.0f};
   for (int i = 0; i < 4; ++i) {
-    const float engine = (i < 2 && !frozen) ? driveForce * 0.5f : 0.0f;
-    vehicle.applyEngineForce(engine, i);
+    // The wheel's own settings, written as the vehicle's setters would write them, one wheel look-up
+    // for the three.
+    btWheelInfo& wheel = vehicle.getWheelInfo(i);
+    wheel.m_steering = steering[static_cast<std::size_t>(i)];
+    wheel.m_engineForce = (i < 2 && !frozen) ? driveForce * 0.5f : 0.0f;
     // The vehicle takes a brake as the largest impulse a wheel may give in one step.
-    vehicle.setBrake(brakes[static_cast<std::size_t>(i)] * dt, i);
+    wheel.m_brake = brakes[static_cast<std::size_t>(i)] * dt;
   }
 }
 
@@ -394,7 +394,8 @@ void CarController::lateUpdate() {
   // The wheel models usually share one parent: its frame in the car's is worked out once.
   const Transform* framedParent = nullptr;
   bool inCarFrame = false;
-  RigidFrame fromCar;  // the car's frame in that parent's
+  bool sameFrame = false;  // that parent's frame is the car's own (as under the car's unmoved model)
+  RigidFrame fromCar;      // the car's frame in that parent's
   for (int i = 0; i < 4; ++i) {
     GameObject* wheel = wheelObjects_[static_cast<std::size_t>(i)].get();
     if (!wheel) continue;
@@ -405,13 +406,21 @@ void CarController::lateUpdate() {
       inCarFrame = frameIn(*framedParent, transform(), parent);
       fromCar.rotation = glm::inverse(parent.rotation);
       fromCar.position = fromCar.rotation * -parent.position;
+      sameFrame = fromCar.position == glm::vec3(0.0f) && fromCar.rotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     }
     // A wheel model under the car is placed in the car's frame: its world pose follows from the car's,
     // with no world pose worked out here only to be turned back into a local one.
     if (simulated && t.parent() && inCarFrame) {
       const auto [position, rotation] = wheelCarPose(i, centerOfMass, scale);
-      t.setLocalPosition(fromCar.position + fromCar.rotation * position);
-      t.setLocalRotation(fromCar.rotation * rotation);
+      // In the car's own frame the turn into the parent's is the identity: the pose goes in as it is
+      // (the same numbers; only a zero's sign could come out otherwise).
+      if (sameFrame) {
+        t.setLocalPosition(position);
+        t.setLocalRotation(rotation);
+      } else {
+        t.setLocalPosition(fromCar.position + fromCar.rotation * position);
+        t.setLocalRotation(fromCar.rotation * rotation);
+      }
       continue;
     }
     const auto [position, rotation] = wheelWorldPose(i);

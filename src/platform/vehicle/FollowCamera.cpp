@@ -15,7 +15,9 @@ namespace {
 
 // The shortest turn from `from` to `to`, degrees in (-180, 180].
 float angleBetween(float from, float to) {
-  float d = std::fmod(to - from, 360.0f);
+  // Within a turn the remainder is the difference itself (fmod is exact): the division is spared.
+  float d = to - from;
+  if (!(std::abs(d) < 360.0f)) d = std::fmod(d, 360.0f);
   if (d > 180.0f) d -= 360.0f;
   if (d <= -180.0f) d += 360.0f;
   return d;
@@ -100,8 +102,17 @@ void FollowCamera::lateUpdate() {
   currentPitch_ += (wantedPitch - currentPitch_) * kept_.pitchBlend.of(glm::vec2(pitchDamping_, dt), blend);
   currentPitch_ = std::clamp(currentPitch_, lowestPitch_, 90.0f);
   const glm::quat rotation =
-      kept_.rotation.of(glm::vec2(currentPitch_, currentYaw_), [](glm::vec2 a) { return quatFromEuler({a.x, a.y, 0.0f}); });
+      kept_.rotation.of(glm::vec2(currentPitch_, currentYaw_), [](glm::vec2 a) { return lookRotation(a.x, a.y); });
   self.setPositionAndRotation(focus - rotation * glm::vec3(0.0f, 0.0f, distance_), rotation);
+}
+
+glm::quat FollowCamera::lookRotation(float pitchDegrees, float yawDegrees) {
+  // Without roll the turn about z is the identity, and of the yaw-times-pitch product only one term of
+  // each part is not a zero: the rest of the product drops.
+  const float yawHalf = glm::radians(yawDegrees) * 0.5f, pitchHalf = glm::radians(pitchDegrees) * 0.5f;
+  const float cy = std::cos(yawHalf), sy = std::sin(yawHalf);
+  const float cp = std::cos(pitchHalf), sp = std::sin(pitchHalf);
+  return glm::normalize(glm::quat(cy * cp, cy * sp, sy * cp, -(sy * sp)));
 }
 
 void FollowCamera::describe(nlohmann::json& out) const {

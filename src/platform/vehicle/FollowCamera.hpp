@@ -43,6 +43,10 @@ class FollowCamera : public Behaviour {
   float pitchDamping() const { return pitchDamping_; }
   void setPitchDamping(float perSecond);
 
+  // The camera's rotation at a pitch and yaw (degrees): quatFromEuler({pitch, yaw, 0}) to the bit (a
+  // part that comes out zero may differ in its sign only), for two sines and cosines instead of three.
+  static glm::quat lookRotation(float pitchDegrees, float yawDegrees);
+
   // The pitch the camera has reached now, degrees.
   float currentPitch() const { return currentPitch_; }
 
