@@ -383,7 +383,7 @@ std::pair<glm::vec3, glm::quat> CarController::wheelCarPose(int i, const glm::ve
   return {position, rotation};
 }
 
-void CarController::lateUpdate() {
+void CarController::beforeDraw() {
   const long steps = physics_ ? physics_->stepCount() : -1;
   if (steps >= 0 && steps == wheelsPlacedAtStep_) return;
   wheelsPlacedAtStep_ = steps;

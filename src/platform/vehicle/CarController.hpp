@@ -135,8 +135,10 @@ class CarController : public Behaviour {
   glm::vec3 wheelWorldPosition(int wheel) const;
   glm::quat wheelWorldRotation(int wheel) const;
   std::pair<glm::vec3, glm::quat> wheelWorldPose(int wheel) const;
-  // Optional wheel models: placed at the wheels' poses after the updates of every frame that followed a
-  // physics step (between steps the wheels do not move under the car). A model below the car, with no
+  // Optional wheel models (looks only: no collider, nothing of the game reads them): placed at the
+  // wheels' poses when the world is about to be drawn or described (beforeDraw), if a physics step came
+  // since they were last placed (between steps the wheels do not move under the car). A frame nobody
+  // sees places none. A model below the car, with no
   // scale between the two, gets its local pose from the car-frame pose of its wheel (its world pose then
   // matches wheelWorldPose to rounding); any other model gets the world pose.
   void setWheelObject(int wheel, GameObject* object);
@@ -146,7 +148,7 @@ class CarController : public Behaviour {
  protected:
   void awake() override;
   void fixedUpdate() override;
-  void lateUpdate() override;
+  void beforeDraw() override;
   void onDestroy() override;
   void onDetached() override;
 

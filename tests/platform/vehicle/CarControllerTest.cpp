@@ -280,6 +280,7 @@ TEST(CarController, WheelModelsSitOnTheWheelsWhereverTheyHangAndFollowAMovedPare
     t.controller->toggleEngine();
 
     auto expectOnTheWheels = [&](const char* when) {
+      t.world.prepareDraw();  // as a window does before it draws
       for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(std::string(when) + ", wheel " + std::to_string(i));
         const auto [position, rotation] = t.controller->wheelWorldPose(i);
@@ -290,6 +291,8 @@ TEST(CarController, WheelModelsSitOnTheWheelsWhereverTheyHangAndFollowAMovedPare
     };
     t.run(2.0f, [&] { t.drive(0.7f, 0.5f, 0); });
     ASSERT_GT(t.controller->speedKmh(), 3.0f);
+    EXPECT_TRUE(sameBits(wheels[0]->transform().localPosition(), glm::vec3(0.0f)))
+        << "frames that nobody draws leave the models alone";
     expectOnTheWheels("turning");
 
     // The wheels' parent frame is worked out anew each time they are placed.
