@@ -34,9 +34,15 @@ std::string fixed(float v, int decimals = 1) {
   return buffer;
 }
 
+// The car's pose on the ground, and its forward axis (t.forward()) in `forward`.
+Pose2 poseOf(const platform::Transform& t, glm::vec3& forward) {
+  const glm::vec3 p = t.position();
+  forward = t.forward();
+  return {p.x, p.z, std::atan2(forward.x, forward.z)};
+}
 Pose2 poseOf(const platform::Transform& t) {
-  const glm::vec3 p = t.position(), f = t.forward();
-  return {p.x, p.z, std::atan2(f.x, f.z)};
+  glm::vec3 forward;
+  return poseOf(t, forward);
 }
 
 // The car as the planner sees it: its solid colliders' footprint in its own frame, and its wheelbase.
@@ -84,10 +90,10 @@ const char* Autopilot::stateName(State state) {
   return "?";
 }
 
-CarState Autopilot::readState(const Pose2& origin, const CarController& controller) const {
+CarState Autopilot::readState(const Pose2& origin, const glm::vec3& forward, const CarController& controller) const {
   CarState s;
   s.origin = origin;
-  s.forwardSpeed = controller.forwardSpeed();
+  s.forwardSpeed = controller.forwardSpeed(forward);
   s.reverseEngaged = controller.direction() == CarController::Direction::Reverse;
   s.appliedSteering = controller.appliedSteering();
   s.steerLimitDegrees = controller.steerLimit(controller.speedKmh());
@@ -122,7 +128,9 @@ void Autopilot::hold(CarController& controller, float brake) {
 }
 
 void Autopilot::startPlan(platform::GameObject& car, const CarController& controller) {
-  const CarState state = readState(poseOf(car.transform()), controller);
+  glm::vec3 forward;
+  const Pose2 origin = poseOf(car.transform(), forward);
+  const CarState state = readState(origin, forward, controller);
   const PlanGoal goal{level_->bay, true};
   if (!settings_.planInBackground) {
     finishPlan(planPath(car_, level_->obstacles, state.origin, goal, settings_.planner));
@@ -164,7 +172,9 @@ void Autopilot::fixedUpdate() {
   }
   if (!controller) return;
   const float dt = time().fixedDeltaTime;
-  lastPose_ = poseOf(car->transform());
+  // The controller is on the car: the car's forward axis read here is the one its forward speed needs.
+  glm::vec3 forward;
+  lastPose_ = poseOf(car->transform(), forward);
   // The driver has the wheel: the player's driving controls would hand the car their own inputs.
   if (!controlsTaken_ && controller->engineRunning()) {
     for (platform::GameObject* o : world().objects())
@@ -200,7 +210,7 @@ void Autopilot::fixedUpdate() {
       finishPlan(pending_.get());
       return;
     case State::Driving: {
-      const CarState s = readState(lastPose_, *controller);
+      const CarState s = readState(lastPose_, forward, *controller);
       // One sine and cosine of the car's yaw serve every test of this step.
       const glm::vec2 heading = headingVector(s.origin.yaw);
       const Pose2 rear = car_.rearAxleOf(s.origin, heading);

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 #include "autopilot/Obstacles.hpp"
 #include "autopilot/Planner.hpp"
 #include "autopilot/Tracker.hpp"
@@ -72,7 +74,8 @@ class Autopilot : public platform::Behaviour {
   // Starts the search from where the car stands (finished at once unless it runs in the background).
   void startPlan(platform::GameObject& car, const platform::vehicle::CarController& controller);
   void finishPlan(PlanResult plan);
-  CarState readState(const Pose2& origin, const platform::vehicle::CarController& controller) const;
+  // `forward`: the car's transform().forward(), read with `origin`.
+  CarState readState(const Pose2& origin, const glm::vec3& forward, const platform::vehicle::CarController& controller) const;
   // Whether the car, moving on as it does now, touches an obstacle within the look-ahead (`rear`: its
   // rear axle's pose, from the state's origin; `heading`: headingVector() of their yaw). `clearMargin`:
   // the car's footprint at `rear` grown by this many metres is known to touch nothing (negative: not

@@ -231,7 +231,11 @@ class PauseIcon : public Behaviour {
  public:
   Ref<ui::Image> image;
   void update() override {
-    if (ui::Image* i = image.get()) i->setSprite(AudioListener::volume() == 1.0f ? pause_ : resume_);
+    // The icon shown already stays: no handle to it is copied and let go again.
+    if (ui::Image* i = image.get()) {
+      const auto& wanted = AudioListener::volume() == 1.0f ? pause_ : resume_;
+      if (i->sprite() != wanted) i->setSprite(wanted);
+    }
   }
 
  private:

@@ -134,8 +134,12 @@ float CarController::speedKmh() const {
 }
 
 float CarController::forwardSpeed() const {
+  return forwardSpeed(transform().forward());
+}
+
+float CarController::forwardSpeed(const glm::vec3& forward) const {
   const Rigidbody* rb = body_.get();
-  return rb ? glm::dot(rb->velocity(), transform().forward()) : 0.0f;
+  return rb ? glm::dot(rb->velocity(), forward) : 0.0f;
 }
 
 void CarController::toggleEngine() {

@@ -108,6 +108,9 @@ class CarController : public Behaviour {
   float speedKmh() const;
   // Forward speed along the car's z axis, m/s (negative when rolling backward).
   float forwardSpeed() const;
+  // The same along `forward`, the car's transform().forward() handed in by a caller that has it (the
+  // same number then, for one rotation of the axis fewer).
+  float forwardSpeed(const glm::vec3& forward) const;
   // The steering applied: the driver's input (after its rate limit) plus counter-steering, -1..1.
   float appliedSteering() const { return appliedSteering_; }
   bool engineRunning() const { return engineRunning_; }

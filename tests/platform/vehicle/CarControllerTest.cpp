@@ -302,3 +302,37 @@ TEST(CarController, WheelModelsSitOnTheWheelsWhereverTheyHangAndFollowAMovedPare
     expectOnTheWheels("after the model frame moved");
   }
 }
+
+TEST(CarController, TheFrontWheelsFollowEveryChangeOfTheSteeringAndHoldWhileItHolds) {
+  Track t;
+  t.controller->toggleEngine();
+  // The front wheels' turn about the car's up axis, degrees (positive to the right).
+  auto wheelYaw = [&](int i) {
+    const glm::vec3 a = glm::inverse(t.car->transform().rotation()) * t.controller->wheelWorldRotation(i) * glm::vec3(1, 0, 0);
+    return glm::degrees(std::atan2(-a.z, a.x));
+  };
+  struct Case {
+    float steer;
+    float sign;
+  };
+  // Full lock both ways, straight, and part lock: each held long enough for the rate limit to settle.
+  for (const Case c : {Case{1.0f, 1.0f}, Case{-1.0f, -1.0f}, Case{0.0f, 0.0f}, Case{0.4f, 1.0f}, Case{1.0f, 1.0f}}) {
+    SCOPED_TRACE(c.steer);
+    t.run(1.0f, [&] { t.drive(c.steer, 0.0f, 0.0f, true); });
+    const float left = wheelYaw(0), right = wheelYaw(1);
+    if (c.sign == 0.0f) {
+      EXPECT_NEAR(left, 0.0f, 0.01f);
+      EXPECT_NEAR(right, 0.0f, 0.01f);
+      continue;
+    }
+    const float limit = t.controller->steerLimit(t.controller->speedKmh());
+    const float inner = c.sign > 0 ? right : left, outer = c.sign > 0 ? left : right;
+    EXPECT_GT(inner * c.sign, outer * c.sign) << "the inner wheel turns further";
+    EXPECT_GT(outer * c.sign, 0.0f);
+    // The mean of the two is about the steering angle asked for.
+    EXPECT_NEAR((inner + outer) * 0.5f, c.steer * limit, 0.1f * limit);
+    t.run(0.2f, [&] { t.drive(c.steer, 0.0f, 0.0f, true); });
+    EXPECT_NEAR(wheelYaw(0), left, 1e-3f) << "held steering, held wheels";
+    EXPECT_NEAR(wheelYaw(1), right, 1e-3f);
+  }
+}
