@@ -508,12 +508,14 @@ void Animator::evaluate(float dt) {
   }
   if (isDestroyed() || !isActiveAndEnabled()) return;
 
-  const bool taken = rootMotionTaken();
-  World::sendToScripts(gameObject(), "onAnimatorMove", [](Behaviour& b) { b.onAnimatorMove(); });
-  const bool noMove = deltaPosition_ == glm::vec3(0.0f) && deltaRotation_ == glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   // A move of exactly nothing leaves the pose alone: the round trip through world space would only
-  // cost a parent inverse and wear the local pose's last bits.
-  if (!taken && applyRootMotion_ && !noMove && !isDestroyed()) {
+  // cost a parent inverse and wear the local pose's last bits. Who takes the root motion matters only
+  // when there is some (a seated driver's clips have none), so the receivers are asked only then,
+  // before the scripts' calls as always.
+  const bool moves = deltaPosition_ != glm::vec3(0.0f) || deltaRotation_ != glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  const bool taken = moves && rootMotionTaken();
+  World::sendToScripts(gameObject(), "onAnimatorMove", [](Behaviour& b) { b.onAnimatorMove(); });
+  if (moves && !taken && applyRootMotion_ && !isDestroyed()) {
     // Read before the move: a world rotation does not depend on the local position.
     const glm::quat rotation = self.rotation();
     self.setPosition(self.position() + deltaPosition_);
