@@ -83,7 +83,7 @@ float AnimationClip::localTime(double playbackTime) const {
 
 RootDelta AnimationClip::rootDelta(double from, double to) const {
   // A clip without root motion moves the root by exactly nothing, over any stretch and any loops.
-  if (!(to > from) || (rootKeys.empty() && rootVelocity == glm::vec3(0.0f) && rootTurnRate == 0.0f)) return {};
+  if (!(to > from) || !hasRootMotion()) return {};
   // One stretch within a single cycle, clip times a <= b.
   auto stretch = [&](float a, float b) {
     RootDelta d;
@@ -120,7 +120,7 @@ RootDelta AnimationClip::rootDelta(double from, double to) const {
 }
 
 void AnimationClip::eventsBetween(double from, double to, std::vector<const AnimationEvent*>& out) const {
-  if (!(to > from) || events.empty()) return;
+  if (!(to > from) || !hasEvents()) return;
   if (!loop) {
     for (const auto& e : events)
       if (from <= e.time && e.time < to) out.push_back(&e);

@@ -80,6 +80,10 @@ struct AnimationClip {
   // Playback time (seconds since the clip started, counting every loop) to a time within the clip:
   // wrapped for looping clips, clamped to [0, length] otherwise.
   float localTime(double playbackTime) const;
+  // Whether the clip moves the root at all, and whether it has events: a cheap test that lets a caller
+  // pass over rootDelta (exactly no change without root motion) and eventsBetween (none).
+  bool hasRootMotion() const { return !rootKeys.empty() || rootTurnRate != 0.0f || rootVelocity != glm::vec3(0.0f); }
+  bool hasEvents() const { return !events.empty(); }
   // The root's change between two playback times (from <= to), loops included.
   RootDelta rootDelta(double from, double to) const;
   // Appends the events in [from, to) of playback time, in order.

@@ -72,7 +72,7 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
   partsBound_ = false;
   current_ = {};
   if (!controller_) return;
-  for (const auto& p : controller_->parameters()) parameters_.push_back({p.defaultFloat, 0.0f, p.defaultBool});
+  for (const auto& p : controller_->parameters()) parameters_.push_back({p.defaultFloat, 0.0f, p.defaultBool, p.type});
   current_.state = controller_->defaultState();
 }
 
@@ -95,13 +95,13 @@ const Animator::ParameterValue* Animator::parameter(std::string_view name, Param
 }
 
 const Animator::ParameterValue* Animator::typedParameter(int i, ParameterType type, const char* use) const {
-  const ParameterDef& def = controller_->parameters()[static_cast<std::size_t>(i)];
-  const bool readsFlag = type == ParameterType::Bool && def.type == ParameterType::Trigger;
-  if (def.type != type && !readsFlag) {
-    warnWrongType(def.name, use);
+  const ParameterValue& p = parameters_[static_cast<std::size_t>(i)];
+  const bool readsFlag = type == ParameterType::Bool && p.type == ParameterType::Trigger;
+  if (p.type != type && !readsFlag) {
+    warnWrongType(controller_->parameters()[static_cast<std::size_t>(i)].name, use);
     return nullptr;
   }
-  return &parameters_[static_cast<std::size_t>(i)];
+  return &p;
 }
 
 void Animator::warnWrongType(const std::string& name, const char* use) const {
@@ -350,8 +350,10 @@ void Animator::step(Playback& playback, float dt, float stateWeight, FrameWork& 
     const double length = w.clip->length;
     const double from = before * length;
     const double to = playback.time * length;
-    work.root = sum(work.root, scaled(w.clip->rootDelta(from, to), w.weight * stateWeight));
-    w.clip->eventsBetween(from, to, work.events);
+    // A clip without root motion adds exactly nothing to the frame's delta, and one without events
+    // fires none: most clips (a seated driver's all) have neither, so their calls are passed over.
+    if (w.clip->hasRootMotion()) work.root = sum(work.root, scaled(w.clip->rootDelta(from, to), w.weight * stateWeight));
+    if (w.clip->hasEvents()) w.clip->eventsBetween(from, to, work.events);
     work.layers.push_back({w.clip, to, w.weight * stateWeight});
   }
 }
@@ -413,21 +415,20 @@ bool Animator::rootMotionTaken() {
   // address, is never reused); a script's class never changes, so neither does the type check.
   bool same = receiverScan_.size() == components.size();
   for (std::size_t i = 0; same && i < components.size(); ++i) {
-    const auto& seen = receiverScan_[i].component;
+    const auto& seen = receiverScan_[i];
     same = !seen.owner_before(components[i]) && !components[i].owner_before(seen);
   }
   if (!same) {
-    receiverScan_.clear();
+    receiverScan_.assign(components.begin(), components.end());
+    receivers_.clear();
     for (const auto& c : components) {
       Behaviour* script = c->asBehaviour();
-      receiverScan_.push_back({c, script && dynamic_cast<RootMotionReceiver*>(script) != nullptr});
+      if (script && dynamic_cast<RootMotionReceiver*>(script) != nullptr) receivers_.push_back(script);
     }
   }
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    if (!receiverScan_[i].receiver) continue;
-    const Behaviour* script = components[i]->asBehaviour();
+  // The receivers are alive: they are among the components the object holds right now.
+  for (const Behaviour* script : receivers_)
     if (!script->isDestroyed() && script->isActiveAndEnabled()) return true;
-  }
   return false;
 }
 
@@ -507,12 +508,14 @@ void Animator::evaluate(float dt) {
   }
   if (isDestroyed() || !isActiveAndEnabled()) return;
 
-  const bool taken = rootMotionTaken();
-  World::sendToScripts(gameObject(), "onAnimatorMove", [](Behaviour& b) { b.onAnimatorMove(); });
-  const bool noMove = deltaPosition_ == glm::vec3(0.0f) && deltaRotation_ == glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   // A move of exactly nothing leaves the pose alone: the round trip through world space would only
-  // cost a parent inverse and wear the local pose's last bits.
-  if (!taken && applyRootMotion_ && !noMove && !isDestroyed()) {
+  // cost a parent inverse and wear the local pose's last bits. Who takes the root motion matters only
+  // when there is some (a seated driver's clips have none), so the receivers are asked only then,
+  // before the scripts' calls as always.
+  const bool moves = deltaPosition_ != glm::vec3(0.0f) || deltaRotation_ != glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  const bool taken = moves && rootMotionTaken();
+  World::sendToScripts(gameObject(), "onAnimatorMove", [](Behaviour& b) { b.onAnimatorMove(); });
+  if (moves && !taken && applyRootMotion_ && !isDestroyed()) {
     // Read before the move: a world rotation does not depend on the local position.
     const glm::quat rotation = self.rotation();
     self.setPosition(self.position() + deltaPosition_);

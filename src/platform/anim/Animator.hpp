@@ -138,10 +138,13 @@ class Animator : public Behaviour {
     int state = -1;
     double time = 0.0;  // normalized, counting every pass
   };
+  // A parameter's value with its type, copied from the controller so that the calls of every frame
+  // check the type without reading the controller's definitions.
   struct ParameterValue {
     float value = 0.0f;
     float velocity = 0.0f;  // of the damping spring
     bool flag = false;
+    ParameterType type = ParameterType::Float;
   };
   struct Weighted {
     const AnimationClip* clip = nullptr;
@@ -201,12 +204,11 @@ class Animator : public Behaviour {
   std::vector<PlayedLayer> pendingLayers_;
   bool posePending_ = false;
   std::vector<PoseBinder::Layer> binderLayers_;  // writeLayers' scratch
-  // The object's components at the last look for receivers, and which of them are receivers.
-  struct ReceiverCheck {
-    std::weak_ptr<Component> component;
-    bool receiver = false;
-  };
-  std::vector<ReceiverCheck> receiverScan_;
+  // The object's components at the last look for receivers (their owners), and the scripts among them
+  // that are receivers: a list that rarely changes, so the scan's dynamic_casts are made only when it
+  // does, and each frame asks only the receivers whether they are active.
+  std::vector<std::weak_ptr<Component>> receiverScan_;
+  std::vector<const Behaviour*> receivers_;
   glm::vec3 deltaPosition_{0.0f};
   glm::quat deltaRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 velocity_{0.0f};

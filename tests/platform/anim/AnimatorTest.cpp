@@ -265,6 +265,37 @@ TEST_F(AnimWorld, KeyedRootMotionMovesThenTurnsAndHoldsAtTheEnd) {
   EXPECT_NEAR(glm::distance(model.transform().forward(), glm::vec3(0, 0, 1)), 0.0f, 1e-3f) << "turned back to +z";
 }
 
+TEST_F(AnimWorld, AClipThatOnlyTurnsTurnsTheObjectAndOneWithoutRootMotionLeavesItExactly) {
+  auto spin = clip("spin", 1.0f, true);
+  spin->rootTurnRate = 90.0f;
+  auto still = clip("still", 1.0f, true);
+  auto c = std::make_shared<AnimatorController>("c");
+  c->addFloat("Mix");
+  c->addState({.name = "Spin", .motion = Motion::single(spin)});
+  c->addState({.name = "Half", .motion = Motion::blend1D("Mix", {{still, {0, 0}}, {spin, {1, 0}}})});
+  c->addState({.name = "Still", .motion = Motion::single(still)});
+  GameObject& model = world.createObject("model");
+  model.transform().setPosition({1.25f, 0.5f, -3.0f});
+  Animator& a = model.addComponent<Animator>(c);
+  const Transform& t = model.transform();
+
+  run(60);
+  EXPECT_NEAR(headingOf(t.rotation()), 90.0f, 0.05f) << "a turn rate alone is root motion";
+  a.play("Half");
+  a.setFloat("Mix", 0.5f);
+  run(60);
+  EXPECT_NEAR(headingOf(t.rotation()), 135.0f, 0.05f) << "the still clip's share adds no turn";
+  a.play("Still");
+  run(1);
+  const glm::vec3 position = t.localPosition();
+  const glm::quat rotation = t.localRotation();
+  run(30);
+  EXPECT_TRUE(sameBits(t.localPosition(), position));
+  EXPECT_TRUE(sameBits(t.localRotation(), rotation));
+  EXPECT_EQ(a.deltaRotation(), kIdentity);
+  EXPECT_EQ(a.deltaPosition(), glm::vec3(0.0f));
+}
+
 TEST_F(AnimWorld, CurvesPoseNamedPartsAndUnanimatedPartsReturnToRest) {
   auto swing = clip("swing", 1.0f, true);
   swing->curves.push_back({"legLeft", {}, eulerKeys({{0.0f, {-30, 0, 0}}, {0.5f, {30, 0, 0}}, {1.0f, {-30, 0, 0}}})});
@@ -381,6 +412,19 @@ TEST_F(AnimWorld, ParametersByIndexActAsByNameAndTheSerialMarksEveryNewControlle
   const auto serial = a.controllerSerial();
   a.setController(c);
   EXPECT_NE(a.controllerSerial(), serial) << "indices must be looked up again";
+
+  // A new controller brings its own types to the same places: the old index of a float now holds a bool.
+  auto swapped = std::make_shared<AnimatorController>("swapped");
+  swapped->addBool("Speed");
+  swapped->addFloat("Run");
+  swapped->addState({.name = "Only", .motion = Motion::single(clip("still", 1.0f, true))});
+  a.setController(swapped);
+  a.setFloatAt(speed, 2.0f, 0.0f, kFrame);
+  EXPECT_EQ(cap.count("Animator on model: parameter \"Speed\" is not of the type setFloat needs"), 1);
+  a.setFloatAt(run, 2.0f, 0.0f, kFrame);
+  EXPECT_EQ(a.getFloat("Run"), 2.0f);
+  a.setBoolAt(speed, true);
+  EXPECT_TRUE(a.getBool("Speed"));
 }
 
 TEST_F(AnimWorld, BlendsMixRootMotionByTheirParameters) {
