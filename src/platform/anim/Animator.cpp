@@ -514,7 +514,7 @@ void Animator::evaluate(float dt) {
   // before the scripts' calls as always.
   const bool moves = deltaPosition_ != glm::vec3(0.0f) || deltaRotation_ != glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   const bool taken = moves && rootMotionTaken();
-  World::sendToScripts(gameObject(), "onAnimatorMove", [](Behaviour& b) { b.onAnimatorMove(); });
+  World::sendToScripts(gameObject(), "onAnimatorMove", [](Behaviour& b) { b.onAnimatorMove(); }, Behaviour::kAnimatorMove);
   if (moves && !taken && applyRootMotion_ && !isDestroyed()) {
     // Read before the move: a world rotation does not depend on the local position.
     const glm::quat rotation = self.rotation();

@@ -96,8 +96,8 @@ class Behaviour : public Component {
   void stopRoutine(RoutineId id);
   void stopAllRoutines();
 
-  // The per-frame moments and physics reports a script's class overrides; the frame loop and the report
-  // delivery pass the others by. Worked out from the class when it is added with
+  // The per-frame moments, physics reports and root-motion hand-over a script's class overrides; the
+  // frame loop, the report delivery and the animators pass the others by. Worked out from the class when it is added with
   // GameObject::addComponent<T> (a script added any other way takes part in every moment).
   enum Moment : unsigned {
     kFixedUpdate = 1,
@@ -110,7 +110,8 @@ class Behaviour : public Component {
     kTriggerExit = 128,
     kCollisionEnter = 256,
     kCollisionExit = 512,
-    kEveryMoment = 1023
+    kAnimatorMove = 1024,
+    kEveryMoment = 2047
   };
   bool overrides(Moment moment) const { return (moments_ & moment) != 0; }
   template <class T>
@@ -133,6 +134,7 @@ class Behaviour : public Component {
       m |= kCollisionEnter;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::onCollisionExit), OnCollision>; })
       m |= kCollisionExit;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::onAnimatorMove), Plain>; }) m |= kAnimatorMove;
     return m;
   }
 

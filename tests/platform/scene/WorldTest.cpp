@@ -348,6 +348,10 @@ class LateAndFixed : public Behaviour {
 };
 class InheritsUpdate : public UpdatesOnly {};
 class Quiet : public Behaviour {};
+class TakesRootMotion : public Behaviour {
+ public:
+  void onAnimatorMove() override {}
+};
 class DrawsLate : public Behaviour {
  public:
   std::vector<std::string>* journal = nullptr;
@@ -386,6 +390,7 @@ TEST(World, OnlyTheMomentsAScriptOverridesAreCalledAndEachOfThemIs) {
   EXPECT_EQ(Behaviour::momentsOf<HearsTriggerStays>(), unsigned{Behaviour::kTriggerStay});
   EXPECT_EQ(Behaviour::momentsOf<HearsCollisions>(),
             unsigned{Behaviour::kTriggerStay | Behaviour::kCollisionEnter | Behaviour::kCollisionExit});
+  EXPECT_EQ(Behaviour::momentsOf<TakesRootMotion>(), unsigned{Behaviour::kAnimatorMove});
 
   World world;
   auto& o = world.createObject("Scripts");
