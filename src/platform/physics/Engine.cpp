@@ -730,6 +730,7 @@ void Engine::placeStatic(ColliderSlot& c) {
 void Engine::rebuildStatics() {
   staticsDirty_ = false;
   statics_.clear();
+  staticPoses_.clear();
   chains_.clear();
   movingStatics_ = 0;
   for (auto& cp : colliders_) {
@@ -746,7 +747,8 @@ void Engine::rebuildStatics() {
       }
       chain = static_cast<std::uint32_t>(it - chains_.begin());
     }
-    statics_.push_back({&c, c.gameObject, &t, t.parent(), c.layer, PoseStamp::Level::of(t), chain, 0, 0});
+    statics_.push_back({c.gameObject, &t, t.parent(), t.localVersion(), c.layer, chain, 0, 0});
+    staticPoses_.push_back({&c, PoseStamp::Level::of(t)});
     ++movingStatics_;
     c.poseDirty = false;
     // Anything may have moved while the list was out of date.
@@ -762,7 +764,8 @@ bool Engine::syncStatics() {
   if (staticsDirty_) rebuildStatics();
   bool structure = false;
   ++posePass_;
-  auto check = [&](StaticWatch& w) {
+  auto check = [&](std::size_t i) {
+    StaticWatch& w = statics_[i];
     const Transform& t = *w.transform;
     // Destruction has no hook until the end of the frame, re-parenting and layers none at all.
     if (w.gameObject->isDestroyed() || w.gameObject->layer() != w.layer || t.parent() != w.parent) {
@@ -770,9 +773,9 @@ bool Engine::syncStatics() {
       return;
     }
     bool moved = false;
-    if (w.local.version != t.localVersion()) {
-      moved = !w.local.sameValues(t);
-      if (!moved) w.local.version = t.localVersion();
+    if (w.version != t.localVersion()) {
+      moved = !staticPoses_[i].local.sameValues(t);
+      w.version = t.localVersion();
     }
     if (w.chain != StaticWatch::kNoChain) {
       ChainWatch& chain = chains_[w.chain];
@@ -796,8 +799,8 @@ bool Engine::syncStatics() {
     }
     if (w.stillPasses >= kRestingAfterPasses) ++movingStatics_;
     w.stillPasses = 0;
-    ColliderSlot& c = *w.slot;
-    w.local = PoseStamp::Level::of(t);
+    ColliderSlot& c = *staticPoses_[i].slot;
+    staticPoses_[i].local = PoseStamp::Level::of(t);
     if (t.lossyScale() != c.shapeScale) {
       c.shapeDirty = true;
       structure = structurePending_ = true;
@@ -811,14 +814,14 @@ bool Engine::syncStatics() {
   if (movingStatics_ == 0) {
     const auto first = static_cast<std::size_t>((kRestingCheckEvery - posePass_ % kRestingCheckEvery) %
                                                 kRestingCheckEvery);
-    for (std::size_t i = first; i < statics_.size(); i += kRestingCheckEvery) check(statics_[i]);
+    for (std::size_t i = first; i < statics_.size(); i += kRestingCheckEvery) check(i);
     return structure;
   }
   for (std::size_t i = 0; i < statics_.size(); ++i) {
-    StaticWatch& w = statics_[i];
-    if (w.stillPasses >= kRestingAfterPasses && (static_cast<long>(i) + posePass_) % kRestingCheckEvery != 0)
+    if (statics_[i].stillPasses >= kRestingAfterPasses &&
+        (static_cast<long>(i) + posePass_) % kRestingCheckEvery != 0)
       continue;
-    check(w);
+    check(i);
   }
   return structure;
 }

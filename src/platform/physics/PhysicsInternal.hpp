@@ -120,19 +120,26 @@ struct ColliderSlot {
   PoseStamp stamp;  // members: up to the owner's object (statics are watched in Engine::statics_)
 };
 
-// The pose check of a static collider, kept in one contiguous list since every step walks it: its own
-// local values here, its parents' through a chain shared by all colliders under the same parent.
+// The pose check of a static collider, kept in one contiguous list since every step walks it: what a
+// check reads of an object at rest (its object's flags, its parent and write count, its chain) fits in
+// one cache line; the local values it is compared by when the count moved sit in a second list
+// (Engine::staticPoses_, same index), touched only then. Its parents are watched through a chain shared
+// by all colliders under the same parent.
 struct StaticWatch {
-  ColliderSlot* slot;
   const GameObject* gameObject;
   const Transform* transform;
   const Transform* parent;
+  std::uint64_t version;  // of the transform's local values, as of the last look
   int layer;
-  PoseStamp::Level local;  // its own local values
   std::uint32_t chain;  // index in Engine::chains_, or kNoChain for a root object
   std::uint32_t chainVersion;
   std::uint32_t stillPasses;  // pose passes since it last moved
   static constexpr std::uint32_t kNoChain = 0xFFFFFFFFu;
+};
+
+struct StaticPose {
+  ColliderSlot* slot;
+  PoseStamp::Level local;  // its own local values when last placed
 };
 
 struct ChainWatch {
@@ -270,6 +277,7 @@ class Engine {
   std::vector<std::unique_ptr<ColliderSlot>> colliders_;  // creation order
   std::vector<std::unique_ptr<BodySlot>> bodies_;
   std::vector<StaticWatch> statics_;
+  std::vector<StaticPose> staticPoses_;  // by the index in statics_
   std::size_t movingStatics_ = 0;  // of statics_, those not yet at rest (checked in every pass)
   std::vector<ChainWatch> chains_;
   bool staticsDirty_ = true;

@@ -108,19 +108,22 @@ class Transform {
   // Derived from the local poses up the parents on request, each part on its own (a rotation needs no
   // matrix), with the same arithmetic as without keeping them. A kept part's parent keeps it too (a
   // kept position needs its parent's matrix).
+  // The flags and the small parts first: a walk that forgets or reads one part touches one line, not
+  // the matrices behind them.
   struct WorldPose {
-    glm::mat4 toWorld{1.0f};
-    glm::mat4 toLocal{1.0f};  // kept only with toWorld
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 scale{1.0f};
-    glm::vec3 position{0.0f};  // kept for a child only; a root's position is its local one
     bool matrixValid = false;
     bool inverseValid = false;
     bool rotationValid = false;
     bool scaleValid = false;
     bool positionValid = false;
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+    glm::vec3 position{0.0f};  // kept for a child only; a root's position is its local one
+    glm::mat4 toWorld{1.0f};
+    glm::mat4 toLocal{1.0f};  // kept only with toWorld
     bool anyKept() const { return matrixValid || rotationValid || scaleValid || positionValid; }
   };
+
   const glm::mat4& worldMatrix() const;
   const glm::quat& worldRotation() const;
   const glm::vec3& worldScale() const;
@@ -130,14 +133,18 @@ class Transform {
   }
   void hierarchyMoved();
 
+  // Laid out for the per-step watchers (physics pose stamps, static colliders), which read a parent
+  // and a write count of many transforms: those two come last, next to each other, and a transform is
+  // the member of its GameObject just before the object's own flags (destroyed, layer) that the same
+  // watchers read. The kept world pose, large and read on request only, comes first.
   GameObject* owner_;
-  Transform* parent_ = nullptr;
+  mutable WorldPose world_;
   std::vector<Transform*> children_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  Transform* parent_ = nullptr;
   std::uint64_t localVersion_ = 0;
-  mutable WorldPose world_;
 };
 
 }  // namespace platform
