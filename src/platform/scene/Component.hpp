@@ -111,7 +111,9 @@ class Behaviour : public Component {
     kCollisionEnter = 256,
     kCollisionExit = 512,
     kAnimatorMove = 1024,
-    kEveryMoment = 2047
+    kEveryMoment = 2047,
+    // The moments handed to the scripts of one object (World::sendToScripts).
+    kReportMoments = kTriggerEnter | kTriggerStay | kTriggerExit | kCollisionEnter | kCollisionExit | kAnimatorMove
   };
   bool overrides(Moment moment) const { return (moments_ & moment) != 0; }
   template <class T>

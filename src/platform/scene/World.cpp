@@ -196,6 +196,7 @@ void World::releaseDestroyed() {
     if (o->destroyed_) {
       if (Transform* p = o->transform_.parent(); p && !p->gameObject().destroyed_) o->transform_.detachFromParent();
     } else {
+      std::erase_if(o->reportScripts_, [](const Behaviour* b) { return b->destroyed_; });
       std::erase_if(o->components_, [](const auto& c) { return c->destroyed_; });
     }
   }

@@ -168,18 +168,18 @@ class World {
       reportScriptFailure(script, moment, "unknown exception");
     }
   }
-  // Calls `moment(script)` on every active, enabled script of the object (physics reports use it);
-  // given a single moment `only`, on those among them whose class overrides it.
+  // Calls `moment(script)` on every active, enabled script of the object whose class overrides `only`,
+  // one of Behaviour::kReportMoments (physics reports, root motion), in the order they were added.
   template <class F>
-  static void sendToScripts(GameObject& object, const char* momentName, F&& moment,
-                            Behaviour::Moment only = Behaviour::kEveryMoment) {
-    if (only != Behaviour::kEveryMoment && (object.scriptMoments() & only) == 0) return;
-    // A script may add components while it runs: they come after these and wait for the next report.
-    // None leaves the list before the end of the frame.
-    const std::size_t count = object.components().size();
+  static void sendToScripts(GameObject& object, const char* momentName, F&& moment, Behaviour::Moment only) {
+    if ((object.scriptMoments() & only) == 0) return;
+    // A script may add scripts while it runs: they come after these and wait for the next report. None
+    // leaves the list before the end of the frame.
+    const std::vector<Behaviour*>& scripts = object.reportScripts();
+    const std::size_t count = scripts.size();
     for (std::size_t i = 0; i < count; ++i) {
-      auto* script = object.components()[i]->asBehaviour();
-      if (script && (only == Behaviour::kEveryMoment || script->overrides(only)) && !script->isDestroyed() && script->isActiveAndEnabled())
+      Behaviour* script = scripts[i];
+      if (script->overrides(only) && !script->isDestroyed() && script->isActiveAndEnabled())
         guarded(*script, momentName, [&] { moment(*script); });
     }
   }

@@ -352,6 +352,11 @@ class TakesRootMotion : public Behaviour {
  public:
   void onAnimatorMove() override {}
 };
+class Counted : public TakesRootMotion {
+ public:
+  explicit Counted(int n) : id(n) {}
+  int id;
+};
 class DrawsLate : public Behaviour {
  public:
   std::vector<std::string>* journal = nullptr;
@@ -455,4 +460,35 @@ TEST(World, BeforeDrawRunsOnlyWhenTheWorldIsAboutToBeDrawn) {
     world.prepareDraw();
     EXPECT_EQ(journal, (std::vector<std::string>{"system.prepareDraw"})) << "a disabled script is left alone";
   }
+}
+
+// A report reaches the object's scripts that take it, in the order they were added; a script destroyed
+// earlier in the frame is passed by, one added while the report runs waits for the next.
+TEST(World, ReportsReachTheScriptsThatTakeThemInOrder) {
+  World world;
+  GameObject& car = world.createObject("Car");
+  std::vector<int> heard;
+  auto send = [&] {
+    World::sendToScripts(car, "onAnimatorMove", [&](Behaviour& b) { heard.push_back(static_cast<Counted&>(b).id); },
+                         Behaviour::kAnimatorMove);
+  };
+  car.addComponent<Counted>(1);
+  car.addComponent<Quiet>();
+  auto& second = car.addComponent<Counted>(2);
+  car.addComponent<Counted>(3);
+  send();
+  EXPECT_EQ(heard, (std::vector<int>{1, 2, 3}));
+
+  heard.clear();
+  world.destroy(second);
+  World::sendToScripts(car, "onAnimatorMove", [&](Behaviour& b) {
+    heard.push_back(static_cast<Counted&>(b).id);
+    if (heard.size() == 1) car.addComponent<Counted>(4);
+  }, Behaviour::kAnimatorMove);
+  EXPECT_EQ(heard, (std::vector<int>{1, 3})) << "the destroyed one is passed by, the new one waits";
+  run(world, 1);
+  heard.clear();
+  send();
+  EXPECT_EQ(heard, (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(car.reportScripts().size(), 3u) << "the destroyed script left the list with its frame";
 }
