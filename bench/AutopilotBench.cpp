@@ -1,13 +1,15 @@
 // The automatic driver's headless run of a typical level, and what it costs:
 //  - LevelPlay: the whole game world (every engine service headless, the game scene, the level, the
 //    driver) played from the scene's start to the win, frames of 1/60 s: game seconds per wall second,
-//    with and without the one frame that plans the path. The physics layer counts how much of that
-//    wall time was spent inside Bullet's stepSimulation: the bare physics steps of this very play;
+//    with and without the one frame that plans the path, and over the frames from the driver's seating
+//    on (the span the replay repeats);
+//  - BulletInPlay: the same play with the physics layer timing each stepSimulation call: the bare
+//    physics steps of the play itself (in plays of their own: the timing reads the clock twice a step);
 //  - BulletReplay: the same world stepped by Bullet alone along the very drive of the play. A play of
 //    its own (untimed: recording costs time) records, in every step from the moment the driver sits
-//    with the engine on, what the game hands
-//    Bullet: each wheel's steering, engine force and brake, the forces on the moving bodies and the poses
-//    of the kinematic objects (the seated driver, the triggers carried by the car). A second world,
+//    with the engine on, what the game hands Bullet: each wheel's steering, engine force and brake, the
+//    forces on the moving bodies and the poses of the kinematic objects (the seated driver, the
+//    triggers carried by the car). A second world,
 //    brought to the same moment, is then stepped by stepSimulation alone with those inputs written
 //    straight into Bullet (no scripts, no rendering, no planner); the car drives the same path (the gap
 //    between the two cars' final positions is printed);
@@ -165,11 +167,15 @@ struct Play {
   bool won = false;
 };
 
-// One play from the scene's start to the end; with `record`, it also keeps the drive's inputs (in a
-// play of its own: recording costs time the timed plays must not carry).
-Play playOnce(bool record = false) {
+// One play from the scene's start to the end. With `record`, it also keeps the drive's inputs; with
+// `timeBullet`, the physics layer times each stepSimulation call. Both cost time (the clock is read
+// twice a step), so the plays that time the whole frame do neither.
+enum class PlayKind { Timed, BulletTimed, Recorded };
+Play playOnce(PlayKind kind = PlayKind::Timed) {
+  const bool record = kind == PlayKind::Recorded;
   auto world = gameWorld();
   autopilot::Autopilot& driver = autopilot::attachToGame(*world, false);
+  platform::PhysicsWorld::of(*world).setStepTiming(kind == PlayKind::BulletTimed);
   btDiscreteDynamicsWorld& bullet = platform::physics_bridge::dynamicsWorld(platform::PhysicsWorld::of(*world));
   std::unique_ptr<StepRecorder> recorder;
   Play p;
@@ -217,7 +223,6 @@ void LevelPlay(benchmark::State& state) {
     total.longestFrame += p.longestFrame;
     total.driveGameSeconds += p.driveGameSeconds;
     total.driveWallSeconds += p.driveWallSeconds;
-    total.bulletSeconds += p.bulletSeconds;
     won += p.won;
     ++runs;
   }
@@ -226,20 +231,30 @@ void LevelPlay(benchmark::State& state) {
   gPlaySpeedNoPlan = total.gameSeconds / (total.wallSeconds - total.longestFrame);
   gDriveSpeed = total.driveGameSeconds / total.driveWallSeconds;
   gDriveSpeedNoPlan = total.driveGameSeconds / (total.driveWallSeconds - total.longestFrame);
-  gBulletInPlaySpeed = total.gameSeconds / total.bulletSeconds;
   state.counters["game_s"] = gGameSeconds;
   state.counters["x_realtime"] = gPlaySpeed;
   state.counters["x_realtime_without_planning"] = gPlaySpeedNoPlan;
   state.counters["drive_x_realtime"] = gDriveSpeed;
-  state.counters["bullet_in_play_x_realtime"] = gBulletInPlaySpeed;
   state.counters["won"] = won;
+}
+
+// The same play with each stepSimulation call timed: the bare physics steps of the play itself.
+void BulletInPlay(benchmark::State& state) {
+  double game = 0.0, bullet = 0.0;
+  for (auto _ : state) {
+    const Play p = playOnce(PlayKind::BulletTimed);
+    game += p.gameSeconds;
+    bullet += p.bulletSeconds;
+  }
+  gBulletInPlaySpeed = bullet > 0.0 ? game / bullet : 0.0;
+  state.counters["x_realtime"] = gBulletInPlaySpeed;
 }
 
 double gReplaySpeed = 0.0, gReplayGap = -1.0;
 
 void BulletReplay(benchmark::State& state) {
   double wall = 0.0, game = 0.0;
-  if (gDrive.empty()) (void)playOnce(true);
+  if (gDrive.empty()) (void)playOnce(PlayKind::Recorded);
   for (auto _ : state) {
     state.PauseTiming();
     auto world = worldWithDriverSeated();
@@ -349,6 +364,7 @@ int main(int argc, char** argv) {
   platform::Resources::setAssetsRoot(PG_ASSETS_DIR);
 
   benchmark::RegisterBenchmark("LevelPlay", LevelPlay)->Iterations(20)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BulletInPlay", BulletInPlay)->Iterations(20)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BulletReplay", BulletReplay)->Iterations(20)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BulletAlone", BulletAlone)->Iterations(20)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("LayoutLoad", LayoutLoad)->MinTime(1.0)->Unit(benchmark::kMillisecond);
@@ -359,7 +375,8 @@ int main(int argc, char** argv) {
   std::printf("\nLevel %d played by the automatic driver: %.1f s of game time\n", gLevel, gGameSeconds);
   std::printf("  whole game frame:       %7.0f x real time (%.0f x without the frame that plans; goal: at least 200)\n", gPlaySpeed,
               gPlaySpeedNoPlan);
-  std::printf("  Bullet within the play: %7.0f x real time (the play's own stepSimulation calls)\n", gBulletInPlaySpeed);
+  std::printf("  Bullet within the play: %7.0f x real time (the play's own stepSimulation calls, timed in plays of their own)\n",
+              gBulletInPlaySpeed);
   std::printf("  Bullet alone, replayed: %7.0f x real time (the play's drive, %zu steps; the cars end %.3f m apart)\n",
               gReplaySpeed, gDrive.size(), gReplayGap);
   std::printf("  Bullet alone, standing: %7.0f x real time (the car standing with the engine on)\n", gBulletSpeed);

@@ -844,9 +844,13 @@ void Engine::writeBackPoses() {
 
 void Engine::step(float dt) {
   // No sub-steps: exactly one step of dt, the frame loop's fixed step.
-  const auto started = std::chrono::steady_clock::now();
-  world_->stepSimulation(dt, 0);
-  solverSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (timeSteps_) {
+    const auto started = std::chrono::steady_clock::now();
+    world_->stepSimulation(dt, 0);
+    solverSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  } else {
+    world_->stepSimulation(dt, 0);
+  }
   ++steps_;
   writeBackPoses();
   gatherReports();

@@ -221,6 +221,7 @@ class Engine {
   void deliverReports();
   long stepCount() const { return steps_; }
   double solverSeconds() const { return solverSeconds_; }
+  void setStepTiming(bool on) { timeSteps_ = on; }
 
   // ---- queries
   std::optional<RayResult> rayCast(const btVector3& from, const btVector3& to, std::uint32_t mask,
@@ -288,7 +289,8 @@ class Engine {
   std::array<std::uint32_t, kLayerCount> matrix_{};
   bool kinematicContacts_ = false;
   long steps_ = 0;
-  double solverSeconds_ = 0.0;  // wall time inside Bullet's stepSimulation
+  double solverSeconds_ = 0.0;  // wall time inside Bullet's stepSimulation, while timeSteps_
+  bool timeSteps_ = false;
 
   // Pairs touching after the last step, sorted by key; and the raw findings of this step.
   struct PairKey {

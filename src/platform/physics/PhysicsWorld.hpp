@@ -89,9 +89,11 @@ class PhysicsWorld : public WorldSystem {
 
   // Physics steps taken so far.
   long stepCount() const;
-  // Wall seconds spent so far inside Bullet's own step (the rest of a fixed step is this layer's:
-  // syncing poses, gathering and delivering reports), for profiles and benchmarks.
+  // Wall seconds spent inside Bullet's own step (the rest of a fixed step is this layer's: syncing
+  // poses, gathering and delivering reports) while step timing is on, for profiles and benchmarks. Off
+  // by default: the timing reads the clock twice a step, which a play should not pay for.
   double solverSeconds() const;
+  void setStepTiming(bool on);
 
   // The layer's inner workings, for the physics sources and the Bullet bridge only.
   physics_detail::Engine& engine() { return *engine_; }

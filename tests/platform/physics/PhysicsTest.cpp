@@ -566,3 +566,20 @@ TEST(Physics, LayoutsCarryCollidersAndBodies) {
   EXPECT_EQ(cap.count("test: BoxCollider on flat skipped: \"size\" must be positive"), 1);
   EXPECT_EQ(flat->getComponent<BoxCollider>(), nullptr);
 }
+
+// Bullet's share of a step is timed only when asked: a play does not pay for the clock.
+TEST(Physics, StepTimingCountsOnlyWhileItIsOn) {
+  Scene s;
+  s.ground();
+  s.ball("falling", {0, 5, 0}, 0.5f);
+  s.steps(5);
+  EXPECT_EQ(s.physics.stepCount(), 5);
+  EXPECT_EQ(s.physics.solverSeconds(), 0.0) << "off by default";
+  s.physics.setStepTiming(true);
+  s.steps(5);
+  const double timed = s.physics.solverSeconds();
+  EXPECT_GT(timed, 0.0);
+  s.physics.setStepTiming(false);
+  s.steps(5);
+  EXPECT_EQ(s.physics.solverSeconds(), timed) << "switched off again, the count holds";
+}
