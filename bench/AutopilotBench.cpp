@@ -210,8 +210,8 @@ Play playOnce(PlayKind kind = PlayKind::Timed) {
   return p;
 }
 
-double gPlaySpeed = 0.0, gPlaySpeedNoPlan = 0.0, gDriveSpeed = 0.0, gDriveSpeedNoPlan = 0.0, gBulletInPlaySpeed = 0.0, gBulletSpeed = 0.0, gGameSeconds = 0.0,
-       gLoadMs = 0.0;
+double gPlaySpeed = 0.0, gPlaySpeedNoPlan = 0.0, gDriveSpeed = 0.0, gDriveSpeedNoPlan = 0.0,
+       gBulletInPlaySpeed = 0.0, gBulletSpeed = 0.0, gGameSeconds = 0.0, gLoadMs = 0.0;
 
 void LevelPlay(benchmark::State& state) {
   Play total;
@@ -375,16 +375,20 @@ int main(int argc, char** argv) {
   std::printf("\nLevel %d played by the automatic driver: %.1f s of game time\n", gLevel, gGameSeconds);
   std::printf("  whole game frame:       %7.0f x real time (%.0f x without the frame that plans; goal: at least 200)\n", gPlaySpeed,
               gPlaySpeedNoPlan);
-  std::printf("  Bullet within the play: %7.0f x real time (the play's own stepSimulation calls, timed in plays of their own)\n",
-              gBulletInPlaySpeed);
+  std::printf(
+      "  Bullet within the play: %7.0f x real time (the play's own stepSimulation calls, timed in plays of "
+      "their own)\n",
+      gBulletInPlaySpeed);
   std::printf("  Bullet alone, replayed: %7.0f x real time (the play's drive, %zu steps; the cars end %.3f m apart)\n",
               gReplaySpeed, gDrive.size(), gReplayGap);
   std::printf("  Bullet alone, standing: %7.0f x real time (the car standing with the engine on)\n", gBulletSpeed);
   if (gPlaySpeed > 0.0) {
     std::printf("  our frame / bare step:  %7.2f (%.2f without planning; goal: at most 1.25), Bullet alone replaying the drive\n",
                 gReplaySpeed / gPlaySpeed, gReplaySpeed / gPlaySpeedNoPlan);
-    std::printf("                          %7.2f (%.2f without planning), the frames from the seating on against the replay of them\n",
-                gReplaySpeed / gDriveSpeed, gReplaySpeed / gDriveSpeedNoPlan);
+    std::printf(
+        "                          %7.2f (%.2f without planning), the frames from the seating on against the "
+        "replay of them\n",
+        gReplaySpeed / gDriveSpeed, gReplaySpeed / gDriveSpeedNoPlan);
     std::printf("                          %7.2f (%.2f without planning), the play's own steps\n",
                 gBulletInPlaySpeed / gPlaySpeed, gBulletInPlaySpeed / gPlaySpeedNoPlan);
     std::printf("                          %7.2f (%.2f without planning), Bullet alone with the car standing\n",

@@ -90,7 +90,8 @@ const char* Autopilot::stateName(State state) {
   return "?";
 }
 
-CarState Autopilot::readState(const Pose2& origin, const glm::vec3& forward, const CarController& controller) const {
+CarState Autopilot::readState(const Pose2& origin, const glm::vec3& forward,
+                              const CarController& controller) const {
   CarState s;
   s.origin = origin;
   s.forwardSpeed = controller.forwardSpeed(forward);
@@ -107,7 +108,9 @@ bool Autopilot::aboutToTouch(const CarState& state, const Pose2& rear, glm::vec2
   const float reach = std::copysign(std::min(settings_.collisionLookahead, 0.08f + 0.25f * std::abs(state.forwardSpeed)), state.forwardSpeed);
   // Every footprint ahead lies in the one here grown by the sweep: inside the clear footprint, by more
   // than any rounding, none of them can touch anything.
-  if (clearMargin >= 0.0f && kTouchMargin + car_.sweepReach(reach, curvature, kTouchMargin) + kClearSlack <= clearMargin) return false;
+  if (clearMargin >= 0.0f &&
+      kTouchMargin + car_.sweepReach(reach, curvature, kTouchMargin) + kClearSlack <= clearMargin)
+    return false;
   const ArcWalk arc(rear, heading, curvature);
   for (int i = 1; i <= 3; ++i) {
     const Pose2 ahead = arc.at(reach * static_cast<float>(i) / 3.0f);

@@ -75,7 +75,8 @@ class Autopilot : public platform::Behaviour {
   void startPlan(platform::GameObject& car, const platform::vehicle::CarController& controller);
   void finishPlan(PlanResult plan);
   // `forward`: the car's transform().forward(), read with `origin`.
-  CarState readState(const Pose2& origin, const glm::vec3& forward, const platform::vehicle::CarController& controller) const;
+  CarState readState(const Pose2& origin, const glm::vec3& forward,
+                     const platform::vehicle::CarController& controller) const;
   // Whether the car, moving on as it does now, touches an obstacle within the look-ahead (`rear`: its
   // rear axle's pose, from the state's origin; `heading`: headingVector() of their yaw). `clearMargin`:
   // the car's footprint at `rear` grown by this many metres is known to touch nothing (negative: not

@@ -39,7 +39,8 @@ class ArcWalk {
  public:
   ArcWalk(const Pose2& from, float curvature) : ArcWalk(from, headingVector(from.yaw), curvature) {}
   // The same with headingVector(from.yaw) handed in by a caller that has it.
-  ArcWalk(const Pose2& from, glm::vec2 heading, float curvature) : from_(from), curvature_(curvature), heading_(heading) {}
+  ArcWalk(const Pose2& from, glm::vec2 heading, float curvature)
+      : from_(from), curvature_(curvature), heading_(heading) {}
   Pose2 at(float distance) const;
 
  private:

@@ -43,7 +43,9 @@ struct CarShape {
   // The car's footprint at a rear-axle pose, grown by `margin` on every side.
   Rect footprint(const Pose2& rearAxle, float margin) const;
   // The same footprint ready for overlap tests (Box2(footprint(...)) with one sine and cosine).
-  Box2 footprintBox(const Pose2& rearAxle, float margin) const { return footprintBox(rearAxle, headingVector(rearAxle.yaw), margin); }
+  Box2 footprintBox(const Pose2& rearAxle, float margin) const {
+    return footprintBox(rearAxle, headingVector(rearAxle.yaw), margin);
+  }
   // How far any point of the footprint grown by `margin` moves while the rear axle goes `distance` metres
   // (either way) along an arc of `curvature`: at most |distance| (1 + |curvature| r), r the distance from
   // the rear axle to the footprint's farthest corner. Every footprint along the way lies inside the one at
@@ -52,7 +54,8 @@ struct CarShape {
   // The same with the pose's headingVector() handed in: no sine or cosine.
   Box2 footprintBox(const Pose2& rearAxle, glm::vec2 heading, float margin) const {
     const float middle = length * 0.5f - rearOverhang;  // the box's centre ahead of the rear axle
-    return Box2(rearAxle.position() + heading * middle, {width * 0.5f + margin, length * 0.5f + margin}, heading);
+    return Box2(rearAxle.position() + heading * middle, {width * 0.5f + margin, length * 0.5f + margin},
+                heading);
   }
 };
 

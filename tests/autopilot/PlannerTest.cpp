@@ -285,29 +285,36 @@ TEST(CarShape, TheSweptFootprintsStayInsideTheStartGrownByTheSweepReach) {
   const auto corners = [](const Box2& b) {
     std::array<glm::vec2, 4> out;
     for (int i = 0; i < 4; ++i)
-      out[static_cast<std::size_t>(i)] = b.centre + b.side * (i & 1 ? b.half.x : -b.half.x) + b.heading * (i & 2 ? b.half.y : -b.half.y);
+      out[static_cast<std::size_t>(i)] =
+          b.centre + b.side * (i & 1 ? b.half.x : -b.half.x) + b.heading * (i & 2 ? b.half.y : -b.half.y);
     return out;
   };
   // The farthest a corner gets from the start footprint grown by `extra`, over poses along the arc.
-  const auto worstOutside = [&](const Pose2& start, float curvature, float distance, float margin, float extra) {
+  const auto worstOutside = [&](const Pose2& start, float curvature, float distance, float margin,
+                                float extra) {
     const Box2 outer = car.footprintBox(start, margin + extra);
     const ArcWalk arc(start, curvature);
     float worst = -1e9f;
     for (int k = 0; k <= 50; ++k) {
-      for (const glm::vec2& c : corners(car.footprintBox(arc.at(distance * static_cast<float>(k) / 50.0f), margin))) {
+      for (const glm::vec2& c :
+           corners(car.footprintBox(arc.at(distance * static_cast<float>(k) / 50.0f), margin))) {
         const glm::vec2 d = c - outer.centre;
-        worst = std::max({worst, std::abs(glm::dot(d, outer.side)) - outer.half.x, std::abs(glm::dot(d, outer.heading)) - outer.half.y});
+        worst = std::max({worst, std::abs(glm::dot(d, outer.side)) - outer.half.x,
+                          std::abs(glm::dot(d, outer.heading)) - outer.half.y});
       }
     }
     return worst;
   };
   const struct {
     float curvature, distance, margin;
-  } cases[] = {{0.0f, 0.3f, 0.02f}, {0.26f, 0.3f, 0.02f}, {-0.26f, -0.3f, 0.02f}, {0.26f, -0.3f, 0.1f}, {0.5f, 1.0f, 0.0f}, {-1.0f, 2.0f, 0.3f}};
+  } cases[] = {{0.0f, 0.3f, 0.02f},  {0.26f, 0.3f, 0.02f}, {-0.26f, -0.3f, 0.02f},
+               {0.26f, -0.3f, 0.1f}, {0.5f, 1.0f, 0.0f},   {-1.0f, 2.0f, 0.3f}};
   const Pose2 start{3.0f, -2.0f, radians(37.0f)};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "curvature " << c.curvature << ", distance " << c.distance);
-    EXPECT_LE(worstOutside(start, c.curvature, c.distance, c.margin, car.sweepReach(c.distance, c.curvature, c.margin)), 1e-5f);
+    EXPECT_LE(worstOutside(start, c.curvature, c.distance, c.margin,
+                           car.sweepReach(c.distance, c.curvature, c.margin)),
+              1e-5f);
     // On a bend the turn counts: the distance the rear axle moves is not enough.
     if (std::abs(c.curvature * c.distance) > 0.3f) {
       EXPECT_GT(worstOutside(start, c.curvature, c.distance, c.margin, std::abs(c.distance)), 0.0f);

@@ -82,7 +82,9 @@ struct AnimationClip {
   float localTime(double playbackTime) const;
   // Whether the clip moves the root at all, and whether it has events: a cheap test that lets a caller
   // pass over rootDelta (exactly no change without root motion) and eventsBetween (none).
-  bool hasRootMotion() const { return !rootKeys.empty() || rootTurnRate != 0.0f || rootVelocity != glm::vec3(0.0f); }
+  bool hasRootMotion() const {
+    return !rootKeys.empty() || rootTurnRate != 0.0f || rootVelocity != glm::vec3(0.0f);
+  }
   bool hasEvents() const { return !events.empty(); }
   // The root's change between two playback times (from <= to), loops included.
   RootDelta rootDelta(double from, double to) const;

@@ -46,9 +46,13 @@ void AnimationSystem::writePendingPoses() {
     if (a && a->posePending()) a->writePose();
 }
 
-void AnimationSystem::add(Animator& animator) { animators_.push_back(&animator); }
+void AnimationSystem::add(Animator& animator) {
+  animators_.push_back(&animator);
+}
 void AnimationSystem::remove(const Animator& animator) { forget(animators_, animator); }
-void AnimationSystem::add(ClipPlayer& player) { players_.push_back(&player); }
+void AnimationSystem::add(ClipPlayer& player) {
+  players_.push_back(&player);
+}
 void AnimationSystem::remove(const ClipPlayer& player) { forget(players_, player); }
 
 }  // namespace platform

@@ -72,7 +72,8 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
   partsBound_ = false;
   current_ = {};
   if (!controller_) return;
-  for (const auto& p : controller_->parameters()) parameters_.push_back({p.defaultFloat, 0.0f, p.defaultBool, p.type});
+  for (const auto& p : controller_->parameters())
+    parameters_.push_back({p.defaultFloat, 0.0f, p.defaultBool, p.type});
   current_.state = controller_->defaultState();
 }
 
@@ -246,7 +247,8 @@ void Animator::writePose() {
 
 void Animator::writeLayers(const std::vector<PlayedLayer>& layers) {
   binderLayers_.clear();
-  for (const PlayedLayer& l : layers) binderLayers_.push_back({l.clip, l.clip->localTime(l.playbackTime), l.weight});
+  for (const PlayedLayer& l : layers)
+    binderLayers_.push_back({l.clip, l.clip->localTime(l.playbackTime), l.weight});
   binder_.apply(gameObject(), binderLayers_, true);
 }
 
@@ -352,7 +354,8 @@ void Animator::step(Playback& playback, float dt, float stateWeight, FrameWork& 
     const double to = playback.time * length;
     // A clip without root motion adds exactly nothing to the frame's delta, and one without events
     // fires none: most clips (a seated driver's all) have neither, so their calls are passed over.
-    if (w.clip->hasRootMotion()) work.root = sum(work.root, scaled(w.clip->rootDelta(from, to), w.weight * stateWeight));
+    if (w.clip->hasRootMotion())
+      work.root = sum(work.root, scaled(w.clip->rootDelta(from, to), w.weight * stateWeight));
     if (w.clip->hasEvents()) w.clip->eventsBetween(from, to, work.events);
     work.layers.push_back({w.clip, to, w.weight * stateWeight});
   }
@@ -514,7 +517,8 @@ void Animator::evaluate(float dt) {
   // before the scripts' calls as always.
   const bool moves = deltaPosition_ != glm::vec3(0.0f) || deltaRotation_ != glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   const bool taken = moves && rootMotionTaken();
-  World::sendToScripts(gameObject(), "onAnimatorMove", [](Behaviour& b) { b.onAnimatorMove(); }, Behaviour::kAnimatorMove);
+  World::sendToScripts(
+      gameObject(), "onAnimatorMove", [](Behaviour& b) { b.onAnimatorMove(); }, Behaviour::kAnimatorMove);
   if (moves && !taken && applyRootMotion_ && !isDestroyed()) {
     // Read before the move: a world rotation does not depend on the local position.
     const glm::quat rotation = self.rotation();

@@ -98,6 +98,8 @@ long PhysicsWorld::stepCount() const {
 }
 
 double PhysicsWorld::solverSeconds() const { return engine_->solverSeconds(); }
-void PhysicsWorld::setStepTiming(bool on) { engine_->setStepTiming(on); }
+void PhysicsWorld::setStepTiming(bool on) {
+  engine_->setStepTiming(on);
+}
 
 }  // namespace platform

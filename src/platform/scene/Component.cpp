@@ -14,7 +14,9 @@
 namespace platform {
 
 World& Component::world() const { return owner_->world(); }
-const Time& Component::time() const { return owner_->world().time(); }
+const Time& Component::time() const {
+  return owner_->world().time();
+}
 void Component::describe(nlohmann::json& /*out*/) const {}
 
 std::string Component::kindName() const {

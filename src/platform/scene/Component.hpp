@@ -97,8 +97,8 @@ class Behaviour : public Component {
   void stopAllRoutines();
 
   // The per-frame moments, physics reports and root-motion hand-over a script's class overrides; the
-  // frame loop, the report delivery and the animators pass the others by. Worked out from the class when it is added with
-  // GameObject::addComponent<T> (a script added any other way takes part in every moment).
+  // frame loop, the report delivery and the animators pass the others by. Worked out from the class when it
+  // is added with GameObject::addComponent<T> (a script added any other way takes part in every moment).
   enum Moment : unsigned {
     kFixedUpdate = 1,
     kUpdate = 2,
@@ -113,7 +113,8 @@ class Behaviour : public Component {
     kAnimatorMove = 1024,
     kEveryMoment = 2047,
     // The moments handed to the scripts of one object (World::sendToScripts).
-    kReportMoments = kTriggerEnter | kTriggerStay | kTriggerExit | kCollisionEnter | kCollisionExit | kAnimatorMove
+    kReportMoments =
+        kTriggerEnter | kTriggerStay | kTriggerExit | kCollisionEnter | kCollisionExit | kAnimatorMove
   };
   bool overrides(Moment moment) const { return (moments_ & moment) != 0; }
   template <class T>
@@ -136,7 +137,8 @@ class Behaviour : public Component {
       m |= kCollisionEnter;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::onCollisionExit), OnCollision>; })
       m |= kCollisionExit;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::onAnimatorMove), Plain>; }) m |= kAnimatorMove;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::onAnimatorMove), Plain>; })
+      m |= kAnimatorMove;
     return m;
   }
 

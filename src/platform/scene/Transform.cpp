@@ -81,7 +81,9 @@ glm::mat4 inverseAffine(const glm::mat4& m) {
 
 }  // namespace
 
-glm::mat4 Transform::localMatrix() const { return composeTRS(localPosition_, localRotation_, localScale_); }
+glm::mat4 Transform::localMatrix() const {
+  return composeTRS(localPosition_, localRotation_, localScale_);
+}
 
 const glm::mat4& Transform::worldMatrix() const {
   if (!world_.matrixValid) {
@@ -192,7 +194,8 @@ bool Transform::setParent(Transform* newParent, bool keepWorldPose) {
     setPosition(worldPos);
     setRotation(worldRot);
     const glm::vec3 parentScale = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
-    assign(localScale_, worldScale / glm::max(glm::abs(parentScale), glm::vec3(1e-9f)) * glm::sign(parentScale));
+    assign(localScale_,
+           worldScale / glm::max(glm::abs(parentScale), glm::vec3(1e-9f)) * glm::sign(parentScale));
   }
   hierarchyMoved();
   owner_->hierarchyChanged();

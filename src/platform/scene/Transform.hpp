@@ -128,8 +128,8 @@ class Transform {
   const glm::quat& worldRotation() const;
   const glm::vec3& worldScale() const;
   void forgetHere() {
-    world_.matrixValid = world_.inverseValid = world_.rotationValid = world_.scaleValid = world_.positionValid =
-        false;
+    world_.matrixValid = world_.inverseValid = world_.rotationValid = world_.scaleValid =
+        world_.positionValid = false;
   }
   void hierarchyMoved();
 

@@ -364,7 +364,8 @@ bool frameIn(const Transform& t, const Transform& ancestor, RigidFrame& out) {
 
 }  // namespace
 
-std::pair<glm::vec3, glm::quat> CarController::wheelCarPose(int i, const glm::vec3& centerOfMass, const glm::vec3& scale) {
+std::pair<glm::vec3, glm::quat> CarController::wheelCarPose(int i, const glm::vec3& centerOfMass,
+                                                            const glm::vec3& scale) {
   // The body's frame is the car's own moved to the centre of mass, unscaled (as the physics places the
   // car): the wheel hangs below its mount by the suspension's length this step, turned about up by its
   // steering and about its axle by its spin.
@@ -410,7 +411,8 @@ void CarController::beforeDraw() {
       inCarFrame = frameIn(*framedParent, transform(), parent);
       fromCar.rotation = glm::inverse(parent.rotation);
       fromCar.position = fromCar.rotation * -parent.position;
-      sameFrame = fromCar.position == glm::vec3(0.0f) && fromCar.rotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+      sameFrame =
+          fromCar.position == glm::vec3(0.0f) && fromCar.rotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     }
     // A wheel model under the car is placed in the car's frame: its world pose follows from the car's,
     // with no world pose worked out here only to be turned back into a local one.

@@ -162,7 +162,8 @@ class CarController : public Behaviour {
   float engineTorqueAt(float rpm) const;
   // A wheel's pose in the car's frame (steering and spin included), from the body's centre of mass and
   // the car's world scale; only with a body and its rig.
-  std::pair<glm::vec3, glm::quat> wheelCarPose(int wheel, const glm::vec3& centerOfMass, const glm::vec3& scale);
+  std::pair<glm::vec3, glm::quat> wheelCarPose(int wheel, const glm::vec3& centerOfMass,
+                                               const glm::vec3& scale);
 
   Definition def_;
   struct Rig;  // the simulation's vehicle and its wheel rays

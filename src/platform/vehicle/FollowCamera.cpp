@@ -101,8 +101,8 @@ void FollowCamera::lateUpdate() {
   const float wantedPitch = std::clamp(pitch_, lowestPitch_, 90.0f);
   currentPitch_ += (wantedPitch - currentPitch_) * kept_.pitchBlend.of(glm::vec2(pitchDamping_, dt), blend);
   currentPitch_ = std::clamp(currentPitch_, lowestPitch_, 90.0f);
-  const glm::quat rotation =
-      kept_.rotation.of(glm::vec2(currentPitch_, currentYaw_), [](glm::vec2 a) { return lookRotation(a.x, a.y); });
+  const glm::quat rotation = kept_.rotation.of(glm::vec2(currentPitch_, currentYaw_),
+                                               [](glm::vec2 a) { return lookRotation(a.x, a.y); });
   self.setPositionAndRotation(focus - rotation * glm::vec3(0.0f, 0.0f, distance_), rotation);
 }
 

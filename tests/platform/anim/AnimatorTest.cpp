@@ -543,7 +543,8 @@ TEST_F(AnimWorld, APoseKeptForTheDrawIsWrittenByTheSystemOrOnRequestAsTheDefault
 
   drawn->writePose();
   EXPECT_FALSE(drawn->posePending());
-  EXPECT_TRUE(sameBits(drawnArm->localRotation(), alwaysArm->localRotation())) << "the same pose, bit for bit";
+  EXPECT_TRUE(sameBits(drawnArm->localRotation(), alwaysArm->localRotation()))
+      << "the same pose, bit for bit";
 
   run(7);
   drawn->setEnabled(false);  // switched off after this frame's evaluation: the pose is still owed
@@ -629,7 +630,9 @@ TEST_F(AnimWorld, TheSystemSkipsWhatIsDestroyedForgetsItAfterTheFrameAndPlaysNew
   plain->addState({.name = "Loop", .motion = Motion::single(clip("loop", 1.0f, true))});
   auto swing = clip("swing", 1.0f, true);
   swing->curves.push_back({"", {}, eulerKeys({{0.0f, {0, 0, 0}}, {1.0f, {0, 90, 0}}})});
-  auto model = [&](const char* name) -> Animator& { return world.createObject(name).addComponent<Animator>(plain); };
+  auto model = [&](const char* name) -> Animator& {
+    return world.createObject(name).addComponent<Animator>(plain);
+  };
 
   Animator& killer = world.createObject("killer").addComponent<Animator>(killing);
   auto& destroyer = killer.gameObject().addComponent<Destroyer>();

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 
+#include "DemoWorld.hpp"
 #include "platform/anim/AnimationSystem.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/files/Files.hpp"
@@ -17,7 +18,6 @@
 #include "platform/render/FrameData.hpp"
 #include "platform/render/Texture.hpp"
 #include "platform/ui/Canvas.hpp"
-#include "DemoWorld.hpp"
 
 using namespace platform;
 
@@ -152,6 +152,7 @@ TEST(RenderScreenshot, AWindowedFrameWritesThePosesKeptForTheDraw) {
     animator.setCulling(Animator::Culling::PoseWhenDrawn);
     for (int i = 0; i < 10; ++i) world.frame(1.0f / 60.0f);
     EXPECT_EQ(animator.posePending(), !windowed) << (windowed ? "windowed" : "headless");
-    EXPECT_EQ(arm.localRotation() != glm::quat(1.0f, 0.0f, 0.0f, 0.0f), windowed) << (windowed ? "windowed" : "headless");
+    EXPECT_EQ(arm.localRotation() != glm::quat(1.0f, 0.0f, 0.0f, 0.0f), windowed)
+        << (windowed ? "windowed" : "headless");
   }
 }

@@ -72,7 +72,8 @@ TEST(Transform, KeptWorldPosesFollowEveryChangeAbove) {
   auto reference = [](const Transform& t) {
     glm::mat4 m(1.0f);
     for (const Transform* p = &t; p; p = p->parent()) {
-      glm::mat4 local = glm::translate(glm::mat4(1.0f), p->localPosition()) * glm::mat4_cast(p->localRotation());
+      glm::mat4 local =
+          glm::translate(glm::mat4(1.0f), p->localPosition()) * glm::mat4_cast(p->localRotation());
       m = glm::scale(local, p->localScale()) * m;
     }
     return m;
@@ -95,11 +96,26 @@ TEST(Transform, KeptWorldPosesFollowEveryChangeAbove) {
     const char* what;
     std::function<void()> change;
   } changes[] = {
-      {"grandparent moved", [&] { top.setPosition({-4, 1, 9}); }},
-      {"grandparent turned", [&] { top.setEulerAngles({0, 135, 20}); }},
-      {"grandparent scaled", [&] { top.setLocalScale({1, 3, 1}); }},
-      {"parent moved", [&] { mid.setLocalPosition({0, -2, 5}); }},
-      {"leaf moved", [&] { leaf.setLocalPosition({3, 3, -3}); }},
+      {"grandparent moved",
+       [&] {
+         top.setPosition({-4, 1, 9});
+       }},
+      {"grandparent turned",
+       [&] {
+         top.setEulerAngles({0, 135, 20});
+       }},
+      {"grandparent scaled",
+       [&] {
+         top.setLocalScale({1, 3, 1});
+       }},
+      {"parent moved",
+       [&] {
+         mid.setLocalPosition({0, -2, 5});
+       }},
+      {"leaf moved",
+       [&] {
+         leaf.setLocalPosition({3, 3, -3});
+       }},
       {"leaf re-parented", [&] { leaf.setParent(&top, false); }},
   };
   for (const auto& c : changes) {
@@ -126,15 +142,43 @@ TEST(Transform, LocalVersionCountsChangingWritesOnly) {
     std::function<void()> write;
     bool counts;
   } writes[] = {
-      {"same position", [&] { t.setLocalPosition({1, 2, 3}); }, false},
+      {"same position",
+       [&] {
+         t.setLocalPosition({1, 2, 3});
+       },
+       false},
       {"same rotation", [&] { t.setLocalRotation(t.localRotation()); }, false},
       {"same scale", [&] { t.setLocalScale(t.localScale()); }, false},
-      {"new position", [&] { t.setLocalPosition({0, 2, 4}); }, true},
-      {"new rotation", [&] { t.setLocalEulerAngles({0, 45, 0}); }, true},
-      {"new scale", [&] { t.setLocalScale({1, 2, 1}); }, true},
-      {"zero of the other sign", [&] { t.setLocalPosition({-0.0f, 2, 4}); }, true},
-      {"world position", [&] { t.setPosition({5, 5, 5}); }, true},
-      {"parent moved", [&] { parent.setPosition({1, 0, 0}); }, false},
+      {"new position",
+       [&] {
+         t.setLocalPosition({0, 2, 4});
+       },
+       true},
+      {"new rotation",
+       [&] {
+         t.setLocalEulerAngles({0, 45, 0});
+       },
+       true},
+      {"new scale",
+       [&] {
+         t.setLocalScale({1, 2, 1});
+       },
+       true},
+      {"zero of the other sign",
+       [&] {
+         t.setLocalPosition({-0.0f, 2, 4});
+       },
+       true},
+      {"world position",
+       [&] {
+         t.setPosition({5, 5, 5});
+       },
+       true},
+      {"parent moved",
+       [&] {
+         parent.setPosition({1, 0, 0});
+       },
+       false},
       {"re-parented keeping the world pose", [&] { t.setParent(&parent, true); }, true},
   };
   for (const auto& w : writes) {

@@ -469,8 +469,9 @@ TEST(World, ReportsReachTheScriptsThatTakeThemInOrder) {
   GameObject& car = world.createObject("Car");
   std::vector<int> heard;
   auto send = [&] {
-    World::sendToScripts(car, "onAnimatorMove", [&](Behaviour& b) { heard.push_back(static_cast<Counted&>(b).id); },
-                         Behaviour::kAnimatorMove);
+    World::sendToScripts(
+        car, "onAnimatorMove", [&](Behaviour& b) { heard.push_back(static_cast<Counted&>(b).id); },
+        Behaviour::kAnimatorMove);
   };
   car.addComponent<Counted>(1);
   car.addComponent<Quiet>();
@@ -481,10 +482,13 @@ TEST(World, ReportsReachTheScriptsThatTakeThemInOrder) {
 
   heard.clear();
   world.destroy(second);
-  World::sendToScripts(car, "onAnimatorMove", [&](Behaviour& b) {
-    heard.push_back(static_cast<Counted&>(b).id);
-    if (heard.size() == 1) car.addComponent<Counted>(4);
-  }, Behaviour::kAnimatorMove);
+  World::sendToScripts(
+      car, "onAnimatorMove",
+      [&](Behaviour& b) {
+        heard.push_back(static_cast<Counted&>(b).id);
+        if (heard.size() == 1) car.addComponent<Counted>(4);
+      },
+      Behaviour::kAnimatorMove);
   EXPECT_EQ(heard, (std::vector<int>{1, 3})) << "the destroyed one is passed by, the new one waits";
   run(world, 1);
   heard.clear();

@@ -308,7 +308,8 @@ TEST(CarController, TheFrontWheelsFollowEveryChangeOfTheSteeringAndHoldWhileItHo
   t.controller->toggleEngine();
   // The front wheels' turn about the car's up axis, degrees (positive to the right).
   auto wheelYaw = [&](int i) {
-    const glm::vec3 a = glm::inverse(t.car->transform().rotation()) * t.controller->wheelWorldRotation(i) * glm::vec3(1, 0, 0);
+    const glm::vec3 a = glm::inverse(t.car->transform().rotation()) * t.controller->wheelWorldRotation(i) *
+                        glm::vec3(1, 0, 0);
     return glm::degrees(std::atan2(-a.z, a.x));
   };
   struct Case {
@@ -316,7 +317,8 @@ TEST(CarController, TheFrontWheelsFollowEveryChangeOfTheSteeringAndHoldWhileItHo
     float sign;
   };
   // Full lock both ways, straight, and part lock: each held long enough for the rate limit to settle.
-  for (const Case c : {Case{1.0f, 1.0f}, Case{-1.0f, -1.0f}, Case{0.0f, 0.0f}, Case{0.4f, 1.0f}, Case{1.0f, 1.0f}}) {
+  for (const Case c :
+       {Case{1.0f, 1.0f}, Case{-1.0f, -1.0f}, Case{0.0f, 0.0f}, Case{0.4f, 1.0f}, Case{1.0f, 1.0f}}) {
     SCOPED_TRACE(c.steer);
     t.run(1.0f, [&] { t.drive(c.steer, 0.0f, 0.0f, true); });
     const float left = wheelYaw(0), right = wheelYaw(1);
