@@ -3,8 +3,8 @@
 // "DriverBody" (Character, CharacterInteraction, InputManager, a dynamic Rigidbody of 70 kg that never
 // tips over, a capsule 1.8 m tall) and the model "DriverModel" (the humanoid with its Animator on
 // driverController() and AnimatorMovement). The animator poses the model's limbs only for a draw or a
-// dump (Animator::Culling::PoseWhenDrawn): code that reads them otherwise writes the pending pose first
-// (AnimationSystem::writePendingPoses). The body is its own aim object (targetTransform), so the
+// dump (Animator::Culling::PoseWhenDrawn): code that reads them otherwise calls World::prepareDraw
+// first, as a window does before it draws. The body is its own aim object (targetTransform), so the
 // body turns toward where it walks and the model follows it. Everything is created in one awake batch,
 // so the references are set before the scripts wake. The world needs a PhysicsWorld and an
 // AnimationSystem. Cost: about twenty objects.

@@ -64,7 +64,7 @@ TEST_F(CharacterWorld, DriverWalksToTheDoorGetsInSitsAndGetsOutAgain) {
   // The wheel turns the arms, as a draw shows them (the limbs are posed for drawing only).
   platform::Transform& arm = driver.model->transform().findDescendant("upperArmLeft")->gameObject().transform();
   auto drawnArm = [&] {
-    world.system<platform::AnimationSystem>()->writePendingPoses();
+    world.prepareDraw();  // as a window does before it draws
     return arm.localRotation();
   };
   character().steering = -1.0f;

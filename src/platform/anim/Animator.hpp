@@ -28,8 +28,8 @@
 //   AlwaysAnimate (the default): evaluate writes the pose at once, as above.
 //   PoseWhenDrawn: states, transitions, events and root motion advance every frame as above, but the
 //     pose is only kept (the mix of the frame's layers, a pure function of them and the rest poses) and
-//     written when something is about to look at it: the windowed render path writes pending poses just
-//     before it draws the 3D view, a state dump before it describes the scene, and writePose() on
+//     written when something is about to look at it: World::prepareDraw (the windowed renderer, just
+//     before it draws the 3D view; a state dump, before it describes the scene), and writePose() on
 //     request. A frame in which nothing is drawn (headless) writes none, so between evaluate and the
 //     next draw the parts hold the last pose written. Scripts that read or write the parts' transforms
 //     (the animated object's own, when a clip poses it), or colliders on the parts, need AlwaysAnimate.

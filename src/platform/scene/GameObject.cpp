@@ -57,10 +57,8 @@ void GameObject::attach(std::shared_ptr<Component> component) {
   component->transform_ = &transform_;
   component->objectDestroyed_ = destroyed_;
   component->objectActive_ = activeInHierarchyCache_;
-  if (Behaviour* script = component->asBehaviour()) {
-    scriptMoments_ |= script->moments_;
-    if (script->moments_ & Behaviour::kReportMoments) reportScripts_.push_back(script);
-  }
+  if (Behaviour* script = component->asBehaviour(); script && (script->moments_ & Behaviour::kReportMoments))
+    reportScripts_.push_back(script);
   components_.push_back(component);
   world_->componentAttached(*component);
 }

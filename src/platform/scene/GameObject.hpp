@@ -38,9 +38,6 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
   // Physics layer 0..31.
   int layer() const { return layer_; }
-  // The moments taken by any script ever added here (Behaviour::Moment bits): a report no script of the
-  // object takes is not looked for among its components.
-  unsigned scriptMoments() const { return scriptMoments_; }
   // The scripts whose class takes a report moment (Behaviour::kReportMoments), in the order they were
   // added; a destroyed one stays listed until the end of its frame.
   const std::vector<Behaviour*>& reportScripts() const { return reportScripts_; }
@@ -113,7 +110,6 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   int layer_ = 0;
   // Cached so that changes of a parent can be told from no change at all.
   bool activeInHierarchyCache_ = true;
-  unsigned scriptMoments_ = 0;
   std::vector<Behaviour*> reportScripts_;
 };
 

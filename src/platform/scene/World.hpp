@@ -172,7 +172,6 @@ class World {
   // one of Behaviour::kReportMoments (physics reports, root motion), in the order they were added.
   template <class F>
   static void sendToScripts(GameObject& object, const char* momentName, F&& moment, Behaviour::Moment only) {
-    if ((object.scriptMoments() & only) == 0) return;
     // A script may add scripts while it runs: they come after these and wait for the next report. None
     // leaves the list before the end of the frame.
     const std::vector<Behaviour*>& scripts = object.reportScripts();

@@ -142,43 +142,15 @@ TEST(Transform, LocalVersionCountsChangingWritesOnly) {
     std::function<void()> write;
     bool counts;
   } writes[] = {
-      {"same position",
-       [&] {
-         t.setLocalPosition({1, 2, 3});
-       },
-       false},
+      {"same position", [&] { t.setLocalPosition(glm::vec3(1, 2, 3)); }, false},
       {"same rotation", [&] { t.setLocalRotation(t.localRotation()); }, false},
       {"same scale", [&] { t.setLocalScale(t.localScale()); }, false},
-      {"new position",
-       [&] {
-         t.setLocalPosition({0, 2, 4});
-       },
-       true},
-      {"new rotation",
-       [&] {
-         t.setLocalEulerAngles({0, 45, 0});
-       },
-       true},
-      {"new scale",
-       [&] {
-         t.setLocalScale({1, 2, 1});
-       },
-       true},
-      {"zero of the other sign",
-       [&] {
-         t.setLocalPosition({-0.0f, 2, 4});
-       },
-       true},
-      {"world position",
-       [&] {
-         t.setPosition({5, 5, 5});
-       },
-       true},
-      {"parent moved",
-       [&] {
-         parent.setPosition({1, 0, 0});
-       },
-       false},
+      {"new position", [&] { t.setLocalPosition(glm::vec3(0, 2, 4)); }, true},
+      {"new rotation", [&] { t.setLocalEulerAngles(glm::vec3(0, 45, 0)); }, true},
+      {"new scale", [&] { t.setLocalScale(glm::vec3(1, 2, 1)); }, true},
+      {"zero of the other sign", [&] { t.setLocalPosition(glm::vec3(-0.0f, 2, 4)); }, true},
+      {"world position", [&] { t.setPosition(glm::vec3(5, 5, 5)); }, true},
+      {"parent moved", [&] { parent.setPosition(glm::vec3(1, 0, 0)); }, false},
       {"re-parented keeping the world pose", [&] { t.setParent(&parent, true); }, true},
   };
   for (const auto& w : writes) {
