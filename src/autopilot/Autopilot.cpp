@@ -101,20 +101,21 @@ CarState Autopilot::readState(const Pose2& origin, const glm::vec3& forward,
   return s;
 }
 
-bool Autopilot::aboutToTouch(const CarState& state, const Pose2& rear, glm::vec2 heading, float clearMargin) {
+bool Autopilot::aboutToTouch(const CarState& state, const Pose2& rear, glm::vec2 heading, float nearMargin,
+                             bool near) {
   if (!level_ || std::abs(state.forwardSpeed) < 0.05f) return false;
   const float curvature = std::tan(radians(state.appliedSteering * state.steerLimitDegrees)) / car_.wheelbase;
   // About the distance the car needs to stop from its speed, and never more than the settings allow.
   const float reach = std::copysign(std::min(settings_.collisionLookahead, 0.08f + 0.25f * std::abs(state.forwardSpeed)), state.forwardSpeed);
-  // Every footprint ahead lies in the one here grown by the sweep: inside the clear footprint, by more
-  // than any rounding, none of them can touch anything.
-  if (clearMargin >= 0.0f &&
-      kTouchMargin + car_.sweepReach(reach, curvature, kTouchMargin) + kClearSlack <= clearMargin)
-    return false;
+  // Every footprint ahead lies in the one here grown by the sweep: inside the near footprint, by more
+  // than any rounding, none of them can touch what that one does not.
+  const bool inside =
+      kTouchMargin + CarShape::sweepReachFrom(touchCorner_, reach, curvature) + kClearSlack <= nearMargin;
+  if (inside && !near) return false;
   const ArcWalk arc(rear, heading, curvature);
   for (int i = 1; i <= 3; ++i) {
-    const Pose2 ahead = arc.at(reach * static_cast<float>(i) / 3.0f);
-    if (nearby_.blocked(car_.footprintBox(ahead, kTouchMargin))) return true;
+    const Box2 ahead = car_.footprintBox(arc.at(reach * static_cast<float>(i) / 3.0f), kTouchMargin);
+    if (inside ? nearby_.blockedWithin(ahead) : nearby_.blocked(ahead)) return true;
   }
   return false;
 }
@@ -204,6 +205,7 @@ void Autopilot::fixedUpdate() {
       level_ = std::move(*level);
       nearby_ = NearbyObstacles(level_->obstacles);
       car_ = shapeOf(*car, *controller);
+      touchCorner_ = car_.cornerDistance(kTouchMargin);
       startPlan(*car, *controller);
       return;
     }
@@ -219,8 +221,8 @@ void Autopilot::fixedUpdate() {
       const Pose2 rear = car_.rearAxleOf(s.origin, heading);
       // The near test first: a clear footprint around the car spares the look-ahead its tests.
       const float nearDistance = settings_.tracker.nearDistance;
-      const bool near = nearby_.blocked(car_.footprintBox(rear, heading, nearDistance));
-      if (aboutToTouch(s, rear, heading, near ? -1.0f : nearDistance)) {
+      const bool near = nearby_.blockedKeeping(car_.footprintBox(rear, heading, nearDistance));
+      if (aboutToTouch(s, rear, heading, nearDistance, near)) {
         platform::log::info("Autopilot: about to touch something, stopping to plan again");
         state_ = State::Stopping;
         hold(*controller, 0.6f);

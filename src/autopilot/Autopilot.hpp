@@ -78,15 +78,18 @@ class Autopilot : public platform::Behaviour {
   CarState readState(const Pose2& origin, const glm::vec3& forward,
                      const platform::vehicle::CarController& controller) const;
   // Whether the car, moving on as it does now, touches an obstacle within the look-ahead (`rear`: its
-  // rear axle's pose, from the state's origin; `heading`: headingVector() of their yaw). `clearMargin`:
-  // the car's footprint at `rear` grown by this many metres is known to touch nothing (negative: not
-  // known); a look-ahead that stays inside it is answered without a test.
-  bool aboutToTouch(const CarState& state, const Pose2& rear, glm::vec2 heading, float clearMargin);
+  // rear axle's pose, from the state's origin; `heading`: headingVector() of their yaw). `nearMargin`:
+  // the car's footprint at `rear` grown by this many metres was last tested by
+  // nearby_.blockedKeeping(), which found it `near` an obstacle or not. A look-ahead that stays inside
+  // that footprint is answered without a test when it touched nothing, and tested against what it
+  // touched alone otherwise.
+  bool aboutToTouch(const CarState& state, const Pose2& rear, glm::vec2 heading, float nearMargin, bool near);
   void showPath();
   void hold(platform::vehicle::CarController& controller, float brake);
 
   Settings settings_;
   CarShape car_;
+  float touchCorner_ = 0.0f;  // car_.cornerDistance() of the footprint that counts as a touch
   State state_ = State::WaitingForEngine;
   std::optional<LevelGeometry> level_;
   NearbyObstacles nearby_;  // around the car, for the tests of every step; made with level_, refers to it

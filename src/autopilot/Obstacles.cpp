@@ -153,20 +153,46 @@ namespace {
 constexpr float kGatherSlack = 0.25f;
 }  // namespace
 
-bool NearbyObstacles::blocked(const Box2& b) {
+bool NearbyObstacles::overlap(const Tested& a, const Near& b) {
+  // overlaps(a.box, b.box) term for term, with the halves that depend on one box alone read, not
+  // worked out again.
+  const glm::vec2 d = b.box.centre - a.box.centre;
+  const float reach = a.box.radius + b.box.radius;
+  if (d.x * d.x + d.y * d.y > reach * reach) return false;
+  const auto separated = [&](glm::vec2 axis, float sum) {
+    return std::abs(d.x * axis.x + d.y * axis.y) > sum;
+  };
+  return !(separated(a.box.side, a.alongSide + b.box.extentAlong(a.box.side)) ||
+           separated(a.box.heading, a.alongHeading + b.box.extentAlong(a.box.heading)) ||
+           separated(b.box.side, a.box.extentAlong(b.box.side) + b.alongSide) ||
+           separated(b.box.heading, a.box.extentAlong(b.box.heading) + b.alongHeading));
+}
+
+void NearbyObstacles::gatherAround(const Box2& b) {
   const glm::vec2 d = b.centre - centre_;
   const float inside = radius_ - b.radius;  // how far the box's centre may lie from the circle's
   // Written so that a box that is not surely inside (a NaN one too) gathers again.
   if (!(inside >= 0.0f && d.x * d.x + d.y * d.y <= inside * inside)) gather(b.centre, b.radius + room_);
-  const std::vector<Box2>& boxes = map_->boxes();
-  return std::ranges::any_of(near_, [&](std::size_t i) {
-    // overlaps() starts with this bounding-circle test; made here, it spares the call for most of the
-    // gathered obstacles, which are near but not that near.
-    const glm::vec2 apart = boxes[i].centre - b.centre;
-    const float reach = b.radius + boxes[i].radius;
-    if (apart.x * apart.x + apart.y * apart.y > reach * reach) return false;
-    return overlaps(b, boxes[i]);
-  });
+}
+
+bool NearbyObstacles::blocked(const Box2& b) {
+  gatherAround(b);
+  const Tested t(b);
+  return std::ranges::any_of(nearBoxes_, [&](const Near& o) { return overlap(t, o); });
+}
+
+bool NearbyObstacles::blockedKeeping(const Box2& outer) {
+  gatherAround(outer);
+  const Tested t(outer);
+  kept_.clear();
+  for (const Near& o : nearBoxes_)
+    if (overlap(t, o)) kept_.push_back(o);
+  return !kept_.empty();
+}
+
+bool NearbyObstacles::blockedWithin(const Box2& inner) const {
+  const Tested t(inner);
+  return std::ranges::any_of(kept_, [&](const Near& o) { return overlap(t, o); });
 }
 
 void NearbyObstacles::gather(glm::vec2 centre, float radius) {
@@ -174,11 +200,16 @@ void NearbyObstacles::gather(glm::vec2 centre, float radius) {
   radius_ = radius;
   ++gatherings_;
   near_.clear();
+  nearBoxes_.clear();
   const std::vector<Box2>& boxes = map_->boxes();
   for (std::size_t i = 0; i < boxes.size(); ++i) {
     const glm::vec2 d = boxes[i].centre - centre;
     const float reach = radius + boxes[i].radius + kGatherSlack;
-    if (!(d.x * d.x + d.y * d.y > reach * reach)) near_.push_back(i);  // all of them around a NaN centre, as the map tests them
+    if (!(d.x * d.x + d.y * d.y > reach * reach)) {  // all of them around a NaN centre, as the map tests them
+      near_.push_back(i);
+      const Box2& o = boxes[i];
+      nearBoxes_.push_back({o, o.extentAlong(o.side), o.extentAlong(o.heading)});
+    }
   }
 }
 

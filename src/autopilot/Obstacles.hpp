@@ -53,16 +53,27 @@ class ObstacleMap {
 // circle too. When a box reaches out of the circle, the obstacles are gathered again around it, `room`
 // metres wider than the box needs, so a car moving on gathers again every metre or so.
 //
+// The gathered obstacles are kept as copies, side by side, each with the parts of the separating-axes
+// test that depend on it alone worked out once; a test works out the box's own parts once for all of
+// them. The float sums are the very ones overlaps() adds, so every answer is its answer to the bit.
+//
 // Refers to the map it was made for, which must outlive it and stay unchanged (a default-made one has
-// no map and must not be asked). Cost: a distance test per call, the map's box tests against the
-// gathered obstacles only, and a pass over the whole map each time it gathers. Not for use from
-// several threads at once (blocked() updates the gathering).
+// no map and must not be asked). Cost: a distance test per call, a circle test per gathered obstacle
+// and the rest of the box test for the few within reach, and a pass over the whole map each time it
+// gathers. Not for use from several threads at once (blocked() updates the gathering).
 class NearbyObstacles {
  public:
   NearbyObstacles() = default;
   explicit NearbyObstacles(const ObstacleMap& map, float room = 1.0f) : map_(&map), room_(room) {}
 
   bool blocked(const Box2& b);
+  // blocked(outer), and the obstacles `outer` overlaps kept (all of them, where blocked() stops at the
+  // first) until the next call of this, for blockedWithin().
+  bool blockedKeeping(const Box2& outer);
+  // blocked(inner) for a box that lies inside the `outer` of the last blockedKeeping() by far more than
+  // any rounding (the caller's proof, e.g. from CarShape::sweepReach()): an obstacle `outer` misses
+  // misses `inner` too, so only the kept ones are tested. Cost: a box test per kept obstacle.
+  bool blockedWithin(const Box2& inner) const;
   // What is gathered now: the circle, and the map's indices of the obstacles kept (in the map's order).
   glm::vec2 centre() const { return centre_; }
   float radius() const { return radius_; }
@@ -70,6 +81,21 @@ class NearbyObstacles {
   int gatherings() const { return gatherings_; }
 
  private:
+  // A gathered obstacle with its own halves of the sums on its two axes: extentAlong(side) and
+  // extentAlong(heading).
+  struct Near {
+    Box2 box;
+    float alongSide = 0.0f, alongHeading = 0.0f;
+  };
+  // The tested box with the same halves of its own.
+  struct Tested {
+    explicit Tested(const Box2& b)
+        : box(b), alongSide(b.extentAlong(b.side)), alongHeading(b.extentAlong(b.heading)) {}
+    const Box2& box;
+    float alongSide, alongHeading;
+  };
+  static bool overlap(const Tested& a, const Near& b);
+  void gatherAround(const Box2& b);
   void gather(glm::vec2 centre, float radius);
 
   const ObstacleMap* map_ = nullptr;
@@ -77,6 +103,8 @@ class NearbyObstacles {
   glm::vec2 centre_{0.0f};
   float radius_ = -1.0f;  // nothing gathered yet
   std::vector<std::size_t> near_;
+  std::vector<Near> nearBoxes_;  // near_'s boxes, in the same order
+  std::vector<Near> kept_;       // those the last blockedKeeping() box overlapped
   int gatherings_ = 0;
 };
 

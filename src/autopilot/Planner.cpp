@@ -16,10 +16,9 @@ namespace autopilot {
 
 float CarShape::maxCurvature() const { return std::tan(radians(maxSteerDegrees)) / wheelbase; }
 
-float CarShape::sweepReach(float distance, float curvature, float margin) const {
+float CarShape::cornerDistance(float margin) const {
   const float back = rearOverhang + margin, front = length - rearOverhang + margin;
-  const float farthest = std::hypot(std::max(std::abs(back), std::abs(front)), width * 0.5f + margin);
-  return std::abs(distance) * (1.0f + std::abs(curvature) * farthest);
+  return std::hypot(std::max(std::abs(back), std::abs(front)), width * 0.5f + margin);
 }
 
 Pose2 CarShape::originOf(const Pose2& rear) const {
@@ -54,9 +53,17 @@ GridDistances::GridDistances(const ObstacleMap& obstacles, glm::vec2 lo, glm::ve
     Rect grown = o.footprint;
     grown.half += glm::vec2(grow);
     const Box2 box(grown);
+    // The cells whose centres could lie inside: those within the box's reach along x and along z (a
+    // millimetre more than the rounding of the test could ever need), and never beyond its bounding
+    // circle.
+    constexpr float kSlack = 1e-3f;
     const float r = grown.boundingRadius();
-    const int x0 = std::max(0, cellOf(grown.centre.x - r, lo_.x)), x1 = std::min(nx_ - 1, cellOf(grown.centre.x + r, lo_.x));
-    const int z0 = std::max(0, cellOf(grown.centre.y - r, lo_.y)), z1 = std::min(nz_ - 1, cellOf(grown.centre.y + r, lo_.y));
+    const float rx = std::min(r, box.extentAlong({1.0f, 0.0f}) + kSlack),
+                rz = std::min(r, box.extentAlong({0.0f, 1.0f}) + kSlack);
+    const int x0 = std::max(0, cellOf(grown.centre.x - rx, lo_.x)),
+              x1 = std::min(nx_ - 1, cellOf(grown.centre.x + rx, lo_.x));
+    const int z0 = std::max(0, cellOf(grown.centre.y - rz, lo_.y)),
+              z1 = std::min(nz_ - 1, cellOf(grown.centre.y + rz, lo_.y));
     for (int z = z0; z <= z1; ++z)
       for (int x = x0; x <= x1; ++x) {
         const glm::vec2 centre = lo_ + glm::vec2((static_cast<float>(x) + 0.5f) * cell_, (static_cast<float>(z) + 0.5f) * cell_);
@@ -137,10 +144,14 @@ struct Bounds {
 };
 
 // Where the car may stand. The search tests many poses around the one it expands, so the obstacles
-// are tested through a gathering of the near ones, which answers as the whole map would.
+// are tested through a gathering of the near ones, which answers as the whole map would. The search
+// hops between the poses it expands, a few metres apart: a gathering that wide is kept for many of
+// them, where one just wider than the car would be gathered again for every other test.
+constexpr float kSpaceRoom = 5.0f;  // metres
 class Space {
  public:
-  Space(const CarShape& car, const ObstacleMap& obstacles, const Bounds& bounds) : car_(car), nearby_(obstacles), bounds_(bounds) {}
+  Space(const CarShape& car, const ObstacleMap& obstacles, const Bounds& bounds)
+      : car_(car), nearby_(obstacles, kSpaceRoom), bounds_(bounds) {}
   bool blocked(const Pose2& rear, float margin) const {
     const Box2 b = car_.footprintBox(rear, margin);
     return !bounds_.holds(b) || nearby_.blocked(b);
@@ -272,8 +283,12 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
   const auto heuristic = [&](const Pose2& p) {
     const float h = grid.at(p.position());
     if (!std::isfinite(h)) return kInf;  // cut off from the goal
+    // Only the longer of the two counts: once a curve is known no longer than h, h is the answer.
     float curve = kInf;
-    for (const Pose2& g : goals) curve = std::min(curve, reedsSheppDistance(p, g, radius));
+    for (const Pose2& g : goals) {
+      curve = std::min(curve, reedsSheppDistance(p, g, radius, h));
+      if (curve <= h) break;
+    }
     return settings.heuristicWeight * std::max(h, curve);
   };
 

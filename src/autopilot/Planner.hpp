@@ -50,7 +50,16 @@ struct CarShape {
   // (either way) along an arc of `curvature`: at most |distance| (1 + |curvature| r), r the distance from
   // the rear axle to the footprint's farthest corner. Every footprint along the way lies inside the one at
   // the start grown by `margin` plus this much.
-  float sweepReach(float distance, float curvature, float margin) const;
+  float sweepReach(float distance, float curvature, float margin) const {
+    return sweepReachFrom(cornerDistance(margin), distance, curvature);
+  }
+  // The r of sweepReach(): the distance from the rear axle to the farthest corner of the footprint grown
+  // by `margin`.
+  float cornerDistance(float margin) const;
+  // sweepReach() with r = cornerDistance(margin) handed in by a caller that keeps it: the same float.
+  static float sweepReachFrom(float cornerDistance, float distance, float curvature) {
+    return std::abs(distance) * (1.0f + std::abs(curvature) * cornerDistance);
+  }
   // The same with the pose's headingVector() handed in: no sine or cosine.
   Box2 footprintBox(const Pose2& rearAxle, glm::vec2 heading, float margin) const {
     const float middle = length * 0.5f - rearOverhang;  // the box's centre ahead of the rear axle

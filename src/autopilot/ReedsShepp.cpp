@@ -177,18 +177,26 @@ struct Word {
 };
 
 // Gathers candidates, or only the length of the shortest when `keepAll` is false (no allocation).
+// Without them it notes when a candidate's length in metres, as reedsSheppDistance() rounds it, is
+// `enough`: the shortest one's is no longer.
 class Collector {
  public:
-  explicit Collector(bool keepAll) : keepAll_(keepAll) {
+  explicit Collector(bool keepAll, float turningRadius = 1.0f,
+                     float enough = -std::numeric_limits<float>::infinity())
+      : keepAll_(keepAll), radius_(turningRadius), enough_(enough) {
     if (keepAll_) words.reserve(44);  // every formula below answering: one allocation
   }
   std::vector<Word> words;
   double shortest = std::numeric_limits<double>::infinity();
+  bool settled() const { return settled_; }
   void add(std::initializer_list<Turn> turns, std::initializer_list<double> lengths) {
     double sum = 0.0;
     for (double l : lengths) sum += std::abs(l);
     shortest = std::min(shortest, sum);
-    if (!keepAll_) return;
+    if (!keepAll_) {
+      if (static_cast<float>(sum * radius_) <= enough_) settled_ = true;
+      return;
+    }
     Word w;
     int i = 0;
     for (Turn t : turns) w.turns[static_cast<std::size_t>(i++)] = t;
@@ -200,6 +208,9 @@ class Collector {
 
  private:
   bool keepAll_;
+  float radius_;
+  float enough_;
+  bool settled_ = false;
 };
 
 // The goal in the start's frame (heading, side), in turning radii, and the heading change.
@@ -284,10 +295,15 @@ void allFamilies(double x, double y, double angle, Collector& c) {
   const Mirrors f(x, y, phi);
   const double xb = x * phi.plus.cos + y * phi.plus.sin, yb = x * phi.plus.sin - y * phi.plus.cos;
   const Mirrors b(xb, yb, phi);
+  // Once a candidate is short enough, the families after it cannot change the answer.
   csc(f, c);
+  if (c.settled()) return;
   ccc(f, b, c);
+  if (c.settled()) return;
   cccc(f, c);
+  if (c.settled()) return;
   ccsc(f, b, c);
+  if (c.settled()) return;
   ccscc(f, c);
 }
 
@@ -323,11 +339,11 @@ std::vector<CurvePath> reedsSheppPaths(const Pose2& from, const Pose2& to, float
   return paths;
 }
 
-float reedsSheppDistance(const Pose2& from, const Pose2& to, float turningRadius) {
+float reedsSheppDistance(const Pose2& from, const Pose2& to, float turningRadius, float enough) {
   if (!(turningRadius > 0.0f)) return std::numeric_limits<float>::infinity();
   double x, y, phi;
   relativeGoal(from, to, turningRadius, x, y, phi);
-  Collector c(false);
+  Collector c(false, turningRadius, enough);
   allFamilies(x, y, phi, c);
   return static_cast<float>(c.shortest * turningRadius);
 }

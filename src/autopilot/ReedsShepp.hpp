@@ -4,6 +4,7 @@
 // Used by the planner as its heuristic and to close the last stretch to the goal in one curve.
 // Pure functions; a call costs a few microseconds.
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "autopilot/Geometry.hpp"
@@ -24,8 +25,11 @@ struct CurvePath {
 // Every Reeds-Shepp candidate from `from` to `to` with the given turning radius, shortest first. Empty
 // only when the radius is not positive.
 std::vector<CurvePath> reedsSheppPaths(const Pose2& from, const Pose2& to, float turningRadius);
-// Length of the shortest candidate (infinity when there is none).
-float reedsSheppDistance(const Pose2& from, const Pose2& to, float turningRadius);
+// Length of the shortest candidate (infinity when there is none). With `enough`, the search may stop at
+// the first candidate no longer than that and answer its length instead: the answer is <= `enough`
+// exactly when the shortest one's is, and it is the shortest one's length otherwise.
+float reedsSheppDistance(const Pose2& from, const Pose2& to, float turningRadius,
+                         float enough = -std::numeric_limits<float>::infinity());
 
 // The pose after driving `distance` metres (0..length) along the path from `from`.
 Pose2 poseAlong(const Pose2& from, const CurvePath& path, float distance);

@@ -83,18 +83,24 @@ Tracker::Tracker(std::vector<PathPoint> path, CarShape car, TrackerSettings sett
   index_ = 0;
 }
 
-float Tracker::curvatureAt(float s, int stretch) const {
+float Tracker::curvatureAt(float s, int stretch) {
   const Stretch& st = stretches_[static_cast<std::size_t>(stretch)];
   const auto begin = along_.begin() + st.first, end = along_.begin() + st.last + 1;
-  // The first point at or past s. It lies a few points past the nearest one as a rule: from there on
-  // (every point before it is short of s then) a walk finds it in a few steps.
+  // The first point at or past s. Every point before one short of s is short of it too, so a walk may
+  // start past such a point: the nearest one, or the one found last step, which lies a point or two
+  // short of this step's as a rule. Without either, a binary search.
   auto it = begin;
-  if (const auto nearest = along_.begin() + index_; nearest > begin && nearest < end && *nearest < s) {
-    for (it = nearest + 1; it != end && *it < s; ++it) {
-    }
+  bool known = false;
+  for (const int i : {index_, preview_ - 1}) {
+    if (const auto at = along_.begin() + i; at >= begin && at < end && *at < s && (!known || at >= it))
+      it = at + 1, known = true;
+  }
+  if (known) {
+    while (it != end && *it < s) ++it;
   } else {
     it = std::lower_bound(begin, end, s);
   }
+  preview_ = static_cast<int>(it - along_.begin());
   if (it == end) --it;
   return path_[static_cast<std::size_t>(it - along_.begin())].curvature;
 }

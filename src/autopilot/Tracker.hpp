@@ -90,7 +90,9 @@ class Tracker {
     int last = 0;   // index of the last point
     int direction = 1;
   };
-  float curvatureAt(float s, int stretch) const;
+  // The curvature at the first point of the stretch at or past arc length s (its last point when none
+  // is); notes that point in preview_, where the next step's search starts.
+  float curvatureAt(float s, int stretch);
   int nearestIndex(const Pose2& rear, const Stretch& stretch) const;
   float steeringFor(float curvature, float limitDegrees) const;
 
@@ -105,6 +107,7 @@ class Tracker {
   Phase phase_ = Phase::Shift;
   int stretch_ = 0;
   int index_ = 0;
+  int preview_ = 0;  // the point curvatureAt() found last (one past the stretch's end for none); a hint
   float speedIntegral_ = 0.0f;
   float settleTime_ = 0.0f;
   float lateralError_ = 0.0f;

@@ -64,7 +64,19 @@ TEST(ReedsShepp, EveryCandidateEndsOnTheGoalAndTheShortestIsNoLongerThanAnyOther
                     std::abs(std::abs(p.segments[static_cast<std::size_t>(i)].curvature) - 1.0f / radius) < 1e-5f);
     }
     EXPECT_GE(paths.front().length(), distance(from, to) - 1e-3f) << "never shorter than the straight line";
-    EXPECT_FLOAT_EQ(reedsSheppDistance(from, to, radius), paths.front().length());
+    const float shortest = reedsSheppDistance(from, to, radius);
+    EXPECT_FLOAT_EQ(shortest, paths.front().length());
+    // Stopped at a candidate that is enough, it still tells "no longer than that" exactly, and it
+    // answers the shortest length itself otherwise.
+    for (const float enough :
+         {shortest * 0.5f, std::nextafter(shortest, 0.0f), shortest, shortest * 1.5f, shortest * 4.0f}) {
+      const float answer = reedsSheppDistance(from, to, radius, enough);
+      ASSERT_EQ(answer <= enough, shortest <= enough) << "trial " << trial << " enough " << enough;
+      if (answer > enough) {
+        ASSERT_EQ(answer, shortest) << "trial " << trial;
+      }
+      ASSERT_GE(answer, shortest);
+    }
   }
   EXPECT_GT(families, 400 * 4) << "several families answer a typical query";
 }

@@ -72,6 +72,52 @@ TEST(NearbyObstacles, AnswersAsTheWholeMapWhileTheCarWandersAndGathersAgainWhenI
   EXPECT_LT(nearby.gatherings(), kSteps / 5);
 }
 
+TEST(NearbyObstacles, BoxesInsideTheKeptOneAnswerAsTheWholeMap) {
+  // The driver's step: the car grown by the near distance is tested keeping what it touches, then the
+  // look-ahead footprints, which lie inside it, are tested against those alone.
+  std::mt19937 random(23);
+  std::uniform_real_distribution<float> coordinate(-12.0f, 12.0f), size(0.3f, 4.0f), angle(-kPi, kPi),
+      unit(0.0f, 1.0f);
+  ObstacleMap map;
+  for (int i = 0; i < 40; ++i)
+    map.add({Rect{{coordinate(random), coordinate(random)},
+                  {size(random) * 0.5f, size(random) * 0.5f},
+                  angle(random)},
+             "box"});
+  const CarShape car;
+  NearbyObstacles nearby(map);
+  constexpr float kNear = 0.7f, kTouch = 0.02f;
+  int nearSteps = 0, touches = 0, nearButClear = 0;
+  for (int step = 0; step < 3000; ++step) {
+    const Pose2 rear{coordinate(random), coordinate(random), angle(random)};
+    const Box2 outer = car.footprintBox(rear, kNear);
+    const bool near = nearby.blockedKeeping(outer);
+    ASSERT_EQ(near, blockedByAny(map, outer)) << "step " << step;
+    nearSteps += near;
+    const float curvature = (unit(random) - 0.5f) * 0.8f;
+    const float reach = (unit(random) - 0.5f) * 0.5f;
+    ASSERT_LE(kTouch + car.sweepReach(reach, curvature, kTouch) + 0.01f, kNear);
+    for (int i = 1; i <= 3; ++i) {
+      const Box2 inner =
+          car.footprintBox(advance(rear, curvature, reach * static_cast<float>(i) / 3.0f), kTouch);
+      const bool expected = blockedByAny(map, inner);
+      ASSERT_EQ(nearby.blockedWithin(inner), expected) << "step " << step << " box " << i;
+      touches += expected;
+      nearButClear += near && !expected;
+    }
+  }
+  EXPECT_GT(nearSteps, 100);
+  EXPECT_GT(touches, 50);
+  EXPECT_GT(nearButClear, 50);
+  // What is kept is the last box's alone: once the car stands far from everything, the obstacles
+  // touched before are gone from it.
+  const Box2 lot({0.0f, 0.0f}, {20.0f, 20.0f}, {0.0f, 1.0f});
+  ASSERT_TRUE(nearby.blockedKeeping(lot));
+  EXPECT_TRUE(nearby.blockedWithin(lot));
+  EXPECT_FALSE(nearby.blockedKeeping(Box2({200.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f})));
+  EXPECT_FALSE(nearby.blockedWithin(lot));
+}
+
 TEST(NearbyObstacles, KeepsOnlyTheObstaclesAroundTheCar) {
   ObstacleMap map;
   map.add({Rect{{0.0f, 3.0f}, {1.0f, 0.5f}, 0.0f}, "near"});
