@@ -124,15 +124,7 @@ void AudioSystem::advanceWithoutDevice(World& world) {
       continue;
     }
     if (!s->playing_) continue;
-    Voice v;
-    v.clip = s->clip_;
-    v.cursor = s->cursor_;
-    v.pitch = s->pitch;
-    v.loop = s->loop;
-    v.playing = true;
-    advanceVoice(v, dt);
-    s->playing_ = v.playing;
-    s->cursor_ = v.cursor;
+    advancePlayhead(s->clip_.get(), s->pitch, s->loop, dt, s->cursor_, s->playing_);
   }
 }
 

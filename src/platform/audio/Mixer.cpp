@@ -9,15 +9,18 @@ namespace platform {
 
 namespace {
 // Ends or wraps a voice whose cursor went past its clip; false when it stopped.
-bool settle(Voice& v, double frames) {
-  if (v.cursor < frames) return true;
-  if (v.loop && frames > 0.0) {
-    v.cursor = std::fmod(v.cursor, frames);
+bool settle(bool loop, double frames, double& cursor, bool& playing) {
+  if (cursor < frames) return true;
+  if (loop && frames > 0.0) {
+    cursor = std::fmod(cursor, frames);
     return true;
   }
-  v.playing = false;
-  v.cursor = 0.0;
+  playing = false;
+  cursor = 0.0;
   return false;
+}
+bool settle(Voice& v, double frames) {
+  return settle(v.loop, frames, v.cursor, v.playing);
 }
 }  // namespace
 
@@ -59,13 +62,18 @@ void limitOutput(std::span<float> stereo) {
 }
 
 void advanceVoice(Voice& v, double seconds) {
-  if (!v.playing || !v.clip) return;
-  if (v.clip->frames() == 0) {
-    v.playing = false;
+  advancePlayhead(v.clip.get(), v.pitch, v.loop, seconds, v.cursor, v.playing);
+}
+
+void advancePlayhead(const AudioClip* clip, float pitch, bool loop, double seconds, double& cursor,
+                     bool& playing) {
+  if (!playing || !clip) return;
+  if (clip->frames() == 0) {
+    playing = false;
     return;
   }
-  v.cursor += seconds * static_cast<double>(std::clamp(v.pitch, 0.0f, 3.0f)) * v.clip->sampleRate();
-  settle(v, static_cast<double>(v.clip->frames()));
+  cursor += seconds * static_cast<double>(std::clamp(pitch, 0.0f, 3.0f)) * clip->sampleRate();
+  settle(loop, static_cast<double>(clip->frames()), cursor, playing);
 }
 
 }  // namespace platform

@@ -29,5 +29,9 @@ void limitOutput(std::span<float> stereo);
 
 // Moves a voice on by `seconds` of play without producing sound (runs without an audio device).
 void advanceVoice(Voice& voice, double seconds);
+// The same for a voice's parts held elsewhere (an AudioSource's own clip, cursor and playing flag),
+// with no clip handle copied.
+void advancePlayhead(const AudioClip* clip, float pitch, bool loop, double seconds, double& cursor,
+                     bool& playing);
 
 }  // namespace platform

@@ -347,8 +347,12 @@ void Input::pollInput(World& world) {
 }
 
 void Input::beginFrame(World&) {
-  std::fill(keyDown_.begin(), keyDown_.end(), false);
-  std::fill(keyUp_.begin(), keyUp_.end(), false);
+  // Most frames change no key: the tables are cleared only after a frame that marked one.
+  if (keyEdges_) {
+    std::fill(keyDown_.begin(), keyDown_.end(), false);
+    std::fill(keyUp_.begin(), keyUp_.end(), false);
+    keyEdges_ = false;
+  }
   for (int b = 0; b < kButtons; ++b) down_[b] = up_[b] = downConsumed_[b] = upConsumed_[b] = false;
   pointerMotion_ = {0.0f, 0.0f};
   wheel_ = 0.0f;
@@ -412,6 +416,7 @@ void Input::setKey(int index, bool down) {
   if (down == keyHeld_[i]) return;  // a repeated press or a release without a press
   keyHeld_[i] = down;
   (down ? keyDown_ : keyUp_)[i] = true;
+  keyEdges_ = true;
 }
 
 void Input::movePointer(World& world, PointerRouter* router, glm::vec2 position, bool routeToUi) {

@@ -200,6 +200,7 @@ class Input : public WorldSystem {
 
   // keys, indexed like the name table
   std::vector<bool> keyHeld_, keyDown_, keyUp_;
+  bool keyEdges_ = false;  // a key was marked down or up since the tables were last cleared
   mutable std::set<std::string, std::less<>> reportedNames_;
 
   // pointer

@@ -24,12 +24,23 @@ struct World::RunningRoutine {
   const Behaviour* script = nullptr;
   Routine::Handle handle;
   long yieldFrame = 0;
+  // The wait it is in, copied from its promise when it last yielded (the promise lives in the routine's
+  // own frame, elsewhere in memory); an Until condition is still read from there.
+  RoutineWait::Kind waitKind = RoutineWait::Kind::Frame;
   double wakeAt = 0.0;
   bool running = false;
   bool dead = false;
 };
 
-World::World() = default;
+namespace {
+// The stamps handed to the worlds' lists of systems (World::systemsStamp_); 0 is never handed out.
+std::uint64_t lastSystemsStamp = 0;
+std::uint64_t freshSystemsStamp() {
+  return ++lastSystemsStamp;
+}
+}  // namespace
+
+World::World() : systemsStamp_(freshSystemsStamp()) {}
 
 World::~World() {
   for (auto& r : routines_)
@@ -38,7 +49,8 @@ World::~World() {
   // Scripts see onDisable/onDestroy as the world closes, as at a scene unload.
   for (auto& o : objects_) markDestroyed(*o);
   releaseDestroyed();
-  systemLookups_.clear();
+  systemsStamp_ = freshSystemsStamp();  // a lookup while the systems go finds none of them kept
+  for (auto& list : hookSystems_) list.clear();
   systems_.clear();
 }
 
@@ -132,6 +144,7 @@ void World::runAwake(Behaviour& b) {
 void World::enableIfActive(Behaviour& b) {
   if (!b.awoken_ || b.enabledCalled_ || !b.enabled_ || b.isDestroyed() || !b.gameObject().activeInHierarchy()) return;
   b.enabledCalled_ = true;
+  startsDue_ = true;  // awake, active and enabled: it may start, if it has not
   guarded(b, "onEnable", [&] { b.onEnable(); });
 }
 
@@ -269,7 +282,7 @@ void World::unloadScene() {
   for (const auto& o : objects_)
     if (!o->transform_.parent() && !o->keepAcrossLoads_) markDestroyed(*o);
   releaseDestroyed();
-  for (auto& s : systems_) s->sceneUnloaded(*this);
+  runHook(WorldSystem::kSceneUnloaded, [&](WorldSystem& s) { s.sceneUnloaded(*this); });
 }
 
 void World::buildScene(const SceneInfo& scene) {
@@ -289,9 +302,19 @@ void World::setTimeScale(float scale) {
   time_.timeScale = scale;
 }
 
-void World::addSystem(std::unique_ptr<WorldSystem> system) {
+void World::addSystemWithHooks(std::unique_ptr<WorldSystem> system, unsigned hooks) {
+  if (!system) return;
+  for (std::size_t h = 0; h < WorldSystem::kHookCount; ++h)
+    if (hooks & (1u << h)) hookSystems_[h].push_back(system.get());
   systems_.push_back(std::move(system));
-  systemLookups_.clear();  // a type asked for before may be this one
+  systemsStamp_ = freshSystemsStamp();  // a type asked for before may be this one
+}
+
+template <typename Call>
+void World::runHook(WorldSystem::Hook hook, Call call) {
+  const std::vector<WorldSystem*>& list =
+      hookSystems_[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(hook)))];
+  for (std::size_t i = 0; i < list.size(); ++i) call(*list[i]);
 }
 
 void World::frame(float unscaledSeconds) {
@@ -306,7 +329,7 @@ void World::frame(float unscaledSeconds) {
   ++time_.frameCount;
 
   // 2. input
-  for (auto& s : systems_) s->pollInput(*this);
+  runHook(WorldSystem::kPollInput, [&](WorldSystem& s) { s.pollInput(*this); });
   // 3. physics
   runFixedSteps();
   // 4. start, update
@@ -316,19 +339,19 @@ void World::frame(float unscaledSeconds) {
   resumeRoutines();
   runTimedCalls();
   // 6. animation
-  for (auto& s : systems_) s->animate(*this, time_.deltaTime);
+  runHook(WorldSystem::kAnimate, [&](WorldSystem& s) { s.animate(*this, time_.deltaTime); });
   // 7. lateUpdate
   runMoment(Behaviour::kLateUpdate, "lateUpdate", [](Behaviour& b) { b.lateUpdate(); });
   // 8. render, immediate-mode GUI, present
-  for (auto& s : systems_) s->render(*this);
+  runHook(WorldSystem::kRender, [&](WorldSystem& s) { s.render(*this); });
   runMoment(Behaviour::kOnGUI, "onGUI", [](Behaviour& b) { b.onGUI(); });
-  for (auto& s : systems_) s->present(*this);
+  runHook(WorldSystem::kPresent, [&](WorldSystem& s) { s.present(*this); });
 
   releaseDestroyed();
 }
 
 void World::prepareDraw() {
-  for (auto& s : systems_) s->prepareDraw(*this);
+  runHook(WorldSystem::kPrepareDraw, [&](WorldSystem& s) { s.prepareDraw(*this); });
   runMoment(Behaviour::kBeforeDraw, "beforeDraw", [](Behaviour& b) { b.beforeDraw(); });
 }
 
@@ -338,7 +361,7 @@ void World::runFixedSteps() {
   int steps = 0;
   while (time_.fixedAccumulator >= step && steps < time_.maxFixedStepsPerFrame) {
     runMoment(Behaviour::kFixedUpdate, "fixedUpdate", [](Behaviour& b) { b.fixedUpdate(); });
-    for (auto& s : systems_) s->fixedStep(*this, step);
+    runHook(WorldSystem::kFixedStep, [&](WorldSystem& s) { s.fixedStep(*this, step); });
     time_.fixedAccumulator -= step;
     ++steps;
   }
@@ -348,6 +371,8 @@ void World::runFixedSteps() {
 
 void World::runStarts() {
   // Scripts made by a start wait for the next frame, as do those not awake or not active yet.
+  if (!startsDue_) return;
+  startsDue_ = false;  // an onEnable during the starts below asks again
   const std::size_t count = unstarted_.size();
   bool anyStarted = false;
   for (std::size_t i = 0; i < count; ++i) {
@@ -453,12 +478,14 @@ void World::resume(RunningRoutine& r) {
   r.running = false;
   if (r.dead || r.handle.done()) {
     r.dead = true;
+    anyRoutineDied_ = true;
     r.handle.destroy();
     r.handle = {};
     return;
   }
   const RoutineWait& w = r.handle.promise().wait;
   r.yieldFrame = time_.frameCount;
+  r.waitKind = w.kind;
   switch (w.kind) {
     case RoutineWait::Kind::Scaled:
       r.wakeAt = time_.time + w.seconds;
@@ -474,16 +501,17 @@ void World::resume(RunningRoutine& r) {
 
 bool World::routineReady(const RunningRoutine& r) const {
   if (time_.frameCount <= r.yieldFrame) return false;  // never twice in the frame it waited in
-  const RoutineWait& w = r.handle.promise().wait;
-  switch (w.kind) {
+  switch (r.waitKind) {
     case RoutineWait::Kind::Frame:
       return true;
     case RoutineWait::Kind::Scaled:
       return time_.time >= r.wakeAt;
     case RoutineWait::Kind::Realtime:
       return time_.realtimeSinceStartup >= r.wakeAt;
-    case RoutineWait::Kind::Until:
+    case RoutineWait::Kind::Until: {
+      const RoutineWait& w = r.handle.promise().wait;
       return !w.condition || w.condition();
+    }
   }
   return true;
 }
@@ -496,10 +524,13 @@ void World::resumeRoutines() {
     // An owner that has not expired is alive until the end of the frame (the world holds it).
     if (r.owner.expired() || r.script->isDestroyed() || !r.script->gameObject().activeInHierarchy()) {
       r.dead = true;
+      anyRoutineDied_ = true;
       continue;
     }
     if (routineReady(r)) resume(r);
   }
+  if (!anyRoutineDied_) return;
+  anyRoutineDied_ = false;
   std::erase_if(routines_, [](const auto& r) {
     if (!r->dead) return false;
     if (r->handle) r->handle.destroy();
@@ -511,6 +542,7 @@ void World::stopRoutine(const Behaviour& owner, RoutineId id) {
   for (auto& r : routines_) {
     if (r->id != id || r->script != &owner || r->dead) continue;
     r->dead = true;
+    anyRoutineDied_ = true;
     if (!r->running && r->handle) {
       r->handle.destroy();
       r->handle = {};
@@ -522,6 +554,7 @@ void World::stopRoutines(const Behaviour& owner) {
   for (auto& r : routines_) {
     if (r->script != &owner || r->dead) continue;
     r->dead = true;
+    anyRoutineDied_ = true;
     if (!r->running && r->handle) {
       r->handle.destroy();
       r->handle = {};

@@ -19,12 +19,15 @@
 // Scripts created outside a scene build (at run time) get awake and onEnable at once; their start comes
 // before their first update. Main thread only.
 #include <array>
+#include <concepts>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -48,6 +51,37 @@ class WorldSystem {
   virtual void prepareDraw(World&) {}
   // The old scene is gone and the new one not yet built.
   virtual void sceneUnloaded(World&) {}
+
+  // The hooks above a system's class overrides; the frame loop calls a system only for those. Worked out
+  // by World::addSystem from the class it is handed.
+  enum Hook : unsigned {
+    kPollInput = 1,
+    kFixedStep = 2,
+    kAnimate = 4,
+    kRender = 8,
+    kPresent = 16,
+    kPrepareDraw = 32,
+    kSceneUnloaded = 64,
+    kEveryHook = 127
+  };
+  static constexpr std::size_t kHookCount = 7;
+  template <class T>
+  static constexpr unsigned hooksOf() {
+    // As Behaviour::momentsOf: a hook counts as overridden unless T's name for it is still WorldSystem's
+    // own public one.
+    using Plain = void (WorldSystem::*)(World&);
+    using Timed = void (WorldSystem::*)(World&, float);
+    unsigned h = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::pollInput), Plain>; }) h |= kPollInput;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::fixedStep), Timed>; }) h |= kFixedStep;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::animate), Timed>; }) h |= kAnimate;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::render), Plain>; }) h |= kRender;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::present), Plain>; }) h |= kPresent;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::prepareDraw), Plain>; }) h |= kPrepareDraw;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::sceneUnloaded), Plain>; })
+      h |= kSceneUnloaded;
+    return h;
+  }
 };
 
 struct SceneInfo {
@@ -123,21 +157,34 @@ class World {
   bool quitRequested() const { return quitRequested_; }
 
   // ---- systems
-  void addSystem(std::unique_ptr<WorldSystem> system);
-  // The first system that is an S, or nullptr; remembered per type until the next addSystem (scripts
-  // ask for input and physics every frame).
+  // Adds a system after those there are. Its hooks are worked out from S (see WorldSystem::hooksOf)
+  // when the system is an S itself, not something derived from it; otherwise it takes every hook.
+  template <class S>
+  requires std::derived_from<S, WorldSystem>
+  void addSystem(std::unique_ptr<S> system) {
+    if (!system) return;
+    const WorldSystem& added = *system;
+    addSystemWithHooks(std::move(system), typeid(added) == typeid(S) ? WorldSystem::hooksOf<S>()
+                                                                     : unsigned{WorldSystem::kEveryHook});
+  }
+  // The first system that is an S, or nullptr. The answer is kept per type (one per thread) together
+  // with the stamp of the world's list of systems it came from, so asking again costs one comparison
+  // until the next addSystem (scripts ask for input and physics every frame).
   template <class S>
   S* system() const {
-    const std::type_info* type = &typeid(S);
-    for (const auto& [known, found] : systemLookups_)
-      if (known == type) return static_cast<S*>(found);
+    struct Kept {
+      std::uint64_t stamp = 0;  // no world's list has stamp 0
+      S* found = nullptr;
+    };
+    static thread_local Kept kept;
+    if (kept.stamp == systemsStamp_) return kept.found;
     S* result = nullptr;
     for (const auto& s : systems_)
       if (auto* t = dynamic_cast<S*>(s.get())) {
         result = t;
         break;
       }
-    systemLookups_.emplace_back(type, static_cast<void*>(result));
+    kept = {systemsStamp_, result};
     return result;
   }
 
@@ -210,6 +257,9 @@ class World {
   static constexpr std::size_t kMomentCount = 5;  // the per-frame moments, kFixedUpdate to kBeforeDraw
   std::array<std::vector<Behaviour*>, kMomentCount> momentScripts_;
   std::vector<Behaviour*> unstarted_;
+  // A script got onEnable since the last walk over unstarted_: only such a script can start (it is then
+  // awake, active and enabled), so without one the walk is skipped.
+  bool startsDue_ = false;
   template <typename Call>
   void runMoment(unsigned moment, const char* name, Call call);
   std::vector<std::shared_ptr<Component>> pendingAwake_;
@@ -223,9 +273,20 @@ class World {
   std::vector<std::unique_ptr<TimedCall>> calls_;
   std::vector<std::unique_ptr<RunningRoutine>> routines_;
   RoutineId nextRoutineId_ = 1;
+  bool anyRoutineDied_ = false;  // a routine was marked dead since the list was last swept
+
+  void addSystemWithHooks(std::unique_ptr<WorldSystem> system, unsigned hooks);
+  // Calls `hook(system)` on the systems that take part in that hook, in the order they were added; a
+  // system added meanwhile comes after them and takes part at once.
+  template <typename Call>
+  void runHook(WorldSystem::Hook hook, Call call);
 
   std::vector<std::unique_ptr<WorldSystem>> systems_;
-  mutable std::vector<std::pair<const std::type_info*, void*>> systemLookups_;  // see system()
+  // The systems that take part in each hook (kPollInput to kSceneUnloaded), in the order they were added.
+  std::array<std::vector<WorldSystem*>, WorldSystem::kHookCount> hookSystems_;
+  // Names this world's list of systems as it stands; a fresh number from a program-wide count at
+  // construction and at every addSystem, so that no two lists (of this world or another) share one.
+  std::uint64_t systemsStamp_;
   Time time_;
   bool quitRequested_ = false;
 };

@@ -12,6 +12,7 @@ namespace platform::ui::gui {
 namespace {
 
 Skin current;
+bool customSkin = false;  // `current` may differ from a default Skin (setSkin ran since the last reset)
 
 UiSystem* pass(const char* what) {
   UiSystem* ui = UiSystem::guiPass();
@@ -40,7 +41,16 @@ std::uint64_t hashOf(const Rect& r, std::string_view text) {
 
 }  // namespace
 
-void setSkin(const Skin& skin) { current = skin; }
+void setSkin(const Skin& skin) {
+  current = skin;
+  customSkin = true;
+}
+void resetSkin() {
+  // Most frames no script set a skin of its own: the default stays as it is.
+  if (!customSkin) return;
+  current = Skin{};
+  customSkin = false;
+}
 const Skin& skin() { return current; }
 
 bool button(const Rect& rect, std::string_view text) {

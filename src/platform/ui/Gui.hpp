@@ -35,6 +35,8 @@ struct Skin {
   float rounding = 4.0f;  // reference units
 };
 void setSkin(const Skin& skin);
+// Back to a default Skin (the UI system does this as each frame's GUI pass opens).
+void resetSkin();
 const Skin& skin();
 
 // A button with centred text. True in the frame in which a press that began on it is released on it

@@ -265,7 +265,7 @@ void UiSystem::render(World& world) {
   guiWorld_ = &world;
   guiRects_.clear();
   controlUses_.clear();
-  gui::setSkin(gui::Skin{});
+  gui::resetSkin();
   // Headless nobody sees the canvases: the layout waits until a press or a query needs it.
   const RenderSystem* renderer = world.system<RenderSystem>();
   const bool seen = !renderer || renderer->windowed();
@@ -286,11 +286,15 @@ void UiSystem::removeCanvas(const Canvas& canvas) {
 
 void UiSystem::present(World&) {
   // A pointer released this frame holds no control, also when its control was not drawn again.
-  std::map<int, bool> released;
-  for (const FrameEvent& fe : frameEvents_) released[fe.event.pointerId] = fe.event.kind == PointerEvent::Kind::Release;
-  for (const auto& [pointer, wasReleased] : released)
-    if (wasReleased) activeControls_.erase(pointer);
-  lastGuiRects_ = std::move(guiRects_);
+  if (!frameEvents_.empty()) {
+    std::map<int, bool> released;
+    for (const FrameEvent& fe : frameEvents_)
+      released[fe.event.pointerId] = fe.event.kind == PointerEvent::Kind::Release;
+    for (const auto& [pointer, wasReleased] : released)
+      if (wasReleased) activeControls_.erase(pointer);
+  }
+  // The two lists trade places, so neither gives up its storage.
+  lastGuiRects_.swap(guiRects_);
   guiRects_.clear();
   if (openPass == this) openPass = nullptr;
   guiWorld_ = nullptr;

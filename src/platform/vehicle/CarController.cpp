@@ -332,8 +332,8 @@ void CarController::drive(float dt) {
   const std::array<float, 4> steering{left, right, 0.0f, 0.0f};
   for (int i = 0; i < 4; ++i) {
     // The wheel's own settings, written as the vehicle's setters would write them, one wheel look-up
-    // for the three.
-    btWheelInfo& wheel = vehicle.getWheelInfo(i);
+    // for the three, through the vehicle's (public) wheel array: getWheelInfo is a library call.
+    btWheelInfo& wheel = vehicle.m_wheelInfo[i];
     wheel.m_steering = steering[static_cast<std::size_t>(i)];
     wheel.m_engineForce = (i < 2 && !frozen) ? driveForce * 0.5f : 0.0f;
     // The vehicle takes a brake as the largest impulse a wheel may give in one step.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -495,4 +497,109 @@ TEST(World, ReportsReachTheScriptsThatTakeThemInOrder) {
   send();
   EXPECT_EQ(heard, (std::vector<int>{1, 3, 4}));
   EXPECT_EQ(car.reportScripts().size(), 3u) << "the destroyed script left the list with its frame";
+}
+
+namespace {
+// Systems that write the hooks they are called for into a journal.
+class PollsAndRenders : public WorldSystem {
+ public:
+  explicit PollsAndRenders(std::vector<std::string>& journal, std::string name = "polls")
+      : journal_(journal), name_(std::move(name)) {}
+  void pollInput(World&) override { journal_.push_back(name_ + ".pollInput"); }
+  void render(World&) override { journal_.push_back(name_ + ".render"); }
+
+ protected:
+  std::vector<std::string>& journal_;
+  std::string name_;
+};
+class AlsoPresents : public PollsAndRenders {
+ public:
+  using PollsAndRenders::PollsAndRenders;
+  void present(World&) override { journal_.push_back(name_ + ".present"); }
+};
+class Steps : public WorldSystem {
+ public:
+  explicit Steps(std::vector<std::string>& journal) : journal_(journal) {}
+  void fixedStep(World&, float) override { journal_.push_back("steps.fixedStep"); }
+  void animate(World&, float) override { journal_.push_back("steps.animate"); }
+  void sceneUnloaded(World&) override { journal_.push_back("steps.sceneUnloaded"); }
+
+ private:
+  std::vector<std::string>& journal_;
+};
+class Idle : public WorldSystem {};
+}  // namespace
+
+TEST(World, SystemsAreCalledForTheHooksTheyOverrideInTheOrderTheyWereAdded) {
+  EXPECT_EQ(WorldSystem::hooksOf<Idle>(), 0u);
+  EXPECT_EQ(WorldSystem::hooksOf<PollsAndRenders>(),
+            unsigned{WorldSystem::kPollInput | WorldSystem::kRender});
+  EXPECT_EQ(WorldSystem::hooksOf<AlsoPresents>(),
+            unsigned{WorldSystem::kPollInput | WorldSystem::kRender | WorldSystem::kPresent});
+  EXPECT_EQ(WorldSystem::hooksOf<Steps>(),
+            unsigned{WorldSystem::kFixedStep | WorldSystem::kAnimate | WorldSystem::kSceneUnloaded});
+
+  std::vector<std::string> journal;
+  World world;
+  world.registerScene(0, "empty", [](World&) {});
+  world.addSystem(std::make_unique<PollsAndRenders>(journal, "first"));
+  world.addSystem(std::make_unique<Steps>(journal));
+  world.addSystem(std::make_unique<Idle>());
+  // Handed over as its base class, the system is still called for the hook only its own class has.
+  std::unique_ptr<PollsAndRenders> derived = std::make_unique<AlsoPresents>(journal, "second");
+  world.addSystem(std::move(derived));
+  world.frame(0.02f);  // exactly one fixed step
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"first.pollInput", "second.pollInput", "steps.fixedStep",
+                                      "steps.animate", "first.render", "second.render", "second.present"}));
+  journal.clear();
+  world.loadSceneNow(0);
+  EXPECT_EQ(journal, (std::vector<std::string>{"steps.sceneUnloaded"}));
+}
+
+TEST(World, ASystemLookupNoticesAddedSystemsAndTellsWorldsApart) {
+  std::vector<std::string> journal;
+  auto first = std::make_unique<World>();
+  World second;
+  EXPECT_EQ(first->system<Steps>(), nullptr);
+  EXPECT_EQ(first->system<Steps>(), nullptr) << "asked again, still none";
+  auto steps = std::make_unique<Steps>(journal);
+  Steps* added = steps.get();
+  first->addSystem(std::move(steps));
+  EXPECT_EQ(first->system<Steps>(), added) << "the system added since the last question";
+  EXPECT_EQ(second.system<Steps>(), nullptr) << "another world has none";
+  EXPECT_EQ(first->system<Steps>(), added);
+  EXPECT_EQ(first->system<WorldSystem>(), added) << "found by any class it is";
+  first->addSystem(std::make_unique<AlsoPresents>(journal));
+  EXPECT_EQ(first->system<PollsAndRenders>(), first->system<AlsoPresents>());
+  EXPECT_NE(first->system<PollsAndRenders>(), nullptr);
+  first.reset();
+  World third;  // may take the place of the first in memory
+  EXPECT_EQ(third.system<Steps>(), nullptr);
+}
+
+// Only a script that got onEnable can start; each way of getting there brings the start before its first
+// update, in the frame after.
+TEST(World, ScriptsEnabledOrActivatedLaterStartBeforeTheirFirstUpdate) {
+  for (const bool byActivation : {false, true}) {
+    std::vector<std::string> journal;
+    World world;
+    GameObject& object = world.createObject("late");
+    if (byActivation) object.setActive(false);
+    auto& script = object.addComponent<Recorder>(journal, "late");
+    if (!byActivation) script.setEnabled(false);
+    run(world, 3);
+    EXPECT_TRUE(only(journal, "start").empty()) << "by activation: " << byActivation;
+    journal.clear();
+    if (byActivation)
+      object.setActive(true);
+    else
+      script.setEnabled(true);
+    run(world, 2);
+    const auto starts = only(journal, "start");
+    ASSERT_EQ(starts.size(), 1u) << "by activation: " << byActivation;
+    const auto first = std::ranges::find(journal, "late.start");
+    ASSERT_NE(first + 1, journal.end());
+    EXPECT_EQ(*(first + 1), "late.update") << "by activation: " << byActivation;
+  }
 }

@@ -226,3 +226,31 @@ TEST(ColorPicker, DraggingAcrossTheFieldAppliesTheColour) {
   EXPECT_EQ(picker.state(), ColorPicker::State::Open) << "a release on the field does not close it";
   EXPECT_FALSE(w.input->getMouseButton(0));
 }
+
+namespace {
+// Reads the skin as its onGUI opens, then sets a skin of its own in the frames asked for.
+class SkinSetter : public Behaviour {
+ public:
+  std::vector<float> seen;
+  std::vector<bool> setsInFrame;
+  void onGUI() override {
+    const std::size_t frame = seen.size();
+    seen.push_back(gui::skin().fontSize);
+    if (frame < setsInFrame.size() && setsInFrame[frame]) {
+      gui::Skin big;
+      big.fontSize = 30.0f + static_cast<float>(frame);
+      gui::setSkin(big);
+    }
+  }
+};
+}  // namespace
+
+TEST(ImmediateGui, EveryFramesPassOpensWithTheDefaultSkin) {
+  UiWorld w;
+  auto& script = w.world.createObject("Skins").addComponent<SkinSetter>();
+  script.setsInFrame = {true, false, true, true, false};
+  w.frame(6);
+  const float d = gui::Skin{}.fontSize;
+  EXPECT_EQ(script.seen, (std::vector<float>{d, d, d, d, d, d}));
+  EXPECT_EQ(gui::skin().fontSize, d) << "what the last set left was not carried on";
+}
