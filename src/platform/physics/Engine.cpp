@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <span>
 #include <tuple>
 
 #include "platform/core/Log.hpp"
@@ -319,6 +320,7 @@ ColliderSlot* Engine::colliderOf(const ProxyInfo& info, int childIndex) const {
 
 void Engine::purgePairsOf(std::uint64_t serial) {
   std::erase_if(pairs_, [&](const Pair& p) { return p.key.a == serial || p.key.b == serial; });
+  pairsFollowLastRaw_ = false;
 }
 
 // ---------------------------------------------------------------- structure
@@ -856,12 +858,34 @@ void Engine::step(float dt) {
   gatherReports();
 }
 
-void Engine::report(Report::Type type, const Pair& pair, std::vector<ContactPoint> contacts) {
-  reports_.push_back({type, pair.a, pair.b, std::move(contacts)});
+void Engine::report(Report::Type type, const Pair& pair, std::uint32_t firstContact,
+                    std::uint32_t contactCount) {
+  reports_.push_back({type, false, firstContact, contactCount, pair.a, pair.b});
 }
 
 void Engine::gatherReports() {
-  raw_.clear();
+  // This step's findings are written over the last step's, noting whether any entry differs.
+  std::size_t found = 0;
+  bool same = pairsFollowLastRaw_;
+  const auto find = [&](const PairKey& key, ColliderSlot* a, ColliderSlot* b, const btManifoldPoint* point,
+                        bool flip) {
+    const auto order = static_cast<std::uint32_t>(found);
+    if (found == raw_.size()) {
+      raw_.push_back({key, a, b, point, order, flip});
+      same = false;
+    } else {
+      // The same pair at the same place has the same colliders and order; only a point can be new.
+      RawContact& entry = raw_[found];
+      if (entry.key == key) {
+        entry.point = point;
+        entry.flip = flip;
+      } else {
+        entry = {key, a, b, point, order, flip};
+        same = false;
+      }
+    }
+    ++found;
+  };
   const int manifolds = dispatcher_->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -884,40 +908,47 @@ void Engine::gatherReports() {
       const bool ordered = c0->serial < c1->serial;
       const PairKey key =
           ordered ? PairKey{c0->serial, c1->serial, trigger} : PairKey{c1->serial, c0->serial, trigger};
-      const auto order = static_cast<std::uint32_t>(raw_.size());
       if (trigger) {
         // An overlap needs no points: one entry per pair of colliders is enough.
-        if (raw_.empty() || raw_.back().key != key)
-          raw_.push_back({key, ordered ? c0 : c1, ordered ? c1 : c0, {}, order});
+        if (found == 0 || raw_[found - 1].key != key)
+          find(key, ordered ? c0 : c1, ordered ? c1 : c0, nullptr, !ordered);
         if (onePair) break;
         continue;
       }
-      ContactPoint cp;
-      cp.point = toGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-      cp.normal =
-          toGlm(ordered ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB);  // from the second toward the first
-      cp.separation = pt.getDistance();
-      raw_.push_back({key, ordered ? c0 : c1, ordered ? c1 : c0, cp, order});
+      // The point itself is worked out only if the pair is new (an enter is the one report that has points).
+      find(key, ordered ? c0 : c1, ordered ? c1 : c0, &pt, !ordered);
     }
   }
-  // Points keep Bullet's order within a pair (std::stable_sort would allocate in every step). Bullet
-  // keeps its manifolds in a steady order, so the list is often in order already: checking costs one
-  // walk, sorting at least that.
+  if (found != raw_.size()) {
+    raw_.resize(found);
+    same = false;
+  }
+  // Most steps find the same pairs as the last, in the same order: then every pair is known, none ended,
+  // and the touching pairs stay as they are; only the trigger stays are reported.
+  if (same) {
+    for (const Pair& p : pairs_)
+      if (p.key.trigger) report(Report::Type::TriggerStay, p);
+    return;
+  }
+  pairsFollowLastRaw_ = true;
+  // Points keep Bullet's order within a pair (std::stable_sort would allocate in every step); raw_ keeps
+  // Bullet's order for the next step's comparison.
   const auto byPairThenOrder = [](const RawContact& x, const RawContact& y) {
     return std::tie(x.key.a, x.key.b, x.key.trigger, x.order) <
            std::tie(y.key.a, y.key.b, y.key.trigger, y.order);
   };
-  if (!std::ranges::is_sorted(raw_, byPairThenOrder)) std::ranges::sort(raw_, byPairThenOrder);
+  sorted_.assign(raw_.begin(), raw_.end());
+  if (!std::ranges::is_sorted(sorted_, byPairThenOrder)) std::ranges::sort(sorted_, byPairThenOrder);
 
   nextPairs_.clear();
   std::size_t old = 0;
   auto exitOld = [&](const Pair& p) {
     report(p.key.trigger ? Report::Type::TriggerExit : Report::Type::CollisionExit, p);
   };
-  for (std::size_t i = 0; i < raw_.size();) {
+  for (std::size_t i = 0; i < sorted_.size();) {
     std::size_t end = i + 1;
-    while (end < raw_.size() && raw_[end].key == raw_[i].key) ++end;
-    const Pair current{raw_[i].key, raw_[i].a, raw_[i].b};
+    while (end < sorted_.size() && sorted_[end].key == sorted_[i].key) ++end;
+    const Pair current{sorted_[i].key, sorted_[i].a, sorted_[i].b};
     while (old < pairs_.size() && pairs_[old].key < current.key) exitOld(pairs_[old++]);
     const bool known = old < pairs_.size() && pairs_[old].key == current.key;
     if (known) ++old;
@@ -925,10 +956,17 @@ void Engine::gatherReports() {
       if (!known) report(Report::Type::TriggerEnter, current);
       report(Report::Type::TriggerStay, current);
     } else if (!known) {
-      std::vector<ContactPoint> contacts;
-      contacts.reserve(end - i);
-      for (std::size_t k = i; k < end; ++k) contacts.push_back(raw_[k].point);
-      report(Report::Type::CollisionEnter, current, std::move(contacts));
+      const auto first = static_cast<std::uint32_t>(reportContacts_.size());
+      for (std::size_t k = i; k < end; ++k) {
+        const btManifoldPoint& pt = *sorted_[k].point;
+        ContactPoint cp;
+        cp.point = toGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+        // From the second collider toward the first.
+        cp.normal = toGlm(sorted_[k].flip ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB);
+        cp.separation = pt.getDistance();
+        reportContacts_.push_back(cp);
+      }
+      report(Report::Type::CollisionEnter, current, first, static_cast<std::uint32_t>(end - i));
     }
     nextPairs_.push_back(current);
     i = end;
@@ -939,31 +977,47 @@ void Engine::gatherReports() {
 
 namespace {
 
-GameObject* bodyObjectOf(const Collider& c) {
-  Rigidbody* rb = Engine::ownerOf(c);
-  return rb ? &rb->gameObject() : nullptr;
+// Whether a report to this side can reach any script: its object or its body's lists one that takes
+// reports. Read when the side's turn comes, so a script added by an earlier report of the step counts.
+bool anyReportScripts(const ColliderSlot& side) {
+  if (!side.gameObject->reportScripts().empty()) return true;
+  const BodySlot* body = side.owner;
+  return body && body->gameObject != side.gameObject && !body->gameObject->reportScripts().empty();
 }
 
 template <class F>
-void toObjects(Collider& self, const char* moment, Behaviour::Moment only, F&& call) {
-  GameObject& own = self.gameObject();
-  GameObject* body = bodyObjectOf(self);
-  World::sendToScripts(own, moment, call, only);
-  if (body && body != &own && !body->isDestroyed()) World::sendToScripts(*body, moment, call, only);
+void toObjects(const ColliderSlot& self, const char* moment, Behaviour::Moment only, F&& call) {
+  GameObject& own = *self.gameObject;
+  GameObject* body = self.owner ? self.owner->gameObject : nullptr;
+  if (!own.reportScripts().empty()) World::sendToScripts(own, moment, call, only);
+  if (body && body != &own && !body->isDestroyed() && !body->reportScripts().empty())
+    World::sendToScripts(*body, moment, call, only);
 }
 
-void deliverSide(Report::Type type, Collider& self, Collider& other,
-                 const std::vector<ContactPoint>& contacts, bool flip) {
+// Stays come in every step for every overlap, so they have a way of their own, with nothing else to decide.
+void deliverStay(const ColliderSlot& selfSlot, const ColliderSlot& otherSlot) {
+  Collider& other = *otherSlot.collider;
+  if (selfSlot.collider->isDestroyed() || other.isDestroyed()) return;
+  toObjects(selfSlot, "onTriggerStay", Behaviour::kTriggerStay,
+            [&](Behaviour& s) { s.onTriggerStay(other); });
+}
+
+void deliverSide(Report::Type type, const ColliderSlot& selfSlot, const ColliderSlot& otherSlot,
+                 std::span<const ContactPoint> contacts, bool flip) {
+  Collider& self = *selfSlot.collider;
+  Collider& other = *otherSlot.collider;
   if (self.isDestroyed() || other.isDestroyed()) return;
   switch (type) {
     case Report::Type::TriggerEnter:
-      toObjects(self, "onTriggerEnter", Behaviour::kTriggerEnter, [&](Behaviour& s) { s.onTriggerEnter(other); });
+      toObjects(selfSlot, "onTriggerEnter", Behaviour::kTriggerEnter,
+                [&](Behaviour& s) { s.onTriggerEnter(other); });
       return;
     case Report::Type::TriggerStay:
-      toObjects(self, "onTriggerStay", Behaviour::kTriggerStay, [&](Behaviour& s) { s.onTriggerStay(other); });
+      deliverStay(selfSlot, otherSlot);
       return;
     case Report::Type::TriggerExit:
-      toObjects(self, "onTriggerExit", Behaviour::kTriggerExit, [&](Behaviour& s) { s.onTriggerExit(other); });
+      toObjects(selfSlot, "onTriggerExit", Behaviour::kTriggerExit,
+                [&](Behaviour& s) { s.onTriggerExit(other); });
       return;
     case Report::Type::CollisionEnter:
     case Report::Type::CollisionExit: {
@@ -979,9 +1033,11 @@ void deliverSide(Report::Type type, Collider& self, Collider& other,
         collision.contacts.push_back(cp);
       }
       if (type == Report::Type::CollisionEnter)
-        toObjects(self, "onCollisionEnter", Behaviour::kCollisionEnter, [&](Behaviour& s) { s.onCollisionEnter(collision); });
+        toObjects(selfSlot, "onCollisionEnter", Behaviour::kCollisionEnter,
+                  [&](Behaviour& s) { s.onCollisionEnter(collision); });
       else
-        toObjects(self, "onCollisionExit", Behaviour::kCollisionExit, [&](Behaviour& s) { s.onCollisionExit(collision); });
+        toObjects(selfSlot, "onCollisionExit", Behaviour::kCollisionExit,
+                  [&](Behaviour& s) { s.onCollisionExit(collision); });
       return;
     }
   }
@@ -995,10 +1051,18 @@ void Engine::deliverReports() {
   for (std::size_t i = 0; i < reports_.size(); ++i) {
     const Report& r = reports_[i];
     if (r.cancelled) continue;
-    deliverSide(r.type, *r.a->collider, *r.b->collider, r.contacts, false);
-    if (!r.cancelled) deliverSide(r.type, *r.b->collider, *r.a->collider, r.contacts, true);
+    // A side with no script to take it is passed by without building anything for it.
+    if (r.type == Report::Type::TriggerStay) {
+      if (anyReportScripts(*r.a)) deliverStay(*r.a, *r.b);
+      if (!r.cancelled && anyReportScripts(*r.b)) deliverStay(*r.b, *r.a);
+      continue;
+    }
+    const std::span<const ContactPoint> contacts(reportContacts_.data() + r.firstContact, r.contactCount);
+    if (anyReportScripts(*r.a)) deliverSide(r.type, *r.a, *r.b, contacts, false);
+    if (!r.cancelled && anyReportScripts(*r.b)) deliverSide(r.type, *r.b, *r.a, contacts, true);
   }
   reports_.clear();
+  reportContacts_.clear();
 }
 
 // ---------------------------------------------------------------- ray casts

@@ -179,13 +179,15 @@ class PairFilter : public btOverlapFilterCallback {
 };
 
 struct Report {
-  enum class Type { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
+  enum class Type : std::uint8_t { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
   Type type;
+  bool cancelled = false;
+  // A collision enter's points as side `a` sees them: a run of the engine's contact list of this step.
+  std::uint32_t firstContact = 0;
+  std::uint32_t contactCount = 0;
   // Valid while not cancelled: a collider leaving the engine (onDetached) cancels its reports.
   ColliderSlot* a;
   ColliderSlot* b;
-  std::vector<ContactPoint> contacts;  // as side `a` sees them
-  bool cancelled = false;
 };
 
 struct RayResult {
@@ -303,19 +305,26 @@ class Engine {
     ColliderSlot* a;
     ColliderSlot* b;
   };
+  // A touching point of this step (solid pairs), or one entry per overlapping pair (triggers: no point).
+  // The point stays Bullet's until the next step; it is read only when the pair's enter is reported.
   struct RawContact {
     PairKey key;
     ColliderSlot* a;
     ColliderSlot* b;
-    ContactPoint point;   // as `a` sees it
-    std::uint32_t order;  // as Bullet gave it
+    const btManifoldPoint* point;  // nullptr for a trigger pair
+    std::uint32_t order;           // as Bullet gave it
+    bool flip;                     // Bullet's body 0 is `b`
   };
-  void report(Report::Type type, const Pair& pair, std::vector<ContactPoint> contacts = {});
+  void report(Report::Type type, const Pair& pair, std::uint32_t firstContact = 0,
+              std::uint32_t contactCount = 0);
 
   std::vector<Pair> pairs_;
   std::vector<Pair> nextPairs_;
-  std::vector<RawContact> raw_;
+  std::vector<RawContact> raw_;      // the findings of the last step, in Bullet's order
+  std::vector<RawContact> sorted_;   // the same by pair, when they differ from the step before
+  bool pairsFollowLastRaw_ = false;  // pairs_ is what raw_ made (a purge of pairs_ drops this)
   std::vector<Report> reports_;
+  std::vector<ContactPoint> reportContacts_;  // the points of the collision enters in reports_
 };
 
 glm::vec3 toGlm(const btVector3& v);

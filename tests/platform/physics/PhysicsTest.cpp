@@ -174,6 +174,58 @@ TEST(Physics, TriggerEnterStayAndExitFollowAMoveThroughATrigger) {
   }
 }
 
+// Steps that find the same overlaps as the step before report only stays; one that finds as many
+// overlaps but not the same ones must still tell the pair that ended from the one that began.
+TEST(Physics, AnOverlapThatTakesThePlaceOfAnotherIsAnExitAndAnEnter) {
+  Scene s;
+  s.box("zone", {0, 0, 0}, {2, 2, 2}, true);
+  GameObject& first = s.ball("first", {0, 0, 0}, 0.25f, false);
+  GameObject& second = s.ball("second", {10, 0, 0}, 0.25f, false);
+  first.getComponent<Rigidbody>()->setKinematic(true);
+  second.getComponent<Rigidbody>()->setKinematic(true);
+  auto& zoneLog = s.world.find("zone")->addComponent<Reports>();
+  s.steps(3);
+  ASSERT_EQ(zoneLog.sequence(), (std::vector<std::string>{"triggerEnter first", "triggerStay first"}));
+
+  first.transform().setPosition({10, 0, 0});
+  second.transform().setPosition({0, 0, 0});
+  const std::size_t before = zoneLog.entries.size();
+  s.steps(2);
+  std::vector<std::string> after;
+  for (std::size_t k = before; k < zoneLog.entries.size(); ++k) after.push_back(zoneLog.entries[k].what);
+  EXPECT_EQ(after, (std::vector<std::string>{"triggerExit first", "triggerEnter second", "triggerStay second",
+                                             "triggerStay second"}));
+}
+
+// A side is looked at when its turn comes: a script added by an earlier report of the same step, to an
+// object that had none, hears the later reports of that step.
+TEST(Physics, AScriptAddedByAnEarlierReportHearsTheLaterOnesOfTheStep) {
+  struct Recruiter : Behaviour {
+    GameObject* recruit = nullptr;
+    Reports* added = nullptr;
+    void onTriggerStay(Collider&) override {
+      if (!added) added = &recruit->addComponent<Reports>();
+    }
+  };
+  Scene s;
+  s.box("zone", {0, 0, 0}, {2, 2, 2}, true);
+  GameObject& scout = s.ball("scout", {0, 0, 0}, 0.25f, false);
+  s.box("far zone", {10, 0, 0}, {2, 2, 2}, true);
+  GameObject& late = s.ball("late", {10, 0, 0}, 0.25f, false);
+  for (GameObject* o : {&scout, &late}) o->getComponent<Rigidbody>()->setKinematic(true);
+  auto& recruiter = scout.addComponent<Recruiter>();
+  recruiter.recruit = &late;
+  s.steps(2);
+  ASSERT_NE(recruiter.added, nullptr);
+  ASSERT_EQ(recruiter.added->entries.size(), 3u);
+  EXPECT_EQ(recruiter.added->entries[0].what, "triggerEnter far zone");
+  EXPECT_EQ(recruiter.added->entries[1].what, "triggerStay far zone");
+  EXPECT_EQ(recruiter.added->entries[0].step, 1);
+  EXPECT_EQ(recruiter.added->entries[1].step, 1);
+  EXPECT_EQ(recruiter.added->entries[2].what, "triggerStay far zone");
+  EXPECT_EQ(recruiter.added->entries[2].step, 2);
+}
+
 TEST(Physics, CollisionReportsCarryContactPointsAndTheLayerMatrixKeepsPairsApart) {
   Scene s;
   auto& world = s.world;
