@@ -122,9 +122,15 @@ class TriggerAwareDispatcher final : public btCollisionDispatcher {
 // ---------------------------------------------------------------- pose stamps
 
 void PoseStamp::capture(const Transform& from, const Transform* stop) {
-  levels.clear();
-  for (const Transform* t = &from; t && t != stop; t = t->parent())
-    levels.push_back(PoseStamp::Level::of(*t));
+  // Over the levels already held: a chain captured again (a body after each step) keeps its list.
+  std::size_t i = 0;
+  for (const Transform* t = &from; t && t != stop; t = t->parent(), ++i) {
+    if (i < levels.size())
+      levels[i] = Level::of(*t);
+    else
+      levels.push_back(Level::of(*t));
+  }
+  levels.resize(i);
 }
 
 // ---------------------------------------------------------------- pair filter
@@ -461,17 +467,16 @@ void Engine::buildShape(ColliderSlot& c) {
 }
 
 btTransform Engine::bodyFrameOf(const BodySlot& body) const {
-  const Transform& t = body.rigidbody->transform();
-  const glm::quat q = t.rotation();
-  const glm::vec3 origin = t.position() + q * (body.rigidbody->centerOfMass() * t.lossyScale());
-  return btTransform(toBullet(q), toBullet(origin));
+  const Transform::Pose pose = body.transform->worldPose();
+  const glm::vec3 origin = pose.position + pose.rotation * (body.rigidbody->centerOfMass() * pose.scale);
+  return btTransform(toBullet(pose.rotation), toBullet(origin));
 }
 
 btTransform Engine::colliderFrameInBody(const ColliderSlot& c, const BodySlot& body) const {
-  const Transform& bt = body.rigidbody->transform();
-  const Transform& ct = c.collider->transform();
-  const glm::quat qb = bt.rotation();
-  const glm::vec3 origin = bt.position() + qb * (body.rigidbody->centerOfMass() * bt.lossyScale());
+  const Transform::Pose pb = body.transform->worldPose();
+  const Transform& ct = *c.transform;
+  const glm::quat qb = pb.rotation;
+  const glm::vec3 origin = pb.position + qb * (body.rigidbody->centerOfMass() * pb.scale);
   const glm::quat inv = glm::inverse(qb);
   const glm::vec3 centre = ct.transformPoint(c.collider->center());
   return btTransform(toBullet(glm::normalize(inv * ct.rotation())), toBullet(inv * (centre - origin)));

@@ -67,8 +67,11 @@ struct PoseStamp {
   void capture(const Transform& from, const Transform* stop);
   // Takes the current local values into the levels it holds, for a chain that compare() found unchanged
   // in its parents (Change::Pose or Change::None); cheaper than capture(), which rebuilds the list.
+  // Only the levels whose count moved are read again: compare() has already given the current count to
+  // every level it found unchanged by value, so those hold the current values.
   void update() {
-    for (Level& l : levels) l = Level::of(*l.transform);
+    for (Level& l : levels)
+      if (l.version != l.transform->localVersion()) l = Level::of(*l.transform);
   }
   // Inline: it runs for every collider in every step. A level found unchanged by value takes the
   // current count, so that it is looked at by count again from the next pass on.

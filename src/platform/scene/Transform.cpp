@@ -82,7 +82,14 @@ glm::mat4 inverseAffine(const glm::mat4& m) {
 }  // namespace
 
 glm::mat4 Transform::localMatrix() const {
-  return composeTRS(localPosition_, localRotation_, localScale_);
+  if (!world_.localBasisValid) {
+    const glm::mat4 m = composeTRS(localPosition_, localRotation_, localScale_);
+    world_.localBasis = glm::mat3(m);
+    world_.localBasisValid = true;
+  }
+  const glm::mat3& b = world_.localBasis;
+  return {glm::vec4(b[0], 0.0f), glm::vec4(b[1], 0.0f), glm::vec4(b[2], 0.0f),
+          glm::vec4(localPosition_, 1.0f)};
 }
 
 const glm::mat4& Transform::worldMatrix() const {
@@ -108,6 +115,55 @@ const glm::vec3& Transform::worldScale() const {
     world_.scaleValid = true;
   }
   return world_.scale;
+}
+
+void Transform::keepMatrixRotationScale() const {
+  if (world_.matrixValid && world_.rotationValid && world_.scaleValid) return;
+  if (!parent_) {
+    worldMatrix();
+    worldRotation();
+    worldScale();
+    return;
+  }
+  parent_->keepMatrixRotationScale();
+  // The same arithmetic as worldMatrix(), worldRotation() and worldScale(), on the parent's kept parts.
+  const WorldPose& up = parent_->world_;
+  if (!world_.matrixValid) {
+    world_.toWorld = composeAffine(up.toWorld, localMatrix());
+    world_.matrixValid = true;
+    world_.inverseValid = false;
+  }
+  if (!world_.rotationValid) {
+    world_.rotation = glm::normalize(up.rotation * localRotation_);
+    world_.rotationValid = true;
+  }
+  if (!world_.scaleValid) {
+    world_.scale = up.scale * localScale_;
+    world_.scaleValid = true;
+  }
+}
+
+Transform::Pose Transform::worldPose() const {
+  if (!parent_) return {localPosition_, localRotation_, localScale_};
+  if (!world_.positionValid || !world_.rotationValid || !world_.scaleValid) {
+    // The object's own matrix is not needed: its position is its parent's matrix applied to the local
+    // one, as position() computes it.
+    parent_->keepMatrixRotationScale();
+    const WorldPose& up = parent_->world_;
+    if (!world_.positionValid) {
+      world_.position = glm::vec3(up.toWorld * glm::vec4(localPosition_, 1.0f));
+      world_.positionValid = true;
+    }
+    if (!world_.rotationValid) {
+      world_.rotation = glm::normalize(up.rotation * localRotation_);
+      world_.rotationValid = true;
+    }
+    if (!world_.scaleValid) {
+      world_.scale = up.scale * localScale_;
+      world_.scaleValid = true;
+    }
+  }
+  return {world_.position, world_.rotation, world_.scale};
 }
 
 void Transform::changed() {

@@ -48,6 +48,15 @@ class Transform {
   glm::vec3 position() const;
   glm::quat rotation() const;
   glm::vec3 lossyScale() const;
+  // position(), rotation() and lossyScale() together, bit for bit the values the three calls return,
+  // from one walk up the parents instead of three (a reader that needs all three, as the physics layer
+  // does for a body every time it moves, pays for about the dearest of them).
+  struct Pose {
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec3 scale;
+  };
+  Pose worldPose() const;
   void setPosition(const glm::vec3& worldPosition);
   void setRotation(const glm::quat& worldRotation);
   glm::vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
@@ -102,6 +111,7 @@ class Transform {
     if (sameBits(slot, value)) return;
     slot = value;
     ++localVersion_;
+    world_.localBasisValid = false;
     changed();
   }
 
@@ -116,17 +126,24 @@ class Transform {
     bool rotationValid = false;
     bool scaleValid = false;
     bool positionValid = false;
+    // The local matrix's rotation-and-scale columns: a function of the local values alone, so kept
+    // until one of those is written, whatever the parents do (an object riding on a moving one gets
+    // its world matrix rebuilt every step from a local matrix that stays put).
+    bool localBasisValid = false;
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
     glm::vec3 position{0.0f};  // kept for a child only; a root's position is its local one
     glm::mat4 toWorld{1.0f};
     glm::mat4 toLocal{1.0f};  // kept only with toWorld
+    glm::mat3 localBasis{1.0f};
     bool anyKept() const { return matrixValid || rotationValid || scaleValid || positionValid; }
   };
 
   const glm::mat4& worldMatrix() const;
   const glm::quat& worldRotation() const;
   const glm::vec3& worldScale() const;
+  // Makes the matrix, rotation and scale kept here (and so up the parents), in one walk.
+  void keepMatrixRotationScale() const;
   void forgetHere() {
     world_.matrixValid = world_.inverseValid = world_.rotationValid = world_.scaleValid =
         world_.positionValid = false;

@@ -356,6 +356,45 @@ TEST(Physics, AMoveAfterAPoseWasWrittenAndPutBackIsFollowed) {
   }
 }
 
+// A kinematic body two levels under a holder is placed anew whichever level of its chain moves, one
+// after another, back again, and in the same frame as another level's value written and put back: the
+// pose stamp re-reads only the levels that moved, and must still hold what each of them holds now (a
+// stamp keeping an old value would take a move back to it for no move).
+TEST(Physics, AKinematicBodyFollowsAMoveOfEachLevelOfItsChain) {
+  Scene s;
+  GameObject& holder = s.world.createObject("holder");
+  GameObject& arm = s.world.createObject("arm", &holder.transform());
+  GameObject& gate = s.world.createObject("gate", &arm.transform());
+  gate.addComponent<BoxCollider>(BoxCollider::Definition{{1, 1, 1}});
+  gate.addComponent<Rigidbody>(Rigidbody::Definition{.isKinematic = true});
+  Transform* levels[] = {&holder.transform(), &arm.transform(), &gate.transform()};
+  auto hitAt = [&](float x) {
+    auto hit = s.physics.raycast({x, 10, 0}, {0, -1, 0}, 20.0f);
+    return hit && hit->collider->gameObject().name() == "gate";
+  };
+  s.steps(2);
+  const struct {
+    int moves;    // the level moved along x
+    float by;     // how far
+    int putBack;  // a level written away and back in the same frame, or -1
+  } moves[] = {{0, 2, -1}, {1, 2, 0}, {1, -2, -1}, {2, 2, 1}, {2, -2, 0}, {0, -2, 2}, {0, 2, 1}};
+  float x = 0.0f;
+  for (const auto& m : moves) {
+    SCOPED_TRACE("level " + std::to_string(m.moves));
+    if (m.putBack >= 0) {
+      Transform& t = *levels[m.putBack];
+      const glm::vec3 at = t.localPosition();
+      t.setLocalPosition(at + glm::vec3(0, 0, 5));
+      t.setLocalPosition(at);
+    }
+    levels[m.moves]->setLocalPosition(levels[m.moves]->localPosition() + glm::vec3(m.by, 0, 0));
+    x += m.by;
+    s.steps(1);
+    EXPECT_TRUE(hitAt(x));
+    EXPECT_FALSE(hitAt(x - m.by));
+  }
+}
+
 // Resting level geometry is looked at in a quarter of the passes only; one that starts to move again
 // must be followed in every step from the first step it is seen moving, whichever of them it is, and
 // go back to rest afterwards without the others losing their turns.

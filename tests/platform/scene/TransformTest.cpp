@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include <glm/gtc/epsilon.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -112,6 +113,16 @@ TEST(Transform, KeptWorldPosesFollowEveryChangeAbove) {
        [&] {
          mid.setLocalPosition({0, -2, 5});
        }},
+      // The parent's local matrix is kept apart from its world one: a turn or a new scale must
+      // reach it, a move of the grandparent must not be needed for that.
+      {"parent turned",
+       [&] {
+         mid.setLocalEulerAngles({-20, 15, 70});
+       }},
+      {"parent scaled",
+       [&] {
+         mid.setLocalScale({0.5f, 2, 3});
+       }},
       {"leaf moved",
        [&] {
          leaf.setLocalPosition({3, 3, -3});
@@ -128,6 +139,65 @@ TEST(Transform, KeptWorldPosesFollowEveryChangeAbove) {
   leaf.setPosition({7, -2, 4});
   expectNear(leaf.position(), {7, -2, 4});
   expectNear(mid.transformPoint(leaf.localPosition()), {7, -2, 4});
+}
+
+// worldPose() takes one walk where position(), rotation() and lossyScale() take three; it must give
+// the same bits. Two identical chains, one read each way, after each change to either end of them.
+TEST(Transform, WorldPoseGivesTheBitsOfItsThreeParts) {
+  World world;
+  struct Chain {
+    std::vector<Transform*> levels;
+  };
+  auto build = [&](const char* name) {
+    Chain c;
+    Transform* parent = nullptr;
+    for (int i = 0; i < 4; ++i) {
+      Transform& t = world.createObject(name, parent).transform();
+      t.setLocalPosition({0.3f * i + 1, -0.7f * i, 2.1f - i});
+      t.setLocalEulerAngles({11.0f * i, 37.0f + 23.0f * i, 5.0f - 3.0f * i});
+      t.setLocalScale({1.0f + 0.25f * i, 0.8f, 1.3f});
+      c.levels.push_back(&t);
+      parent = &t;
+    }
+    return c;
+  };
+  Chain one = build("one"), three = build("three");
+  auto expectSame = [&](const char* after) {
+    SCOPED_TRACE(after);
+    for (std::size_t i = 0; i < one.levels.size(); ++i) {
+      const Transform::Pose pose = one.levels[i]->worldPose();
+      const Transform& t = *three.levels[i];
+      EXPECT_TRUE(sameBits(pose.position, t.position())) << "level " << i;
+      EXPECT_TRUE(sameBits(pose.rotation, t.rotation())) << "level " << i;
+      EXPECT_TRUE(sameBits(pose.scale, t.lossyScale())) << "level " << i;
+    }
+  };
+  expectSame("first read");
+  const struct {
+    const char* what;
+    std::function<void(Chain&)> change;
+  } changes[] = {
+      {"top moved and turned",
+       [](Chain& c) {
+         c.levels[0]->setLocalPosition({-3, 2, 8});
+         c.levels[0]->setLocalEulerAngles({4, 200, -9});
+       }},
+      {"middle scaled",
+       [](Chain& c) {
+         c.levels[1]->setLocalScale({2, 0.5f, 1});
+       }},
+      {"leaf turned",
+       [](Chain& c) {
+         c.levels[3]->setLocalEulerAngles({80, 10, 0});
+       }},
+  };
+  for (const auto& c : changes) {
+    c.change(one);
+    c.change(three);
+    expectSame(c.what);
+    // Read again with nothing changed: the kept parts, not a second computation.
+    expectSame(c.what);
+  }
 }
 
 // The local write count moves with every write that changes a local value and with nothing else.
