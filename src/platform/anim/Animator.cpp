@@ -524,10 +524,15 @@ void Animator::evaluate(float dt) {
   Transform& self = transform();
   // No turn and no travel (clips without root motion) are exactly the identity and zero: the
   // object's world rotation is not needed for them.
-  if (!sameBits(work_.root.yaw, 0.0f)) deltaRotation_ = yawRotation(work_.root.yaw);
-  if (!sameBits(work_.root.position, glm::vec3(0.0f))) deltaPosition_ = self.rotation() * work_.root.position;
-  velocity_ = dt > 0.0f ? deltaPosition_ / dt : glm::vec3(0.0f);
-  rootMoves_ = deltaPosition_ != glm::vec3(0.0f) || deltaRotation_ != glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  // Neither leaves the deltas, the velocity (+0 / dt) and rootMoves_ as they were reset above.
+  const bool turns = !sameBits(work_.root.yaw, 0.0f);
+  const bool travels = !sameBits(work_.root.position, glm::vec3(0.0f));
+  if (turns) deltaRotation_ = yawRotation(work_.root.yaw);
+  if (travels) deltaPosition_ = self.rotation() * work_.root.position;
+  if (turns || travels) {
+    velocity_ = dt > 0.0f ? deltaPosition_ / dt : glm::vec3(0.0f);
+    rootMoves_ = deltaPosition_ != glm::vec3(0.0f) || deltaRotation_ != glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  }
 
   if (!work_.events.empty()) {
     // An event may replace the controller, whose clips hold the events still to fire, or evaluate

@@ -179,7 +179,9 @@ bool AnimatorController::addAnyStateTransition(std::string_view to, TransitionDe
 }
 
 bool AnimatorController::testedByCondition(int i) const {
-  auto tests = [i](const Transition& t) { return std::ranges::find(t.conditionParameters, i) != t.conditionParameters.end(); };
+  auto tests = [i](const Transition& t) {
+    return std::ranges::find(t.conditionParameters, i) != t.conditionParameters.end();
+  };
   if (std::ranges::any_of(anyState_, tests)) return true;
   for (const auto& state : states_)
     if (std::ranges::any_of(state.transitions, tests)) return true;

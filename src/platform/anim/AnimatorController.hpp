@@ -107,7 +107,7 @@ class AnimatorController {
   struct State {
     StateDef def;
     std::vector<Transition> transitions;
-    bool timeless = true;  // no transition of its own has an exit time
+    bool timeless = true;      // no transition of its own has an exit time
     int blendXParameter = -1;  // a blend's parameters; -1 when the motion is no blend (or no 2D one)
     int blendYParameter = -1;
   };

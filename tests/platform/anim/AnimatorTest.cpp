@@ -174,14 +174,18 @@ TEST_F(AnimWorld, AStateLeftQuietForFramesStillNoticesEveryChangeThatLetsATransi
   const std::vector<Case> cases = {
       {"a plain float", [](AnimatorController&, Animator& a) { a.setFloat("Speed", 1.0f); }, "Moving"},
       {"a damped float by index",
-       [](AnimatorController&, Animator& a) { a.setFloatAt(a.parameterIndex("Speed"), 1.0f, 0.1f, 1.0f); }, "Moving"},
+       [](AnimatorController&, Animator& a) { a.setFloatAt(a.parameterIndex("Speed"), 1.0f, 0.1f, 1.0f); },
+       "Moving"},
       {"a bool by name", [](AnimatorController&, Animator& a) { a.setBool("Go", true); }, "Going"},
-      {"a bool by index", [](AnimatorController&, Animator& a) { a.setBoolAt(a.parameterIndex("Go"), true); }, "Going"},
+      {"a bool by index", [](AnimatorController&, Animator& a) { a.setBoolAt(a.parameterIndex("Go"), true); },
+       "Going"},
       {"a trigger", [](AnimatorController&, Animator& a) { a.setTrigger("Jump"); }, "Air"},
-      {"a float no condition tests", [](AnimatorController&, Animator& a) { a.setFloat("Blend", 3.0f); }, "Idle"},
+      {"a float no condition tests", [](AnimatorController&, Animator& a) { a.setFloat("Blend", 3.0f); },
+       "Idle"},
       {"a transition added later, on a parameter no condition tested",
        [](AnimatorController& c, Animator&) {
-         c.addTransition("Idle", "Moving", {.conditions = {Condition::less("Blend", 0.5f)}, .duration = 0.0f});
+         c.addTransition("Idle", "Moving",
+                         {.conditions = {Condition::less("Blend", 0.5f)}, .duration = 0.0f});
        },
        "Moving"},
   };
