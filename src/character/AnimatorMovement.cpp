@@ -105,8 +105,7 @@ void AnimatorMovement::onAnimatorMove() {
     // A move of exactly nothing (a seated driver's clips have no root motion) leaves the model alone:
     // the round trip through world space under the moving car would cost a parent inverse and wear
     // the local pose's last bits.
-    if (a->deltaPosition() == glm::vec3(0.0f) && a->deltaRotation() == glm::quat(1.0f, 0.0f, 0.0f, 0.0f))
-      return;
+    if (!a->rootMoves()) return;
     platform::Transform& self = transform();
     // Read before the move: a world rotation does not depend on the local position, and reading it
     // after would only work it out again.

@@ -67,6 +67,8 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
   controller_ = std::move(controller);
   controllerSerial_ = ++serials;
   parameters_.clear();
+  conditionsRevision_ = 0;
+  quietState_ = -1;
   next_.reset();
   binder_.clear();
   partsBound_ = false;
@@ -135,7 +137,7 @@ void Animator::setFloat(std::string_view name, float value) {
     return;
   }
   if (auto* p = parameter(name, ParameterType::Float, "setFloat")) {
-    p->value = value;
+    writeValue(*p, value);
     p->velocity = 0.0f;
   }
 }
@@ -158,7 +160,7 @@ void Animator::setFloatAt(int index, float value, float dampTime, float deltaTim
 
 void Animator::setDamped(ParameterValue& p, float value, float dampTime, float deltaTime) {
   if (!(dampTime > 0.0f)) {
-    p.value = value;
+    writeValue(p, value);
     p.velocity = 0.0f;
     return;
   }
@@ -169,7 +171,7 @@ void Animator::setDamped(ParameterValue& p, float value, float dampTime, float d
     p.velocity = 0.0f;
     return;
   }
-  p.value = smoothDamp(p.value, value, p.velocity, dampTime, deltaTime);
+  writeValue(p, smoothDamp(p.value, value, p.velocity, dampTime, deltaTime));
 }
 
 float Animator::getFloat(std::string_view name) const {
@@ -178,11 +180,11 @@ float Animator::getFloat(std::string_view name) const {
 }
 
 void Animator::setBool(std::string_view name, bool value) {
-  if (auto* p = parameter(name, ParameterType::Bool, "setBool")) p->flag = value;
+  if (auto* p = parameter(name, ParameterType::Bool, "setBool")) writeFlag(*p, value);
 }
 
 void Animator::setBoolAt(int index, bool value) {
-  if (auto* p = parameterAt(index, ParameterType::Bool, "setBool")) p->flag = value;
+  if (auto* p = parameterAt(index, ParameterType::Bool, "setBool")) writeFlag(*p, value);
 }
 
 bool Animator::getBool(std::string_view name) const {
@@ -191,11 +193,11 @@ bool Animator::getBool(std::string_view name) const {
 }
 
 void Animator::setTrigger(std::string_view name) {
-  if (auto* p = parameter(name, ParameterType::Trigger, "setTrigger")) p->flag = true;
+  if (auto* p = parameter(name, ParameterType::Trigger, "setTrigger")) writeFlag(*p, true);
 }
 
 void Animator::resetTrigger(std::string_view name) {
-  if (auto* p = parameter(name, ParameterType::Trigger, "resetTrigger")) p->flag = false;
+  if (auto* p = parameter(name, ParameterType::Trigger, "resetTrigger")) writeFlag(*p, false);
 }
 
 bool Animator::isTriggerSet(std::string_view name) const {
@@ -404,11 +406,34 @@ const AnimatorController::Transition* Animator::transitionToTake(double before, 
   return nullptr;
 }
 
+const AnimatorController::Transition* Animator::firingTransition(double before, double after) {
+  if (conditionsRevision_ != controller_->revision()) {
+    // Revision 0 is an empty controller, which has no transitions to check either way.
+    for (std::size_t i = 0; i < parameters_.size(); ++i)
+      parameters_[i].tested = controller_->testedByCondition(static_cast<int>(i));
+    conditionsRevision_ = controller_->revision();
+    quietState_ = -1;
+  }
+  // Without exit times the answer is a function of the state and the tested parameters: unchanged
+  // since a check that found nothing, it is nothing again.
+  const bool timeless = controller_->anyStateTimeless() &&
+                        controller_->states()[static_cast<std::size_t>(current_.state)].timeless;
+  if (timeless && quietState_ == current_.state && quietVersion_ == conditionsVersion_) return nullptr;
+  const auto* t = transitionToTake(before, after);
+  if (!t && timeless) {
+    quietState_ = current_.state;
+    quietVersion_ = conditionsVersion_;
+  } else {
+    quietState_ = -1;
+  }
+  return t;
+}
+
 void Animator::consumeTriggers(const AnimatorController::Transition& t) {
   for (std::size_t k = 0; k < t.def.conditions.size(); ++k)
     if (t.def.conditions[k].kind == Condition::Kind::Trigger) {
       const int i = t.conditionParameters[k];
-      if (i >= 0) parameters_[static_cast<std::size_t>(i)].flag = false;
+      if (i >= 0) writeFlag(parameters_[static_cast<std::size_t>(i)], false);
     }
 }
 
@@ -447,6 +472,7 @@ void Animator::evaluate(float dt) {
   deltaPosition_ = glm::vec3(0.0f);
   deltaRotation_ = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   velocity_ = glm::vec3(0.0f);
+  rootMoves_ = false;
   if (!controller_ || controller_->states().empty() || current_.state < 0) return;
   if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
   if (!partsBound_) {
@@ -473,7 +499,7 @@ void Animator::evaluate(float dt) {
   } else {
     const double before = current_.time;
     step(current_, dt, 1.0f, work_);
-    if (const auto* t = transitionToTake(before, current_.time)) {
+    if (const auto* t = firingTransition(before, current_.time)) {
       consumeTriggers(*t);
       if (t->def.duration > 0.0f) {
         next_ = Playback{t->target, 0.0};
@@ -498,9 +524,15 @@ void Animator::evaluate(float dt) {
   Transform& self = transform();
   // No turn and no travel (clips without root motion) are exactly the identity and zero: the
   // object's world rotation is not needed for them.
-  if (!sameBits(work_.root.yaw, 0.0f)) deltaRotation_ = yawRotation(work_.root.yaw);
-  if (!sameBits(work_.root.position, glm::vec3(0.0f))) deltaPosition_ = self.rotation() * work_.root.position;
-  velocity_ = dt > 0.0f ? deltaPosition_ / dt : glm::vec3(0.0f);
+  // Neither leaves the deltas, the velocity (+0 / dt) and rootMoves_ as they were reset above.
+  const bool turns = !sameBits(work_.root.yaw, 0.0f);
+  const bool travels = !sameBits(work_.root.position, glm::vec3(0.0f));
+  if (turns) deltaRotation_ = yawRotation(work_.root.yaw);
+  if (travels) deltaPosition_ = self.rotation() * work_.root.position;
+  if (turns || travels) {
+    velocity_ = dt > 0.0f ? deltaPosition_ / dt : glm::vec3(0.0f);
+    rootMoves_ = deltaPosition_ != glm::vec3(0.0f) || deltaRotation_ != glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  }
 
   if (!work_.events.empty()) {
     // An event may replace the controller, whose clips hold the events still to fire, or evaluate
@@ -515,7 +547,7 @@ void Animator::evaluate(float dt) {
   // cost a parent inverse and wear the local pose's last bits. Who takes the root motion matters only
   // when there is some (a seated driver's clips have none), so the receivers are asked only then,
   // before the scripts' calls as always.
-  const bool moves = deltaPosition_ != glm::vec3(0.0f) || deltaRotation_ != glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  const bool moves = rootMoves_;
   const bool taken = moves && rootMotionTaken();
   World::sendToScripts(
       gameObject(), "onAnimatorMove", [](Behaviour& b) { b.onAnimatorMove(); }, Behaviour::kAnimatorMove);

@@ -48,6 +48,7 @@
 
 #include "platform/anim/AnimatorController.hpp"
 #include "platform/anim/PoseBinder.hpp"
+#include "platform/core/SameBits.hpp"
 #include "platform/scene/Component.hpp"
 
 namespace platform {
@@ -108,6 +109,9 @@ class Animator : public Behaviour {
   glm::vec3 deltaPosition() const { return deltaPosition_; }
   glm::quat deltaRotation() const { return deltaRotation_; }
   glm::vec3 velocity() const { return velocity_; }
+  // Whether that root motion is anything but exactly nothing (a move or a turn): one flag for the
+  // receivers that have nothing to do otherwise.
+  bool rootMoves() const { return rootMoves_; }
   bool applyRootMotion() const { return applyRootMotion_; }
   void setApplyRootMotion(bool apply) { applyRootMotion_ = apply; }
 
@@ -145,6 +149,7 @@ class Animator : public Behaviour {
     float velocity = 0.0f;  // of the damping spring
     bool flag = false;
     ParameterType type = ParameterType::Float;
+    bool tested = false;  // some transition's condition reads it (as of conditionsRevision_)
   };
   struct Weighted {
     const AnimationClip* clip = nullptr;
@@ -174,6 +179,18 @@ class Animator : public Behaviour {
   void warnNoIndex(int index) const;
   void warnNotANumberAt(int index) const;
   void setDamped(ParameterValue& p, float value, float dampTime, float deltaTime);
+  // Every write of a parameter goes through these: a change to a tested one moves conditionsVersion_.
+  void writeValue(ParameterValue& p, float value) {
+    if (p.tested && !sameBits(p.value, value)) ++conditionsVersion_;
+    p.value = value;
+  }
+  void writeFlag(ParameterValue& p, bool flag) {
+    if (p.tested && p.flag != flag) ++conditionsVersion_;
+    p.flag = flag;
+  }
+  // The transition of the current state that fires this frame, if any; skips the check when the
+  // state's transitions have no exit time and no tested parameter changed since it last found none.
+  const AnimatorController::Transition* firingTransition(double before, double after);
   const ParameterValue* parameter(std::string_view name, ParameterType type, const char* use) const;
   void motionWeights(const AnimatorController::State& state, std::vector<Weighted>& out) const;
   bool stateLoops(int state) const;
@@ -195,6 +212,12 @@ class Animator : public Behaviour {
   std::optional<Playback> next_;
   float fadeElapsed_ = 0.0f;
   float fadeDuration_ = 0.0f;
+  // What firingTransition knows: the controller's revision its tested flags are from, the number of
+  // changes to tested parameters, and the state and that number when no transition was found.
+  std::uint64_t conditionsRevision_ = 0;
+  std::uint64_t conditionsVersion_ = 0;
+  int quietState_ = -1;
+  std::uint64_t quietVersion_ = 0;
   PoseBinder binder_;
   bool partsBound_ = false;  // every clip's parts were bound (on the first frame of a controller)
   FrameWork work_;
@@ -212,6 +235,7 @@ class Animator : public Behaviour {
   glm::vec3 deltaPosition_{0.0f};
   glm::quat deltaRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 velocity_{0.0f};
+  bool rootMoves_ = false;
   bool applyRootMotion_ = true;
   float speed_ = 1.0f;
   mutable std::set<std::string, std::less<>> warned_;

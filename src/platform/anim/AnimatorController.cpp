@@ -45,6 +45,7 @@ void AnimatorController::addParameter(ParameterDef def) {
     return;
   }
   parameters_.push_back(std::move(def));
+  ++revision_;
 }
 
 void AnimatorController::addFloat(std::string name, float defaultValue) {
@@ -112,6 +113,7 @@ int AnimatorController::addState(StateDef state) {
   added.def = std::move(state);
   states_.push_back(std::move(added));
   if (defaultState_ < 0) defaultState_ = static_cast<int>(states_.size()) - 1;
+  ++revision_;
   return static_cast<int>(states_.size()) - 1;
 }
 
@@ -161,14 +163,29 @@ bool AnimatorController::addTransition(std::string_view from, std::string_view t
     return false;
   }
   if (!checkTransition(from, to, transition)) return false;
-  states_[static_cast<std::size_t>(findState(from))].transitions.push_back(resolved(to, std::move(transition)));
+  State& state = states_[static_cast<std::size_t>(findState(from))];
+  state.timeless = state.timeless && !transition.hasExitTime;
+  state.transitions.push_back(resolved(to, std::move(transition)));
+  ++revision_;
   return true;
 }
 
 bool AnimatorController::addAnyStateTransition(std::string_view to, TransitionDef transition) {
   if (!checkTransition("", to, transition)) return false;
+  anyStateTimeless_ = anyStateTimeless_ && !transition.hasExitTime;
   anyState_.push_back(resolved(to, std::move(transition)));
+  ++revision_;
   return true;
+}
+
+bool AnimatorController::testedByCondition(int i) const {
+  auto tests = [i](const Transition& t) {
+    return std::ranges::find(t.conditionParameters, i) != t.conditionParameters.end();
+  };
+  if (std::ranges::any_of(anyState_, tests)) return true;
+  for (const auto& state : states_)
+    if (std::ranges::any_of(state.transitions, tests)) return true;
+  return false;
 }
 
 AnimatorController::Transition AnimatorController::resolved(std::string_view to, TransitionDef def) const {

@@ -22,6 +22,7 @@
 //    exit time below 1, the transition may fire only in a frame that passes that point of a cycle; else
 //    it may fire in any frame once the state's normalized time has reached the exit time;
 //  - a transition cross-fades over `duration` seconds (0 switches at once) and cannot be interrupted.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -106,6 +107,7 @@ class AnimatorController {
   struct State {
     StateDef def;
     std::vector<Transition> transitions;
+    bool timeless = true;      // no transition of its own has an exit time
     int blendXParameter = -1;  // a blend's parameters; -1 when the motion is no blend (or no 2D one)
     int blendYParameter = -1;
   };
@@ -131,6 +133,15 @@ class AnimatorController {
   int defaultState() const { return defaultState_; }
   const std::vector<Transition>& anyStateTransitions() const { return anyState_; }
 
+  // Whether any transition's condition tests parameters()[i]. With no exit time on a state's
+  // transitions (its own, and those from any state), whether one fires depends on the tested
+  // parameters alone.
+  bool testedByCondition(int i) const;
+  bool anyStateTimeless() const { return anyStateTimeless_; }
+  // Counts the additions to this controller; an animator that keeps what it learnt from the
+  // definitions works it out again when the count moves.
+  std::uint64_t revision() const { return revision_; }
+
  private:
   void addParameter(ParameterDef def);
   bool checkTransition(std::string_view from, std::string_view to, const TransitionDef& transition) const;
@@ -142,6 +153,8 @@ class AnimatorController {
   std::vector<State> states_;
   std::vector<Transition> anyState_;
   int defaultState_ = -1;
+  bool anyStateTimeless_ = true;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,6 +161,52 @@ TEST_F(AnimWorld, TransitionsFollowConditionsTriggersAndExitTimes) {
   a.setTrigger("Jump");
   run(3);
   EXPECT_TRUE(a.isTriggerSet("Jump")) << "no transition from any state into the state itself";
+}
+
+TEST_F(AnimWorld, AStateLeftQuietForFramesStillNoticesEveryChangeThatLetsATransitionFire) {
+  // States without exit times skip their transition check while no tested parameter changes; each
+  // case waits long enough for that, then makes one change that must be seen the next frame.
+  struct Case {
+    const char* change;
+    std::function<void(AnimatorController&, Animator&)> act;
+    const char* state;
+  };
+  const std::vector<Case> cases = {
+      {"a plain float", [](AnimatorController&, Animator& a) { a.setFloat("Speed", 1.0f); }, "Moving"},
+      {"a damped float by index",
+       [](AnimatorController&, Animator& a) { a.setFloatAt(a.parameterIndex("Speed"), 1.0f, 0.1f, 1.0f); },
+       "Moving"},
+      {"a bool by name", [](AnimatorController&, Animator& a) { a.setBool("Go", true); }, "Going"},
+      {"a bool by index", [](AnimatorController&, Animator& a) { a.setBoolAt(a.parameterIndex("Go"), true); },
+       "Going"},
+      {"a trigger", [](AnimatorController&, Animator& a) { a.setTrigger("Jump"); }, "Air"},
+      {"a float no condition tests", [](AnimatorController&, Animator& a) { a.setFloat("Blend", 3.0f); },
+       "Idle"},
+      {"a transition added later, on a parameter no condition tested",
+       [](AnimatorController& c, Animator&) {
+         c.addTransition("Idle", "Moving",
+                         {.conditions = {Condition::less("Blend", 0.5f)}, .duration = 0.0f});
+       },
+       "Moving"},
+  };
+  for (const Case& k : cases) {
+    auto c = std::make_shared<AnimatorController>("c");
+    c->addFloat("Speed");
+    c->addFloat("Blend");
+    c->addBool("Go");
+    c->addTrigger("Jump");
+    for (const char* name : {"Idle", "Moving", "Going", "Air"})
+      c->addState({.name = name, .motion = Motion::single(clip(name, 1.0f, true))});
+    c->addTransition("Idle", "Moving", {.conditions = {Condition::greater("Speed", 0.5f)}, .duration = 0.0f});
+    c->addTransition("Idle", "Going", {.conditions = {Condition::isTrue("Go")}, .duration = 0.0f});
+    c->addAnyStateTransition("Air", {.conditions = {Condition::trigger("Jump")}, .duration = 0.0f});
+    Animator& a = world.createObject(k.change).addComponent<Animator>(c);
+    run(5);
+    ASSERT_TRUE(a.isInState("Idle")) << k.change;
+    k.act(*c, a);
+    run(1);
+    EXPECT_TRUE(a.isInState(k.state)) << k.change << ": in " << a.currentStateName();
+  }
 }
 
 TEST_F(AnimWorld, CrossFadeKeepsTheSourceAsCurrentStateUntilItEnds) {
