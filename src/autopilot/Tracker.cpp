@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 namespace autopilot {
@@ -21,42 +23,47 @@ float dot(glm::vec2 a, glm::vec2 b) { return a.x * b.x + a.y * b.y; }
 
 }  // namespace
 
-double longestStep(const std::vector<PathPoint>& path) {
+PathPoints::PathPoints(const std::vector<PathPoint>& path) {
+  points_.reserve(path.size());
+  for (const PathPoint& p : path) points_.push_back(p.pose.position());
   double longest = 0.0;
-  for (std::size_t i = 1; i < path.size(); ++i) {
+  for (std::size_t i = 1; i < points_.size(); ++i) {
     // In double the float coordinates' differences are exact, and the step is rounded by far less than
-    // nearestPoint()'s slack.
-    const double dx = static_cast<double>(path[i].pose.x) - path[i - 1].pose.x;
-    const double dz = static_cast<double>(path[i].pose.z) - path[i - 1].pose.z;
+    // nearest()'s slack.
+    const double dx = static_cast<double>(points_[i].x) - points_[i - 1].x;
+    const double dz = static_cast<double>(points_[i].y) - points_[i - 1].y;
     longest = std::max(longest, std::sqrt(dx * dx + dz * dz));
   }
-  return longest;
+  // Rounded down, so that a skip worked out with it never reaches farther than the longest step allows.
+  perStep_ = longest > 0.0 ? std::nextafter(static_cast<float>(1.0 / longest), 0.0f) : 0.0f;
 }
 
-int nearestPoint(const std::vector<PathPoint>& path, double maxStep, int from, int to, glm::vec2 p, int hint, int fallback) {
-  int best = fallback;
-  float bestD = 1e30f;
+int PathPoints::nearest(int from, int to, glm::vec2 p, int hint, int fallback) const {
   const auto squaredDistance = [&](int i) {
-    const glm::vec2 d = path[static_cast<std::size_t>(i)].pose.position() - p;
+    const glm::vec2 d = points_[static_cast<std::size_t>(i)] - p;
     return dot(d, d);
   };
+  int best = fallback;
+  float bestD = 1e30f;
   // The points skipped cannot be nearer than one seen already: k points on from point i lie within
-  // k * maxStep of it, so while that is below (distance to i) - (smallest distance seen) they are
-  // farther than the smallest. The slack is far beyond the rounding of the float distances (some 1e-7
-  // of them), so a skipped point's squared distance is strictly above `seen`: never a first nearest.
+  // k longest steps of it, so while that is below (distance to i) - (smallest distance seen) they are
+  // farther than the smallest. The slack is far beyond the rounding of these float sums and roots
+  // (some 1e-6 of them), so a skipped point's squared distance is strictly above `seen`: never a first
+  // nearest.
   float seen = hint >= from && hint <= to ? squaredDistance(hint) : 1e30f;
-  double seenDistance = std::sqrt(static_cast<double>(seen));  // kept with `seen`
+  float seenDistance = std::sqrt(seen);  // kept with `seen`
   for (int i = from; i <= to; ++i) {
     const float dd = squaredDistance(i);
     if (dd < bestD) bestD = dd, best = i;
     // A point no farther than the smallest seen has no gap to skip: its roots are not needed.
     if (dd <= seen) {
-      if (dd < seen) seen = dd, seenDistance = std::sqrt(static_cast<double>(dd));
+      if (dd < seen) seen = dd, seenDistance = std::sqrt(dd);
       continue;
     }
-    const double d = std::sqrt(static_cast<double>(dd));
-    const double gap = d - seenDistance - (1e-4 + 1e-5 * d);
-    if (gap > 0.0) i += static_cast<int>(std::min(gap / maxStep, static_cast<double>(to - i)));  // rounded down
+    const float d = std::sqrt(dd);
+    const float gap = d - seenDistance - (1e-4f + 1e-5f * d);
+    // Rounded down; compared in float, where the range's length is exact.
+    if (gap > 0.0f) i += static_cast<int>(std::min(gap * perStep_, static_cast<float>(to - i)));
   }
   return best;
 }
@@ -66,7 +73,7 @@ Tracker::Tracker(std::vector<PathPoint> path, CarShape car, TrackerSettings sett
   along_.assign(path_.size(), 0.0f);
   for (std::size_t i = 1; i < path_.size(); ++i)
     along_[i] = along_[i - 1] + glm::length(path_[i].pose.position() - path_[i - 1].pose.position());
-  maxStep_ = longestStep(path_);
+  points_ = PathPoints(path_);
   headings_.reserve(path_.size());
   for (const PathPoint& p : path_) headings_.push_back(headingVector(p.pose.yaw));
   // A point's direction is that of the arc that led to it, so a change at point i makes point i - 1 the
@@ -108,7 +115,7 @@ float Tracker::curvatureAt(float s, int stretch) {
 int Tracker::nearestIndex(const Pose2& rear, const Stretch& st) const {
   const int from = std::max(st.first, index_ - 5), to = std::min(st.last, index_ + 80);
   // The point nearest last time usually is nearest again or close to it.
-  return nearestPoint(path_, maxStep_, from, to, rear.position(), index_, std::clamp(index_, st.first, st.last));
+  return points_.nearest(from, to, rear.position(), index_, std::clamp(index_, st.first, st.last));
 }
 
 float Tracker::steeringFor(float curvature, float limitDegrees) const {

@@ -49,15 +49,25 @@ struct TrackerSettings {
   float offTrackHeading = 0.2f;    // radians
 };
 
-// The longest distance between consecutive points of the path (0 for fewer than two points).
-double longestStep(const std::vector<PathPoint>& path);
-// The first of path[from..to] nearest to `p` (the lowest index of equally near ones), exactly as a test
-// of every point finds it, or `fallback` when no point is nearer than 1e15 m. `maxStep`: no two
-// consecutive points lie farther apart (longestStep()); it lets the search skip points that cannot be
-// nearer. `hint`: a point likely to be nearest, tried first (out of the range it is not used); it
-// changes how fast the answer is found, never the answer. Cost: a handful of distance tests when the
-// path runs on away from `p`, up to one per point when it coils around `p`.
-int nearestPoint(const std::vector<PathPoint>& path, double maxStep, int from, int to, glm::vec2 p, int hint, int fallback);
+// The points of a fixed path laid out for finding the one nearest to a place many times over (the
+// driver does each step). Made once per path (a pass over it); pure, any thread.
+class PathPoints {
+ public:
+  PathPoints() = default;
+  explicit PathPoints(const std::vector<PathPoint>& path);
+
+  // The first of points [from..to] nearest to `p` (the lowest index of equally near ones), exactly as a
+  // test of every point finds it, or `fallback` when no point is nearer than 1e15 m. The search skips
+  // points that cannot be nearer than one seen, by the longest step between consecutive points. `hint`:
+  // a point likely to be nearest, measured first (out of the range it is not used); it changes how
+  // fast the answer is found, never the answer. Cost: a handful of distance tests when the path runs
+  // on away from `p`, up to one per point when it coils around `p`.
+  int nearest(int from, int to, glm::vec2 p, int hint, int fallback) const;
+
+ private:
+  std::vector<glm::vec2> points_;  // the path's positions
+  float perStep_ = 0.0f;           // 1 / the longest step between consecutive points, rounded down
+};
 
 class Tracker {
  public:
@@ -98,7 +108,7 @@ class Tracker {
 
   std::vector<PathPoint> path_;
   std::vector<float> along_;  // arc length at each point
-  double maxStep_ = 0.0;  // the longest distance between consecutive points
+  PathPoints points_;         // path_'s points, for the nearest one
   std::vector<glm::vec2> headings_;  // headingVector() of each point's yaw
   std::vector<Stretch> stretches_;
   CarShape car_;

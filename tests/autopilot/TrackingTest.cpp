@@ -165,8 +165,7 @@ TEST(NearestPoint, FindsTheFirstNearestPointOnEveryKindOfPath) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const int count = static_cast<int>(c.path.size());
-    const double step = longestStep(c.path);
-    ASSERT_GT(step, 0.0);
+    const PathPoints points(c.path);
     std::uniform_int_distribution<int> index(0, count - 1);
     for (int trial = 0; trial < 3000; ++trial) {
       int from = index(random), to = index(random);
@@ -177,14 +176,15 @@ TEST(NearestPoint, FindsTheFirstNearestPointOnEveryKindOfPath) {
       const glm::vec2 p = trial % 3 == 0 ? on + glm::vec2(near(random), near(random))
                           : trial % 3 == 1 ? on + glm::vec2(offset(random), offset(random))
                                            : on;
-      ASSERT_EQ(nearestPoint(c.path, step, from, to, p, hint, fallback), nearestByEveryPoint(c.path, from, to, p, fallback))
+      ASSERT_EQ(points.nearest(from, to, p, hint, fallback),
+                nearestByEveryPoint(c.path, from, to, p, fallback))
           << "trial " << trial << " from " << from << " to " << to << " hint " << hint;
     }
   }
   // An empty range and a point too far for any answer leave the fallback.
-  const std::vector<PathPoint>& path = cases.front().path;
-  EXPECT_EQ(nearestPoint(path, longestStep(path), 10, 9, {0.0f, 0.0f}, 10, 7), 7);
-  EXPECT_EQ(nearestPoint(path, longestStep(path), 0, 20, {3e15f, 0.0f}, 5, 7), 7);
+  const PathPoints points(cases.front().path);
+  EXPECT_EQ(points.nearest(10, 9, {0.0f, 0.0f}, 10, 7), 7);
+  EXPECT_EQ(points.nearest(0, 20, {3e15f, 0.0f}, 5, 7), 7);
 }
 
 TEST(WrapAngle, GivesTheRemainderExactly) {
