@@ -13,6 +13,7 @@ namespace {
 // of positive curvature, and the frame's (x, y) are the start's (heading, side) components.
 constexpr double kPiD = 3.14159265358979323846;
 constexpr double kZero = 1e-10;
+constexpr std::size_t kMostCandidates = 44;  // formulas below
 
 enum Turn : signed char { L = 1, S = 0, R = -1 };
 
@@ -22,11 +23,6 @@ double mod2pi(double x) {
   if (v < -kPiD) v += 2.0 * kPiD;
   else if (v > kPiD) v -= 2.0 * kPiD;
   return v;
-}
-
-void polar(double x, double y, double& r, double& theta) {
-  r = std::sqrt(x * x + y * y);
-  theta = std::atan2(y, x);
 }
 
 // An angle with its sine and cosine. The families below read the heading change and its negation
@@ -44,18 +40,31 @@ struct HeadingChange {
 // The goal (x, y, phi) as one formula reads it, with the centres of the two circles that end on the
 // goal, (x - sin phi, y - 1 + cos phi) for a last turn left and (x + sin phi, y - 1 - cos phi) for one
 // right, the first's polar form (radius, angle) and the second's radius, which several formulas share.
+// The first's angle is worked out on first use: a query after the shortest length alone often rules
+// out every formula that reads it before any does.
 struct Frame {
   Frame(double x, double y, const Angle& phi_) : phi(phi_) {
     lx = x - phi.sin;
     ly = y - 1.0 + phi.cos;
     rx = x + phi.sin;
     ry = y - 1.0 - phi.cos;
-    polar(lx, ly, lr, ltheta);
+    lr = std::sqrt(lx * lx + ly * ly);
     rr = std::sqrt(rx * rx + ry * ry);
   }
+  double ltheta() const {
+    if (!haveLtheta_) {
+      ltheta_ = std::atan2(ly, lx);
+      haveLtheta_ = true;
+    }
+    return ltheta_;
+  }
   const Angle& phi;
-  double lx, ly, lr, ltheta;
+  double lx, ly, lr;
   double rx, ry, rr;
+
+ private:
+  mutable double ltheta_ = 0.0;
+  mutable bool haveLtheta_ = false;
 };
 
 // The goal and its mirror images the families are solved in: as it is, mirrored fore and aft (x and
@@ -75,9 +84,13 @@ void tauOmega(double u, double v, double xi, double eta, double phi, double& tau
   omega = mod2pi(tau - u + v - phi);
 }
 
-bool LpSpLp(const Frame& f, double& t, double& u, double& v) {
+// Each formula below gives up, before its costly steps, once a lower bound on the sum of its lengths (as
+// Collector::add() adds them up in doubles) is no less than `cap`: such a candidate could not be the
+// shortest.
+bool LpSpLp(const Frame& f, double cap, double& t, double& u, double& v) {
+  if (f.lr >= cap) return false;
   u = f.lr;
-  t = f.ltheta;
+  t = f.ltheta();
   if (t >= -kZero) {
     v = mod2pi(f.phi.value - t);
     if (v >= -kZero) return true;
@@ -85,11 +98,12 @@ bool LpSpLp(const Frame& f, double& t, double& u, double& v) {
   return false;
 }
 
-bool LpSpRp(const Frame& f, double& t, double& u, double& v) {
+bool LpSpRp(const Frame& f, double cap, double& t, double& u, double& v) {
   const double u1 = f.rr * f.rr;
   if (u1 >= 4.0) {
-    const double t1 = std::atan2(f.ry, f.rx);  // the angle is read only here, and only past the test
     u = std::sqrt(u1 - 4.0);
+    if (u >= cap) return false;
+    const double t1 = std::atan2(f.ry, f.rx);  // the angle is read only here, and only past the tests
     const double theta = std::atan2(2.0, u);
     t = mod2pi(t1 + theta);
     v = mod2pi(t - f.phi.value);
@@ -98,10 +112,12 @@ bool LpSpRp(const Frame& f, double& t, double& u, double& v) {
   return false;
 }
 
-bool LpRmL(const Frame& f, double& t, double& u, double& v) {
-  const double u1 = f.lr, theta = f.ltheta;
+bool LpRmL(const Frame& f, double cap, double& t, double& u, double& v) {
+  const double u1 = f.lr;
   if (u1 <= 4.0) {
     u = -2.0 * std::asin(0.25 * u1);
+    if (-u >= cap) return false;
+    const double theta = f.ltheta();
     t = mod2pi(theta + 0.5 * u + kPiD);
     v = mod2pi(f.phi.value - t + u);
     return t >= -kZero && u <= kZero;
@@ -109,22 +125,23 @@ bool LpRmL(const Frame& f, double& t, double& u, double& v) {
   return false;
 }
 
-bool LpRupLumRm(const Frame& f, double& t, double& u, double& v) {
+bool LpRupLumRm(const Frame& f, double cap, double& t, double& u, double& v) {
   const double rho = 0.25 * (2.0 + f.rr);
   if (rho <= 1.0) {
     u = std::acos(rho);
+    if (u + u >= cap) return false;  // u is driven twice
     tauOmega(u, -u, f.rx, f.ry, f.phi.value, t, v);
     return t >= -kZero && v <= kZero;
   }
   return false;
 }
 
-bool LpRumLumRp(const Frame& f, double& t, double& u, double& v) {
+bool LpRumLumRp(const Frame& f, double cap, double& t, double& u, double& v) {
   const double xi = f.rx, eta = f.ry;
   const double rho = (20.0 - xi * xi - eta * eta) / 16.0;
   if (rho >= 0.0 && rho <= 1.0) {
     u = -std::acos(rho);
-    if (u >= -0.5 * kPiD) {
+    if (u >= -0.5 * kPiD && -u - u < cap) {  // u is driven twice
       tauOmega(u, u, xi, eta, f.phi.value, t, v);
       return t >= -kZero && v >= -kZero;
     }
@@ -132,11 +149,13 @@ bool LpRumLumRp(const Frame& f, double& t, double& u, double& v) {
   return false;
 }
 
-bool LpRmSmLm(const Frame& f, double& t, double& u, double& v) {
-  const double rho = f.lr, theta = f.ltheta;
+bool LpRmSmLm(const Frame& f, double cap, double& t, double& u, double& v) {
+  const double rho = f.lr;
   if (rho >= 2.0) {
     const double r = std::sqrt(rho * rho - 4.0);
     u = 2.0 - r;
+    if (0.5 * kPiD + std::abs(u) >= cap) return false;  // with the quarter turn
+    const double theta = f.ltheta();
     t = mod2pi(theta + std::atan2(r, -2.0));
     v = mod2pi(f.phi.value - 0.5 * kPiD - t);
     return t >= -kZero && u <= kZero && v <= kZero;
@@ -144,23 +163,24 @@ bool LpRmSmLm(const Frame& f, double& t, double& u, double& v) {
   return false;
 }
 
-bool LpRmSmRm(const Frame& f, double& t, double& u, double& v) {
-  // The polar form of (-ry, rx), its angle only past the test on its radius.
+bool LpRmSmRm(const Frame& f, double cap, double& t, double& u, double& v) {
+  // The polar form of (-ry, rx), its angle only past the tests on its radius.
   const double rho = std::sqrt(-f.ry * -f.ry + f.rx * f.rx);
   if (rho >= 2.0) {
-    t = std::atan2(f.rx, -f.ry);
     u = 2.0 - rho;
+    if (0.5 * kPiD + std::abs(u) >= cap) return false;  // with the quarter turn
+    t = std::atan2(f.rx, -f.ry);
     v = mod2pi(t + 0.5 * kPiD - f.phi.value);
     return t >= -kZero && u <= kZero && v <= kZero;
   }
   return false;
 }
 
-bool LpRmSLmRp(const Frame& f, double& t, double& u, double& v) {
+bool LpRmSLmRp(const Frame& f, double cap, double& t, double& u, double& v) {
   const double xi = f.rx, eta = f.ry, rho = f.rr;
   if (rho >= 2.0) {
     u = 4.0 - std::sqrt(rho * rho - 4.0);
-    if (u <= kZero) {
+    if (u <= kZero && (0.5 * kPiD + std::abs(u)) + 0.5 * kPiD < cap) {  // with the two quarter turns
       t = mod2pi(std::atan2((4.0 - u) * xi - 2.0 * eta, -2.0 * xi + (u - 4.0) * eta));
       v = mod2pi(t - f.phi.value);
       return t >= -kZero && v >= -kZero;
@@ -184,11 +204,14 @@ class Collector {
   explicit Collector(bool keepAll, float turningRadius = 1.0f,
                      float enough = -std::numeric_limits<float>::infinity())
       : keepAll_(keepAll), radius_(turningRadius), enough_(enough) {
-    if (keepAll_) words.reserve(44);  // every formula below answering: one allocation
+    if (keepAll_) words.reserve(kMostCandidates);  // every formula below answering: one allocation
   }
   std::vector<Word> words;
   double shortest = std::numeric_limits<double>::infinity();
   bool settled() const { return settled_; }
+  // Candidates whose lengths add up to this or more change nothing: any when all are kept, else those no
+  // shorter than the shortest so far (which, not being shorter, cannot be the first `enough` either).
+  double cap() const { return keepAll_ ? std::numeric_limits<double>::infinity() : shortest; }
   void add(std::initializer_list<Turn> turns, std::initializer_list<double> lengths) {
     double sum = 0.0;
     for (double l : lengths) sum += std::abs(l);
@@ -224,70 +247,70 @@ void relativeGoal(const Pose2& from, const Pose2& to, float turningRadius, doubl
 
 void csc(const Mirrors& f, Collector& out) {
   double t, u, v;
-  if (LpSpLp(f[0], t, u, v)) out.add({L, S, L}, {t, u, v});
-  if (LpSpLp(f[1], t, u, v)) out.add({L, S, L}, {-t, -u, -v});
-  if (LpSpLp(f[2], t, u, v)) out.add({R, S, R}, {t, u, v});
-  if (LpSpLp(f[3], t, u, v)) out.add({R, S, R}, {-t, -u, -v});
-  if (LpSpRp(f[0], t, u, v)) out.add({L, S, R}, {t, u, v});
-  if (LpSpRp(f[1], t, u, v)) out.add({L, S, R}, {-t, -u, -v});
-  if (LpSpRp(f[2], t, u, v)) out.add({R, S, L}, {t, u, v});
-  if (LpSpRp(f[3], t, u, v)) out.add({R, S, L}, {-t, -u, -v});
+  if (LpSpLp(f[0], out.cap(), t, u, v)) out.add({L, S, L}, {t, u, v});
+  if (LpSpLp(f[1], out.cap(), t, u, v)) out.add({L, S, L}, {-t, -u, -v});
+  if (LpSpLp(f[2], out.cap(), t, u, v)) out.add({R, S, R}, {t, u, v});
+  if (LpSpLp(f[3], out.cap(), t, u, v)) out.add({R, S, R}, {-t, -u, -v});
+  if (LpSpRp(f[0], out.cap(), t, u, v)) out.add({L, S, R}, {t, u, v});
+  if (LpSpRp(f[1], out.cap(), t, u, v)) out.add({L, S, R}, {-t, -u, -v});
+  if (LpSpRp(f[2], out.cap(), t, u, v)) out.add({R, S, L}, {t, u, v});
+  if (LpSpRp(f[3], out.cap(), t, u, v)) out.add({R, S, L}, {-t, -u, -v});
 }
 
 // b: the same curves driven backward, read from the goal.
 void ccc(const Mirrors& f, const Mirrors& b, Collector& out) {
   double t, u, v;
-  if (LpRmL(f[0], t, u, v)) out.add({L, R, L}, {t, u, v});
-  if (LpRmL(f[1], t, u, v)) out.add({L, R, L}, {-t, -u, -v});
-  if (LpRmL(f[2], t, u, v)) out.add({R, L, R}, {t, u, v});
-  if (LpRmL(f[3], t, u, v)) out.add({R, L, R}, {-t, -u, -v});
-  if (LpRmL(b[0], t, u, v)) out.add({L, R, L}, {v, u, t});
-  if (LpRmL(b[1], t, u, v)) out.add({L, R, L}, {-v, -u, -t});
-  if (LpRmL(b[2], t, u, v)) out.add({R, L, R}, {v, u, t});
-  if (LpRmL(b[3], t, u, v)) out.add({R, L, R}, {-v, -u, -t});
+  if (LpRmL(f[0], out.cap(), t, u, v)) out.add({L, R, L}, {t, u, v});
+  if (LpRmL(f[1], out.cap(), t, u, v)) out.add({L, R, L}, {-t, -u, -v});
+  if (LpRmL(f[2], out.cap(), t, u, v)) out.add({R, L, R}, {t, u, v});
+  if (LpRmL(f[3], out.cap(), t, u, v)) out.add({R, L, R}, {-t, -u, -v});
+  if (LpRmL(b[0], out.cap(), t, u, v)) out.add({L, R, L}, {v, u, t});
+  if (LpRmL(b[1], out.cap(), t, u, v)) out.add({L, R, L}, {-v, -u, -t});
+  if (LpRmL(b[2], out.cap(), t, u, v)) out.add({R, L, R}, {v, u, t});
+  if (LpRmL(b[3], out.cap(), t, u, v)) out.add({R, L, R}, {-v, -u, -t});
 }
 
 void cccc(const Mirrors& f, Collector& out) {
   double t, u, v;
-  if (LpRupLumRm(f[0], t, u, v)) out.add({L, R, L, R}, {t, u, -u, v});
-  if (LpRupLumRm(f[1], t, u, v)) out.add({L, R, L, R}, {-t, -u, u, -v});
-  if (LpRupLumRm(f[2], t, u, v)) out.add({R, L, R, L}, {t, u, -u, v});
-  if (LpRupLumRm(f[3], t, u, v)) out.add({R, L, R, L}, {-t, -u, u, -v});
-  if (LpRumLumRp(f[0], t, u, v)) out.add({L, R, L, R}, {t, u, u, v});
-  if (LpRumLumRp(f[1], t, u, v)) out.add({L, R, L, R}, {-t, -u, -u, -v});
-  if (LpRumLumRp(f[2], t, u, v)) out.add({R, L, R, L}, {t, u, u, v});
-  if (LpRumLumRp(f[3], t, u, v)) out.add({R, L, R, L}, {-t, -u, -u, -v});
+  if (LpRupLumRm(f[0], out.cap(), t, u, v)) out.add({L, R, L, R}, {t, u, -u, v});
+  if (LpRupLumRm(f[1], out.cap(), t, u, v)) out.add({L, R, L, R}, {-t, -u, u, -v});
+  if (LpRupLumRm(f[2], out.cap(), t, u, v)) out.add({R, L, R, L}, {t, u, -u, v});
+  if (LpRupLumRm(f[3], out.cap(), t, u, v)) out.add({R, L, R, L}, {-t, -u, u, -v});
+  if (LpRumLumRp(f[0], out.cap(), t, u, v)) out.add({L, R, L, R}, {t, u, u, v});
+  if (LpRumLumRp(f[1], out.cap(), t, u, v)) out.add({L, R, L, R}, {-t, -u, -u, -v});
+  if (LpRumLumRp(f[2], out.cap(), t, u, v)) out.add({R, L, R, L}, {t, u, u, v});
+  if (LpRumLumRp(f[3], out.cap(), t, u, v)) out.add({R, L, R, L}, {-t, -u, -u, -v});
 }
 
 // b: the same curves driven backward, read from the goal.
 void ccsc(const Mirrors& f, const Mirrors& b, Collector& out) {
   double t, u, v;
   const double h = 0.5 * kPiD;
-  if (LpRmSmLm(f[0], t, u, v)) out.add({L, R, S, L}, {t, -h, u, v});
-  if (LpRmSmLm(f[1], t, u, v)) out.add({L, R, S, L}, {-t, h, -u, -v});
-  if (LpRmSmLm(f[2], t, u, v)) out.add({R, L, S, R}, {t, -h, u, v});
-  if (LpRmSmLm(f[3], t, u, v)) out.add({R, L, S, R}, {-t, h, -u, -v});
-  if (LpRmSmRm(f[0], t, u, v)) out.add({L, R, S, R}, {t, -h, u, v});
-  if (LpRmSmRm(f[1], t, u, v)) out.add({L, R, S, R}, {-t, h, -u, -v});
-  if (LpRmSmRm(f[2], t, u, v)) out.add({R, L, S, L}, {t, -h, u, v});
-  if (LpRmSmRm(f[3], t, u, v)) out.add({R, L, S, L}, {-t, h, -u, -v});
-  if (LpRmSmLm(b[0], t, u, v)) out.add({L, S, R, L}, {v, u, -h, t});
-  if (LpRmSmLm(b[1], t, u, v)) out.add({L, S, R, L}, {-v, -u, h, -t});
-  if (LpRmSmLm(b[2], t, u, v)) out.add({R, S, L, R}, {v, u, -h, t});
-  if (LpRmSmLm(b[3], t, u, v)) out.add({R, S, L, R}, {-v, -u, h, -t});
-  if (LpRmSmRm(b[0], t, u, v)) out.add({R, S, R, L}, {v, u, -h, t});
-  if (LpRmSmRm(b[1], t, u, v)) out.add({R, S, R, L}, {-v, -u, h, -t});
-  if (LpRmSmRm(b[2], t, u, v)) out.add({L, S, L, R}, {v, u, -h, t});
-  if (LpRmSmRm(b[3], t, u, v)) out.add({L, S, L, R}, {-v, -u, h, -t});
+  if (LpRmSmLm(f[0], out.cap(), t, u, v)) out.add({L, R, S, L}, {t, -h, u, v});
+  if (LpRmSmLm(f[1], out.cap(), t, u, v)) out.add({L, R, S, L}, {-t, h, -u, -v});
+  if (LpRmSmLm(f[2], out.cap(), t, u, v)) out.add({R, L, S, R}, {t, -h, u, v});
+  if (LpRmSmLm(f[3], out.cap(), t, u, v)) out.add({R, L, S, R}, {-t, h, -u, -v});
+  if (LpRmSmRm(f[0], out.cap(), t, u, v)) out.add({L, R, S, R}, {t, -h, u, v});
+  if (LpRmSmRm(f[1], out.cap(), t, u, v)) out.add({L, R, S, R}, {-t, h, -u, -v});
+  if (LpRmSmRm(f[2], out.cap(), t, u, v)) out.add({R, L, S, L}, {t, -h, u, v});
+  if (LpRmSmRm(f[3], out.cap(), t, u, v)) out.add({R, L, S, L}, {-t, h, -u, -v});
+  if (LpRmSmLm(b[0], out.cap(), t, u, v)) out.add({L, S, R, L}, {v, u, -h, t});
+  if (LpRmSmLm(b[1], out.cap(), t, u, v)) out.add({L, S, R, L}, {-v, -u, h, -t});
+  if (LpRmSmLm(b[2], out.cap(), t, u, v)) out.add({R, S, L, R}, {v, u, -h, t});
+  if (LpRmSmLm(b[3], out.cap(), t, u, v)) out.add({R, S, L, R}, {-v, -u, h, -t});
+  if (LpRmSmRm(b[0], out.cap(), t, u, v)) out.add({R, S, R, L}, {v, u, -h, t});
+  if (LpRmSmRm(b[1], out.cap(), t, u, v)) out.add({R, S, R, L}, {-v, -u, h, -t});
+  if (LpRmSmRm(b[2], out.cap(), t, u, v)) out.add({L, S, L, R}, {v, u, -h, t});
+  if (LpRmSmRm(b[3], out.cap(), t, u, v)) out.add({L, S, L, R}, {-v, -u, h, -t});
 }
 
 void ccscc(const Mirrors& f, Collector& out) {
   double t, u, v;
   const double h = 0.5 * kPiD;
-  if (LpRmSLmRp(f[0], t, u, v)) out.add({L, R, S, L, R}, {t, -h, u, -h, v});
-  if (LpRmSLmRp(f[1], t, u, v)) out.add({L, R, S, L, R}, {-t, h, -u, h, -v});
-  if (LpRmSLmRp(f[2], t, u, v)) out.add({R, L, S, R, L}, {t, -h, u, -h, v});
-  if (LpRmSLmRp(f[3], t, u, v)) out.add({R, L, S, R, L}, {-t, h, -u, h, -v});
+  if (LpRmSLmRp(f[0], out.cap(), t, u, v)) out.add({L, R, S, L, R}, {t, -h, u, -h, v});
+  if (LpRmSLmRp(f[1], out.cap(), t, u, v)) out.add({L, R, S, L, R}, {-t, h, -u, h, -v});
+  if (LpRmSLmRp(f[2], out.cap(), t, u, v)) out.add({R, L, S, R, L}, {t, -h, u, -h, v});
+  if (LpRmSLmRp(f[3], out.cap(), t, u, v)) out.add({R, L, S, R, L}, {-t, h, -u, h, -v});
 }
 
 void allFamilies(double x, double y, double angle, Collector& c) {
@@ -335,7 +358,20 @@ std::vector<CurvePath> reedsSheppPaths(const Pose2& from, const Pose2& to, float
     }
     paths.push_back(p);
   }
-  std::stable_sort(paths.begin(), paths.end(), [](const CurvePath& a, const CurvePath& b) { return a.length() < b.length(); });
+  // Shortest first, equal lengths in the order found: an insertion sort, each length worked out once (a
+  // few dozen candidates at most, mostly near their place already).
+  std::array<float, kMostCandidates> lengths{};
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    const CurvePath moving = paths[i];
+    const float length = moving.length();
+    std::size_t j = i;
+    for (; j > 0 && length < lengths[j - 1]; --j) {
+      paths[j] = paths[j - 1];
+      lengths[j] = lengths[j - 1];
+    }
+    paths[j] = moving;
+    lengths[j] = length;
+  }
   return paths;
 }
 

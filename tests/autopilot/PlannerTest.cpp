@@ -63,6 +63,8 @@ TEST(ReedsShepp, EveryCandidateEndsOnTheGoalAndTheShortestIsNoLongerThanAnyOther
         ASSERT_TRUE(p.segments[static_cast<std::size_t>(i)].curvature == 0.0f ||
                     std::abs(std::abs(p.segments[static_cast<std::size_t>(i)].curvature) - 1.0f / radius) < 1e-5f);
     }
+    for (std::size_t i = 1; i < paths.size(); ++i)
+      ASSERT_LE(paths[i - 1].length(), paths[i].length()) << "trial " << trial << ": shortest first";
     EXPECT_GE(paths.front().length(), distance(from, to) - 1e-3f) << "never shorter than the straight line";
     const float shortest = reedsSheppDistance(from, to, radius);
     EXPECT_FLOAT_EQ(shortest, paths.front().length());
@@ -79,6 +81,22 @@ TEST(ReedsShepp, EveryCandidateEndsOnTheGoalAndTheShortestIsNoLongerThanAnyOther
     }
   }
   EXPECT_GT(families, 400 * 4) << "several families answer a typical query";
+}
+
+// The length alone is searched with candidates ruled out early by bounds on their lengths: on a close
+// lattice of goals round the start (where several families come near each other) it must still be the
+// length of the first of all the candidates.
+TEST(ReedsShepp, TheShortestLengthIsTheFirstCandidatesOnALatticeOfNearGoals) {
+  const float radius = 4.7f;
+  for (float x = -9.0f; x <= 9.0f; x += 0.75f)
+    for (float z = -9.0f; z <= 9.0f; z += 0.75f)
+      for (int a = -8; a < 8; ++a) {
+        const Pose2 from{0.3f, -0.2f, 0.1f}, to{x, z, kPi * static_cast<float>(a) / 8.0f};
+        const auto paths = reedsSheppPaths(from, to, radius);
+        ASSERT_FALSE(paths.empty());
+        ASSERT_FLOAT_EQ(reedsSheppDistance(from, to, radius), paths.front().length())
+            << "goal " << x << ", " << z << ", " << a;
+      }
 }
 
 TEST(ReedsShepp, KnownShortestPaths) {
