@@ -70,7 +70,11 @@ void Engine::update() {
 void Engine::lateUpdate() {
   if (!startCameraEnded) {
     if (platform::vehicle::FollowCamera* camera = carCamera.get()) {
-      auto* intro = camera->gameObject().getComponent<platform::Animator>();
+      platform::Animator* intro = introAnimator_.get();
+      if (!intro || &intro->gameObject() != &camera->gameObject()) {
+        introAnimator_ = camera->gameObject().getRef<platform::Animator>();
+        intro = introAnimator_.get();
+      }
       if (intro && intro->currentStateName() == platform::kIntroCameraEndState) {
         intro->setEnabled(false);
         camera->setEnabled(true);

@@ -40,6 +40,7 @@
 #include "platform/scene/Routine.hpp"
 
 namespace platform {
+class Animator;
 class Material;
 class Rigidbody;
 namespace ui {
@@ -192,6 +193,9 @@ class Engine : public platform::Behaviour {
     glm::quat local{1.0f, 0.0f, 0.0f, 0.0f};
   } pedalTurn_;
   mutable platform::Ref<platform::vehicle::CarController> carController_;
+  // The intro animator on the camera's object, looked up there while none is kept: a kept one that
+  // still lives is still that object's first live Animator (components are only added after it).
+  platform::Ref<platform::Animator> introAnimator_;
 };
 
 }  // namespace game

@@ -111,9 +111,6 @@ struct WebClient::Impl {
   bool stopping = false;
   CURLM* multi = nullptr;
 
-  // Main thread only.
-  int outstanding = 0;
-
   std::thread worker;
 
   void run() {
@@ -176,7 +173,7 @@ WebClient::~WebClient() {
 WebRequest WebClient::get(std::string url, const RequestOptions& options) {
   auto state = std::make_shared<WebRequest::State>();
   state->url = url;
-  ++impl_->outstanding;
+  ++outstanding_;
   if (!isRequestableAddress(url, options.allowFileAddresses)) {
     std::lock_guard lock(impl_->mutex);
     impl_->finished.emplace_back(state, Outcome{0, {}, "address refused (only http and https are requested)"});
@@ -206,10 +203,8 @@ int WebClient::deliverFinished() {
     state->error = std::move(outcome.error);
     state->done = true;
   }
-  impl_->outstanding -= static_cast<int>(batch.size());
+  outstanding_ -= static_cast<int>(batch.size());
   return static_cast<int>(batch.size());
 }
-
-int WebClient::pending() const { return impl_->outstanding; }
 
 }  // namespace platform::net

@@ -85,19 +85,23 @@ class WebClient {
   // Marks finished requests done. Returns how many were delivered.
   int deliverFinished();
   // Requests submitted and not yet delivered.
-  int pending() const;
+  int pending() const { return outstanding_; }
 
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  int outstanding_ = 0;  // main thread only: what get() handed out and deliverFinished() has not
 };
 
-// The world system: a WebClient delivered to in pollInput.
+// The world system: a WebClient delivered to in pollInput. With no request out (most frames) the poll
+// takes no lock.
 class WebRequests final : public WorldSystem {
  public:
   WebRequest get(std::string url, const RequestOptions& options = {}) { return client_.get(std::move(url), options); }
   WebClient& client() { return client_; }
-  void pollInput(World&) override { client_.deliverFinished(); }
+  void pollInput(World&) override {
+    if (client_.pending() > 0) client_.deliverFinished();
+  }
 
  private:
   WebClient client_;

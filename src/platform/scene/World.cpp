@@ -521,6 +521,10 @@ void World::resumeRoutines() {
   for (std::size_t i = 0; i < count; ++i) {
     RunningRoutine& r = *routines_[i];
     if (r.dead) continue;
+    // Most frames a routine waits out a time: that is read from its own entry, and its script is not
+    // touched until it is due. One whose script died or went inactive meanwhile was stopped then (those
+    // stop their script's routines). A condition may read its script, so that one is checked first.
+    if (r.waitKind != RoutineWait::Kind::Until && !routineReady(r)) continue;
     // An owner that has not expired is alive until the end of the frame (the world holds it).
     if (r.owner.expired() || r.script->isDestroyed() || !r.script->gameObject().activeInHierarchy()) {
       r.dead = true;

@@ -141,6 +141,7 @@ bool AdMediationSdk::closeCard() {
 }
 
 void AdMediationSdk::pollInput(World& /*world*/) {
+  if (pending_.empty()) return;  // most frames: no callback queued, no list moved
   // Callbacks may make requests that queue further callbacks; those wait for the next frame.
   const auto due = std::move(pending_);
   pending_.clear();

@@ -288,6 +288,67 @@ TEST(World, ScaledWaitsStopAtTimeScaleZeroAndRealTimeWaitsDoNot) {
 }
 
 namespace {
+// Counts, outside itself, the timed waits it gets through.
+class Sleeper : public Behaviour {
+ public:
+  explicit Sleeper(int& woke) : woke_(woke) {}
+  Routine sleep() {
+    co_await wait(1.0f);
+    ++woke_;
+  }
+
+ private:
+  int& woke_;
+};
+
+// From its update, destroys its victim once one second has passed, or deactivates it after a tenth of a
+// second and activates it again after two tenths.
+class Breaker : public Behaviour {
+ public:
+  GameObject* victim = nullptr;
+  bool deactivate = false;
+  void update() override {
+    if (!victim) return;
+    const double t = time().time;
+    if (!deactivate && t >= 1.0) {
+      world().destroy(*victim);
+      victim = nullptr;
+    } else if (deactivate && t >= 0.2) {
+      victim->setActive(true);
+      victim = nullptr;
+    } else if (deactivate && t >= 0.1) {
+      victim->setActive(false);
+    }
+  }
+};
+}  // namespace
+
+TEST(World, ATimedWaitWhoseScriptDiedOrSleptMeanwhileIsNeverResumed) {
+  for (const bool deactivate : {false, true}) {
+    SCOPED_TRACE(deactivate ? "deactivated and activated again before it is due"
+                            : "destroyed as it comes due");
+    World world;
+    int woke = 0;
+    GameObject& victim = world.createObject("victim");
+    auto& sleeper = victim.addComponent<Sleeper>(woke);
+    sleeper.startRoutine(sleeper.sleep());
+    auto& breaker = world.createObject("breaker").addComponent<Breaker>();
+    breaker.victim = &victim;
+    breaker.deactivate = deactivate;
+    run(world, 90);
+    EXPECT_EQ(woke, 0);
+    EXPECT_EQ(world.routineCount(), 0u);
+  }
+  // And without either, the same wait is got through once.
+  World world;
+  int woke = 0;
+  auto& sleeper = world.createObject("sleeper").addComponent<Sleeper>(woke);
+  sleeper.startRoutine(sleeper.sleep());
+  run(world, 90);
+  EXPECT_EQ(woke, 1);
+}
+
+namespace {
 class Thrower : public Behaviour {
  public:
   int updates = 0;
