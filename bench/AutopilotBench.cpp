@@ -13,6 +13,8 @@
 //    brought to the same moment, is then stepped by stepSimulation alone with those inputs written
 //    straight into Bullet (no scripts, no rendering, no planner); the car drives the same path (the gap
 //    between the two cars' final positions is printed);
+//  - PlayAndReplayPaired: the headline ratio, from pairs of one play and one replay timed one right
+//    after the other, so that both halves of a pair see the machine at the same speed;
 //  - BulletAlone: as the replay, but the car stands still with the engine on for as many steps;
 //    our frame's cost over the bare physics step is the play's wall time over the Bullet time;
 //  - LayoutLoad: reading, parsing and instantiating the level's layout;
@@ -33,7 +35,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/Options.hpp"
 #include "app/Systems.hpp"
@@ -252,34 +256,92 @@ void BulletInPlay(benchmark::State& state) {
 
 double gReplaySpeed = 0.0, gReplayGap = -1.0;
 
+struct Replay {
+  double gameSeconds = 0.0;
+  double wallSeconds = 0.0;
+  double endGap = -1.0;  // metres between the replayed car's final position and the play's
+};
+
+// The recorded drive stepped by Bullet alone in a fresh world seated at the drive's first step; only
+// the steps are timed. Needs gDrive (a Recorded play); nullopt when the world has no vehicle.
+std::optional<Replay> replayOnce() {
+  auto world = worldWithDriverSeated();
+  btDiscreteDynamicsWorld& bullet = platform::physics_bridge::dynamicsWorld(platform::PhysicsWorld::of(*world));
+  btRaycastVehicle* vehicle = vehicleOf(*world);
+  if (!vehicle || gDrive.empty()) return std::nullopt;
+  Replay r;
+  const auto t0 = Clock::now();
+  for (const StepInputs& in : gDrive) {
+    applyInputs(in, bullet, *vehicle);
+    bullet.stepSimulation(0.02f, 0);
+  }
+  r.wallSeconds = std::chrono::duration<double>(Clock::now() - t0).count();
+  r.gameSeconds = static_cast<double>(gDrive.size()) * 0.02;
+  r.endGap = static_cast<double>((vehicle->getRigidBody()->getCenterOfMassPosition() - gPlayEnd).length());
+  return r;
+}
+
 void BulletReplay(benchmark::State& state) {
   double wall = 0.0, game = 0.0;
   if (gDrive.empty()) (void)playOnce(PlayKind::Recorded);
   for (auto _ : state) {
     state.PauseTiming();
-    auto world = worldWithDriverSeated();
-    btDiscreteDynamicsWorld& bullet = platform::physics_bridge::dynamicsWorld(platform::PhysicsWorld::of(*world));
-    btRaycastVehicle* vehicle = vehicleOf(*world);
-    if (!vehicle || gDrive.empty()) {
+    const std::optional<Replay> r = replayOnce();
+    state.ResumeTiming();
+    if (!r) {
       state.SkipWithError("no recorded drive");
       break;
     }
-    state.ResumeTiming();
-    const auto t0 = Clock::now();
-    for (const StepInputs& in : gDrive) {
-      applyInputs(in, bullet, *vehicle);
-      bullet.stepSimulation(0.02f, 0);
-    }
-    wall += std::chrono::duration<double>(Clock::now() - t0).count();
-    game += static_cast<double>(gDrive.size()) * 0.02;
-    state.PauseTiming();
-    gReplayGap = static_cast<double>((vehicle->getRigidBody()->getCenterOfMassPosition() - gPlayEnd).length());
-    world.reset();
-    state.ResumeTiming();
+    wall += r->wallSeconds;
+    game += r->gameSeconds;
+    gReplayGap = r->endGap;
   }
   gReplaySpeed = wall > 0.0 ? game / wall : 0.0;
   state.counters["x_realtime"] = gReplaySpeed;
   state.counters["end_gap_m"] = gReplayGap;
+}
+
+// The headline ratio from pairs: each iteration times one whole play and, right after it, one replay,
+// and takes the ratio of their speeds. The machine's speed drifts over the seconds between the separate
+// benchmarks above (other work on the host, clock changes); within a pair both halves see the same
+// machine, so the median over the pairs is the steadier figure.
+struct PairedRatio {
+  double median = 0.0, lowest = 0.0, highest = 0.0;
+  double medianNoPlan = 0.0;
+  int pairs = 0;
+};
+PairedRatio gPaired;
+
+double medianOf(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::ranges::sort(v);
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+void PlayAndReplayPaired(benchmark::State& state) {
+  if (gDrive.empty()) (void)playOnce(PlayKind::Recorded);
+  std::vector<double> ratios, ratiosNoPlan;
+  for (auto _ : state) {
+    const Play p = playOnce();
+    state.PauseTiming();
+    const std::optional<Replay> r = replayOnce();
+    state.ResumeTiming();
+    if (!r || r->wallSeconds <= 0.0) {
+      state.SkipWithError("no recorded drive");
+      break;
+    }
+    const double replaySpeed = r->gameSeconds / r->wallSeconds;
+    ratios.push_back(replaySpeed / (p.gameSeconds / p.wallSeconds));
+    ratiosNoPlan.push_back(replaySpeed / (p.gameSeconds / (p.wallSeconds - p.longestFrame)));
+  }
+  if (ratios.empty()) return;
+  gPaired.pairs = static_cast<int>(ratios.size());
+  gPaired.median = medianOf(ratios);
+  gPaired.medianNoPlan = medianOf(ratiosNoPlan);
+  gPaired.lowest = *std::ranges::min_element(ratios);
+  gPaired.highest = *std::ranges::max_element(ratios);
+  state.counters["ratio_median"] = gPaired.median;
 }
 
 void BulletAlone(benchmark::State& state) {
@@ -366,6 +428,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("LevelPlay", LevelPlay)->Iterations(20)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BulletInPlay", BulletInPlay)->Iterations(20)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BulletReplay", BulletReplay)->Iterations(20)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("PlayAndReplayPaired", PlayAndReplayPaired)->Iterations(21)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BulletAlone", BulletAlone)->Iterations(20)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("LayoutLoad", LayoutLoad)->MinTime(1.0)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&count, args.data());
@@ -382,8 +445,13 @@ int main(int argc, char** argv) {
   std::printf("  Bullet alone, replayed: %7.0f x real time (the play's drive, %zu steps; the cars end %.3f m apart)\n",
               gReplaySpeed, gDrive.size(), gReplayGap);
   std::printf("  Bullet alone, standing: %7.0f x real time (the car standing with the engine on)\n", gBulletSpeed);
+  if (gPaired.median > 0.0)
+    std::printf(
+        "  our frame / bare step:  %7.2f (%.2f without planning; goal: at most 1.25), the median of %d pairs of a "
+        "play and a replay right after it (lowest %.2f, highest %.2f)\n",
+        gPaired.median, gPaired.medianNoPlan, gPaired.pairs, gPaired.lowest, gPaired.highest);
   if (gPlaySpeed > 0.0) {
-    std::printf("  our frame / bare step:  %7.2f (%.2f without planning; goal: at most 1.25), Bullet alone replaying the drive\n",
+    std::printf("                          %7.2f (%.2f without planning), the separate plays and replays above\n",
                 gReplaySpeed / gPlaySpeed, gReplaySpeed / gPlaySpeedNoPlan);
     std::printf(
         "                          %7.2f (%.2f without planning), the frames from the seating on against the "
