@@ -266,7 +266,8 @@ struct Replay {
 // the steps are timed. Needs gDrive (a Recorded play); nullopt when the world has no vehicle.
 std::optional<Replay> replayOnce() {
   auto world = worldWithDriverSeated();
-  btDiscreteDynamicsWorld& bullet = platform::physics_bridge::dynamicsWorld(platform::PhysicsWorld::of(*world));
+  btDiscreteDynamicsWorld& bullet =
+      platform::physics_bridge::dynamicsWorld(platform::PhysicsWorld::of(*world));
   btRaycastVehicle* vehicle = vehicleOf(*world);
   if (!vehicle || gDrive.empty()) return std::nullopt;
   Replay r;
@@ -428,7 +429,9 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("LevelPlay", LevelPlay)->Iterations(20)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BulletInPlay", BulletInPlay)->Iterations(20)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BulletReplay", BulletReplay)->Iterations(20)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("PlayAndReplayPaired", PlayAndReplayPaired)->Iterations(21)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("PlayAndReplayPaired", PlayAndReplayPaired)
+      ->Iterations(21)
+      ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BulletAlone", BulletAlone)->Iterations(20)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("LayoutLoad", LayoutLoad)->MinTime(1.0)->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&count, args.data());
@@ -447,12 +450,14 @@ int main(int argc, char** argv) {
   std::printf("  Bullet alone, standing: %7.0f x real time (the car standing with the engine on)\n", gBulletSpeed);
   if (gPaired.median > 0.0)
     std::printf(
-        "  our frame / bare step:  %7.2f (%.2f without planning; goal: at most 1.25), the median of %d pairs of a "
+        "  our frame / bare step:  %7.2f (%.2f without planning; goal: at most 1.25), the median of %d pairs "
+        "of a "
         "play and a replay right after it (lowest %.2f, highest %.2f)\n",
         gPaired.median, gPaired.medianNoPlan, gPaired.pairs, gPaired.lowest, gPaired.highest);
   if (gPlaySpeed > 0.0) {
-    std::printf("                          %7.2f (%.2f without planning), the separate plays and replays above\n",
-                gReplaySpeed / gPlaySpeed, gReplaySpeed / gPlaySpeedNoPlan);
+    std::printf(
+        "                          %7.2f (%.2f without planning), the separate plays and replays above\n",
+        gReplaySpeed / gPlaySpeed, gReplaySpeed / gPlaySpeedNoPlan);
     std::printf(
         "                          %7.2f (%.2f without planning), the frames from the seating on against the "
         "replay of them\n",
