@@ -843,7 +843,8 @@ void Engine::writeBackPoses() {
     const glm::vec3 position = toGlm(w.getOrigin()) - q * (b.rigidbody->centerOfMass() * t.lossyScale());
     if (!finite(position) || !finite(q)) continue;
     t.setPositionAndRotation(position, q);
-    b.stamp.capture(t, nullptr);
+    // Writing the pose changes no parent, so the stamp keeps its levels and takes the new values.
+    b.stamp.update();
   }
 }
 

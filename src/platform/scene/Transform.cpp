@@ -171,13 +171,20 @@ void Transform::changed() {
   // the walk stops there.
   if (!world_.anyKept()) return;
   forgetHere();
-  for (Transform* c : children_) c->changed();
+  forgetChildren();
+}
+
+void Transform::forgetChildren() {
+  // Most children of a moving object keep nothing (nobody asked for their world pose since it last
+  // moved): those are passed over without a call.
+  for (Transform* c : children_)
+    if (c->world_.anyKept()) c->changed();
 }
 
 void Transform::hierarchyMoved() {
   // The parent changed: this transform's kept parts are stale whatever its old parent kept.
   forgetHere();
-  for (Transform* c : children_) c->changed();
+  forgetChildren();
 }
 
 const glm::mat4& Transform::localToWorldMatrix() const { return worldMatrix(); }

@@ -149,6 +149,7 @@ class Transform {
         world_.positionValid = false;
   }
   void hierarchyMoved();
+  void forgetChildren();
 
   // Laid out for the per-step watchers (physics pose stamps, static colliders), which read a parent
   // and a write count of many transforms: those two come last, next to each other, and a transform is

@@ -356,6 +356,26 @@ TEST(Physics, AMoveAfterAPoseWasWrittenAndPutBackIsFollowed) {
   }
 }
 
+// After a step the pose written back to a dynamic body's object is what the body's pose stamp holds: a
+// script that puts the object back where it was before the step moves the body there (a stamp still
+// holding the pose from before the step would take that for no move, and the body would fall on from
+// where the step left it).
+TEST(Physics, ADynamicBodyPutBackWhereItWasBeforeAStepIsMovedThere) {
+  Scene s;
+  GameObject& ball = s.ball("ball", {0, 50, 0}, 0.5f);
+  s.steps(30);  // falling at about 6 m/s: 0.12 m a step
+  for (int round = 0; round < 3; ++round) {
+    const glm::vec3 before = ball.transform().position();
+    s.steps(1);
+    const float after = ball.transform().position().y;
+    ASSERT_LT(after, before.y - 0.1f);
+    ball.transform().setPosition(before);
+    s.steps(1);
+    // From `before` again, one step of the same speed ends near `after`; from `after` it ends 0.12 m lower.
+    EXPECT_NEAR(ball.transform().position().y, after, 0.02f) << "round " << round;
+  }
+}
+
 // A kinematic body two levels under a holder is placed anew whichever level of its chain moves, one
 // after another, back again, and in the same frame as another level's value written and put back: the
 // pose stamp re-reads only the levels that moved, and must still hold what each of them holds now (a
