@@ -117,6 +117,18 @@ const glm::vec3& Transform::worldScale() const {
   return world_.scale;
 }
 
+void Transform::keepRotationAndScaleOver(const WorldPose& up) const {
+  // The same arithmetic as worldRotation() and worldScale(), on the parent's kept parts.
+  if (!world_.rotationValid) {
+    world_.rotation = glm::normalize(up.rotation * localRotation_);
+    world_.rotationValid = true;
+  }
+  if (!world_.scaleValid) {
+    world_.scale = up.scale * localScale_;
+    world_.scaleValid = true;
+  }
+}
+
 void Transform::keepMatrixRotationScale() const {
   if (world_.matrixValid && world_.rotationValid && world_.scaleValid) return;
   if (!parent_) {
@@ -133,14 +145,7 @@ void Transform::keepMatrixRotationScale() const {
     world_.matrixValid = true;
     world_.inverseValid = false;
   }
-  if (!world_.rotationValid) {
-    world_.rotation = glm::normalize(up.rotation * localRotation_);
-    world_.rotationValid = true;
-  }
-  if (!world_.scaleValid) {
-    world_.scale = up.scale * localScale_;
-    world_.scaleValid = true;
-  }
+  keepRotationAndScaleOver(up);
 }
 
 Transform::Pose Transform::worldPose() const {
@@ -154,14 +159,7 @@ Transform::Pose Transform::worldPose() const {
       world_.position = glm::vec3(up.toWorld * glm::vec4(localPosition_, 1.0f));
       world_.positionValid = true;
     }
-    if (!world_.rotationValid) {
-      world_.rotation = glm::normalize(up.rotation * localRotation_);
-      world_.rotationValid = true;
-    }
-    if (!world_.scaleValid) {
-      world_.scale = up.scale * localScale_;
-      world_.scaleValid = true;
-    }
+    keepRotationAndScaleOver(up);
   }
   return {world_.position, world_.rotation, world_.scale};
 }

@@ -144,6 +144,8 @@ class Transform {
   const glm::vec3& worldScale() const;
   // Makes the matrix, rotation and scale kept here (and so up the parents), in one walk.
   void keepMatrixRotationScale() const;
+  // Keeps the rotation and scale that are not kept yet, from the parent's kept ones (`up`).
+  void keepRotationAndScaleOver(const WorldPose& up) const;
   void forgetHere() {
     world_.matrixValid = world_.inverseValid = world_.rotationValid = world_.scaleValid =
         world_.positionValid = false;
