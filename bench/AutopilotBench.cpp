@@ -1,8 +1,8 @@
 // The automatic driver's headless run of a typical level, and what it costs:
 //  - LevelPlay: the whole game world (every engine service headless, the game scene, the level, the
 //    driver) played from the scene's start to the win, frames of 1/60 s: game seconds per wall second,
-//    with and without the one frame that plans the path, and over the frames from the driver's seating
-//    on (the span the replay repeats);
+//    with and without the one frame that plans the path, and over the frames after it, from the driver's
+//    seating on (the span the replay repeats);
 //  - BulletInPlay: the same play with the physics layer timing each stepSimulation call: the bare
 //    physics steps of the play itself (in plays of their own: the timing reads the clock twice a step);
 //  - BulletReplay: the same world stepped by Bullet alone along the very drive of the play. A play of
@@ -14,7 +14,8 @@
 //    straight into Bullet (no scripts, no rendering, no planner); the car drives the same path (the gap
 //    between the two cars' final positions is printed);
 //  - PlayAndReplayPaired: the headline ratio, from pairs of one play and one replay timed one right
-//    after the other, so that both halves of a pair see the machine at the same speed;
+//    after the other (the replay first in every other pair), so that both halves of a pair see the
+//    machine at the same speed;
 //  - BulletAlone: as the replay, but the car stands still with the engine on for as many steps;
 //    our frame's cost over the bare physics step is the play's wall time over the Bullet time;
 //  - LayoutLoad: reading, parsing and instantiating the level's layout;
@@ -183,25 +184,35 @@ Play playOnce(PlayKind kind = PlayKind::Timed) {
   btDiscreteDynamicsWorld& bullet = platform::physics_bridge::dynamicsWorld(platform::PhysicsWorld::of(*world));
   std::unique_ptr<StepRecorder> recorder;
   Play p;
+  // The clock is read round each frame only until the driver has its plan (the frame that plans is the
+  // longest of those); the frames of the drive are timed as one block, as the replay times its steps, so
+  // that reading the clock costs the play no more than it costs the replay.
+  std::optional<Clock::time_point> driveStarted;
   while (world->time().time < 180.0) {
-    if (record && !recorder && driver.state() != autopilot::Autopilot::State::WaitingForEngine) {
+    const bool driving = driver.state() != autopilot::Autopilot::State::WaitingForEngine;
+    if (driving && !driveStarted) {
       // From here on the steps are those the replay repeats (its world is seated at this very frame).
-      if (btRaycastVehicle* vehicle = vehicleOf(*world)) {
+      if (btRaycastVehicle* vehicle = vehicleOf(*world); record && vehicle) {
         recorder = std::make_unique<StepRecorder>(bullet, *vehicle);
         bullet.addAction(recorder.get());
       }
+      driveStarted = Clock::now();
     }
-    const bool driving = driver.state() != autopilot::Autopilot::State::WaitingForEngine;
-    const auto t0 = Clock::now();
-    world->frame(kFrame);
-    const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    p.wallSeconds += s;
     if (driving) {
-      p.driveWallSeconds += s;
+      world->frame(kFrame);
       p.driveGameSeconds += kFrame;
+    } else {
+      const auto t0 = Clock::now();
+      world->frame(kFrame);
+      const double s = std::chrono::duration<double>(Clock::now() - t0).count();
+      p.wallSeconds += s;
+      p.longestFrame = std::max(p.longestFrame, s);
     }
-    p.longestFrame = std::max(p.longestFrame, s);
     if (autopilot::gameOutcome(*world) != autopilot::Outcome::Playing) break;
+  }
+  if (driveStarted) {
+    p.driveWallSeconds = std::chrono::duration<double>(Clock::now() - *driveStarted).count();
+    p.wallSeconds += p.driveWallSeconds;
   }
   p.gameSeconds = world->time().time + kFrame;
   p.bulletSeconds = platform::PhysicsWorld::of(*world).solverSeconds();
@@ -214,8 +225,8 @@ Play playOnce(PlayKind kind = PlayKind::Timed) {
   return p;
 }
 
-double gPlaySpeed = 0.0, gPlaySpeedNoPlan = 0.0, gDriveSpeed = 0.0, gDriveSpeedNoPlan = 0.0,
-       gBulletInPlaySpeed = 0.0, gBulletSpeed = 0.0, gGameSeconds = 0.0, gLoadMs = 0.0;
+double gPlaySpeed = 0.0, gPlaySpeedNoPlan = 0.0, gDriveSpeed = 0.0, gBulletInPlaySpeed = 0.0,
+       gBulletSpeed = 0.0, gGameSeconds = 0.0, gLoadMs = 0.0;
 
 void LevelPlay(benchmark::State& state) {
   Play total;
@@ -234,7 +245,6 @@ void LevelPlay(benchmark::State& state) {
   gPlaySpeed = total.gameSeconds / total.wallSeconds;
   gPlaySpeedNoPlan = total.gameSeconds / (total.wallSeconds - total.longestFrame);
   gDriveSpeed = total.driveGameSeconds / total.driveWallSeconds;
-  gDriveSpeedNoPlan = total.driveGameSeconds / (total.driveWallSeconds - total.longestFrame);
   state.counters["game_s"] = gGameSeconds;
   state.counters["x_realtime"] = gPlaySpeed;
   state.counters["x_realtime_without_planning"] = gPlaySpeedNoPlan;
@@ -302,10 +312,10 @@ void BulletReplay(benchmark::State& state) {
   state.counters["end_gap_m"] = gReplayGap;
 }
 
-// The headline ratio from pairs: each iteration times one whole play and, right after it, one replay,
-// and takes the ratio of their speeds. The machine's speed drifts over the seconds between the separate
-// benchmarks above (other work on the host, clock changes); within a pair both halves see the same
-// machine, so the median over the pairs is the steadier figure.
+// The headline ratio from pairs: each iteration times one whole play and, right before or after it (in
+// turns), one replay, and takes the ratio of their speeds. The machine's speed drifts over the seconds
+// between the separate benchmarks above (other work on the host, clock changes); within a pair both halves
+// see the same machine, so the median over the pairs is the steadier figure.
 struct PairedRatio {
   double median = 0.0, lowest = 0.0, highest = 0.0;
   double medianNoPlan = 0.0;
@@ -324,9 +334,16 @@ void PlayAndReplayPaired(benchmark::State& state) {
   if (gDrive.empty()) (void)playOnce(PlayKind::Recorded);
   std::vector<double> ratios, ratiosNoPlan;
   for (auto _ : state) {
+    // Every other pair runs its replay first, so that a machine speeding up or slowing down over a pair
+    // favours neither half.
+    const bool replayFirst = ratios.size() % 2 == 1;
+    std::optional<Replay> r;
+    state.PauseTiming();
+    if (replayFirst) r = replayOnce();
+    state.ResumeTiming();
     const Play p = playOnce();
     state.PauseTiming();
-    const std::optional<Replay> r = replayOnce();
+    if (!replayFirst) r = replayOnce();
     state.ResumeTiming();
     if (!r || r->wallSeconds <= 0.0) {
       state.SkipWithError("no recorded drive");
@@ -451,17 +468,16 @@ int main(int argc, char** argv) {
   if (gPaired.median > 0.0)
     std::printf(
         "  our frame / bare step:  %7.2f (%.2f without planning; goal: at most 1.25), the median of %d pairs "
-        "of a "
-        "play and a replay right after it (lowest %.2f, highest %.2f)\n",
+        "of a play and a replay next to it (lowest %.2f, highest %.2f)\n",
         gPaired.median, gPaired.medianNoPlan, gPaired.pairs, gPaired.lowest, gPaired.highest);
   if (gPlaySpeed > 0.0) {
     std::printf(
         "                          %7.2f (%.2f without planning), the separate plays and replays above\n",
         gReplaySpeed / gPlaySpeed, gReplaySpeed / gPlaySpeedNoPlan);
     std::printf(
-        "                          %7.2f (%.2f without planning), the frames from the seating on against the "
-        "replay of them\n",
-        gReplaySpeed / gDriveSpeed, gReplaySpeed / gDriveSpeedNoPlan);
+        "                          %7.2f, the frames after the one that plans (from the seating on) against "
+        "the replay of them\n",
+        gReplaySpeed / gDriveSpeed);
     std::printf("                          %7.2f (%.2f without planning), the play's own steps\n",
                 gBulletInPlaySpeed / gPlaySpeed, gBulletInPlaySpeed / gPlaySpeedNoPlan);
     std::printf("                          %7.2f (%.2f without planning), Bullet alone with the car standing\n",
