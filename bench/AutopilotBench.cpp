@@ -19,6 +19,8 @@
 //  - BulletAlone: as the replay, but the car stands still with the engine on for as many steps;
 //    our frame's cost over the bare physics step is the play's wall time over the Bullet time;
 //  - LayoutLoad: reading, parsing and instantiating the level's layout;
+//  - Plan: the driver's path search alone, from the level's start marker into its bay, in microseconds
+//    (with the expansions, the path's points and a digest of their bits, to tell two builds' paths apart);
 //  - PeakMemory: the largest resident size of `parking-game --headless --level N --autopilot`.
 // One core, Release: cmake --preset release && cmake --build build/release --target bench_autopilot.
 //   bench_autopilot [--level N]   (default 100, a slalom in the middle of the curve)
@@ -33,6 +35,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -403,6 +406,60 @@ void LayoutLoad(benchmark::State& state) {
   state.counters["ms"] = gLoadMs;
 }
 
+// The search the driver makes, on the level as the driver reads it from the game world.
+double gPlanMicros = 0.0;
+void Plan(benchmark::State& state) {
+  std::optional<autopilot::LevelGeometry> level;
+  {
+    auto world = gameWorld();
+    const autopilot::Autopilot& driver = autopilot::attachToGame(*world, false);
+    while (!driver.level() && world->time().time < 30.0) world->frame(kFrame);
+    if (driver.level()) level = *driver.level();
+  }
+  if (!level) {
+    state.SkipWithError("the driver read no level");
+    return;
+  }
+  const autopilot::CarShape car;
+  const autopilot::PlannerSettings settings = autopilot::Autopilot::Settings{}.planner;
+  const autopilot::PlanGoal goal{level->bay, true};
+  autopilot::PlanResult plan;
+  double total = 0.0;
+  int n = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    plan = autopilot::planPath(car, level->obstacles, level->start, goal, settings);
+    total += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+    ++n;
+    benchmark::DoNotOptimize(plan.path.data());
+  }
+  gPlanMicros = total / static_cast<double>(std::max(1, n));
+  // FNV-1a over the bits of every point: the same digest means the same path to the bit.
+  std::uint64_t digest = 14695981039346656037ull;
+  const auto mix = [&](const void* bytes, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      digest ^= static_cast<const unsigned char*>(bytes)[i];
+      digest *= 1099511628211ull;
+    }
+  };
+  for (const autopilot::PathPoint& p : plan.path) {
+    mix(&p.pose.x, sizeof(float));
+    mix(&p.pose.z, sizeof(float));
+    mix(&p.pose.yaw, sizeof(float));
+    mix(&p.curvature, sizeof(float));
+    mix(&p.direction, sizeof(int));
+  }
+  // Once per run (the library calls this a few times while it settles the number of iterations).
+  static bool printed = false;
+  if (!printed)
+    std::printf("Plan of level %d: %s, %d expansions, %zu points, digest %016llx\n", gLevel,
+                plan.found ? "found" : "none", plan.expansions, plan.path.size(),
+                static_cast<unsigned long long>(digest));
+  printed = true;
+  state.counters["us"] = gPlanMicros;
+  state.counters["expansions"] = plan.expansions;
+}
+
 // Peak resident memory of the program's own headless run, in MB.
 double peakMemoryOfHeadlessRun() {
   const auto dir = scratch();
@@ -451,6 +508,7 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BulletAlone", BulletAlone)->Iterations(20)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("LayoutLoad", LayoutLoad)->MinTime(1.0)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Plan", Plan)->MinTime(0.5)->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&count, args.data());
   benchmark::RunSpecifiedBenchmarks();
   const double peak = peakMemoryOfHeadlessRun();
@@ -484,6 +542,7 @@ int main(int argc, char** argv) {
                 gBulletSpeed / gPlaySpeed, gBulletSpeed / gPlaySpeedNoPlan);
   }
   std::printf("  layout load:            %7.2f ms (goal: under 20 ms)\n", gLoadMs);
+  if (gPlanMicros > 0.0) std::printf("  the path search alone:  %7.0f us\n", gPlanMicros);
   std::printf("  peak memory, headless:  %7.1f MB (goal: under 80 MB)\n", peak);
   platform::prefs().close();
   std::filesystem::remove_all(data);

@@ -10,6 +10,7 @@
 
 #include <glm/common.hpp>
 
+#include "autopilot/ObstacleBuckets.hpp"
 #include "autopilot/ReedsShepp.hpp"
 
 namespace autopilot {
@@ -36,8 +37,22 @@ bool carBlocked(const CarShape& car, const ObstacleMap& obstacles, const Pose2& 
   return obstacles.blocked(car.footprint(car.rearAxleOf(origin), margin));
 }
 
-GridDistances::GridDistances(const ObstacleMap& obstacles, glm::vec2 lo, glm::vec2 hi, const std::vector<Pose2>& goals, float cell,
-                             float grow)
+namespace {
+
+// The bound is the octile distance to the aim, scaled a little below 1. A float sum of k steps onward
+// from a distance of a few hundred metres at most falls short of the exact sum by far less than a
+// thousandth of those k steps (each addition rounds by half a unit in the last place, some 1e-5 m),
+// so no cell's bound overtakes the float sum of a walk from it to the aim: a cell leaves the heap at
+// its final distance, as in a plain search from the goals.
+constexpr float kBoundScale = 0.999f;
+
+// The heap's order: smallest key first.
+constexpr auto later = [](const auto& a, const auto& b) { return a.key > b.key; };
+
+}  // namespace
+
+GridDistances::GridDistances(const ObstacleMap& obstacles, glm::vec2 lo, glm::vec2 hi,
+                             const std::vector<Pose2>& goals, float cell, float grow, glm::vec2 aim)
     : lo_(lo), cell_(cell) {
   constexpr float kInf = std::numeric_limits<float>::infinity();
   nx_ = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / cell)));
@@ -47,8 +62,14 @@ GridDistances::GridDistances(const ObstacleMap& obstacles, glm::vec2 lo, glm::ve
   // While the search runs a blocked cell holds -1, below every distance, so the one comparison that
   // tells whether a step improves a cell also refuses the blocked ones (and the ring round the grid).
   constexpr float kBlocked = -1.0f;
-  dist_.assign(padded, kBlocked);
-  for (int z = 0; z < nz_; ++z) std::fill_n(dist_.begin() + static_cast<std::ptrdiff_t>(paddedIndex(0, z)), nx_, kInf);
+  // One pass over the grid, then the ring.
+  dist_.assign(padded, kInf);
+  std::fill_n(dist_.begin(), stride, kBlocked);
+  std::fill_n(dist_.end() - static_cast<std::ptrdiff_t>(stride), stride, kBlocked);
+  for (int z = 0; z < nz_; ++z) {
+    dist_[paddedIndex(-1, z)] = kBlocked;
+    dist_[paddedIndex(nx_, z)] = kBlocked;
+  }
   for (const Obstacle& o : obstacles.obstacles()) {
     Rect grown = o.footprint;
     grown.half += glm::vec2(grow);
@@ -71,54 +92,60 @@ GridDistances::GridDistances(const ObstacleMap& obstacles, glm::vec2 lo, glm::ve
       }
   }
 
-  // Dijkstra with two first-in-first-out queues instead of a heap: cells reached by a step across go
-  // into one, by a diagonal step into the other. Cells leave in order of distance, and float addition
-  // is monotone, so each queue receives its distances in rising order and the smaller of the two
-  // fronts is always the nearest cell waiting. The distances are the least sums over all walks, the
-  // same whatever order equal distances leave in.
-  across_.reserve(padded);
-  diagonal_.reserve(padded);
+  step_[0] = cell_ * 1.0f;
+  step_[1] = cell_ * 1.41421356f;
+  aimX_ = std::clamp(cellOf(aim.x, lo_.x), 0, nx_ - 1) + 1;
+  aimZ_ = std::clamp(cellOf(aim.y, lo_.y), 0, nz_ - 1) + 1;
+  // A search headed for the aim: the heap holds a band round the way there, not the whole grid.
+  open_.reserve(std::min<std::size_t>(padded, 4096));
   for (const Pose2& g : goals) {
     const int x = std::clamp(cellOf(g.x, lo_.x), 0, nx_ - 1), z = std::clamp(cellOf(g.z, lo_.y), 0, nz_ - 1);
     dist_[paddedIndex(x, z)] = 0.0f;  // blocked or not
-    across_.push_back({0.0f, static_cast<std::uint32_t>(paddedIndex(x, z))});
+    open_.push_back({bound(x + 1, z + 1), 0.0f, static_cast<std::uint32_t>(paddedIndex(x, z))});
   }
-  step_[0] = cell_ * 1.0f;
-  step_[1] = cell_ * 1.41421356f;
+  std::make_heap(open_.begin(), open_.end(), later);
+}
+
+float GridDistances::bound(int x, int z) const {
+  const int dx = std::abs(x - aimX_), dz = std::abs(z - aimZ_);
+  const int diagonal = std::min(dx, dz), across = std::max(dx, dz) - diagonal;
+  return kBoundScale * (step_[0] * static_cast<float>(across) + step_[1] * static_cast<float>(diagonal));
 }
 
 float GridDistances::settled(std::size_t cell) {
-  // Copied into locals, which pushing onto a queue cannot change under the compiler's feet.
+  // Copied into a local, which pushing onto the heap cannot change under the compiler's feet.
   float* const dist = dist_.data();
-  const std::ptrdiff_t stride = nx_ + 2;
-  const std::ptrdiff_t acrossSteps[4] = {1, -1, stride, -stride}, diagonalSteps[4] = {stride + 1, -stride + 1, stride - 1, -stride - 1};
+  if (dist[cell] < 0.0f) return std::numeric_limits<float>::infinity();  // blocked, and no goal
+  const int stride = nx_ + 2;
+  const float cellBound = bound(static_cast<int>(cell) % stride, static_cast<int>(cell) / stride);
+  // The neighbours' offsets in the padded grid, in x and z, and as an index.
+  const int dxs[8] = {1, -1, 0, 0, 1, 1, -1, -1}, dzs[8] = {0, 0, 1, -1, 1, -1, 1, -1};
+  std::ptrdiff_t offsets[8];
+  for (int k = 0; k < 8; ++k) offsets[k] = static_cast<std::ptrdiff_t>(dzs[k]) * stride + dxs[k];
   const float acrossCost = step_[0], diagonalCost = step_[1];
-  std::size_t nextAcross = nextAcross_, nextDiagonal = nextDiagonal_;
-  // A cell's distance is final once no cell waiting is nearer: a step from one adds to its distance.
-  for (;;) {
-    const bool haveAcross = nextAcross < across_.size(), haveDiagonal = nextDiagonal < diagonal_.size();
-    if (!haveAcross && !haveDiagonal) break;
-    const bool takeAcross = !haveDiagonal || (haveAcross && across_[nextAcross].d <= diagonal_[nextDiagonal].d);
-    const Item item = takeAcross ? across_[nextAcross] : diagonal_[nextDiagonal];
-    if (!(item.d < dist[cell])) break;
-    ++(takeAcross ? nextAcross : nextDiagonal);
+  // A cell's distance is final once no cell waiting has a smaller key than its own: every walk on from
+  // one of them adds at least the difference of their bounds (see kBoundScale). The keys are the very
+  // sums the heap holds, so a cell that left the heap passes at once (but for rounding of the keys,
+  // which only costs a few more pops).
+  while (!open_.empty() && open_.front().key < dist[cell] + cellBound) {
+    std::pop_heap(open_.begin(), open_.end(), later);
+    const Item item = open_.back();
+    open_.pop_back();
     if (item.d > dist[item.cell]) continue;  // reached again since, by a shorter walk
-    const auto relax = [&](const std::ptrdiff_t (&steps)[4], float d, std::vector<Item>& queue) {
-      for (const std::ptrdiff_t offset : steps) {
-        const auto j = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(item.cell) + offset);
-        if (d < dist[j]) {
-          dist[j] = d;
-          queue.push_back({d, static_cast<std::uint32_t>(j)});
-        }
+    // The first four neighbours are a step across, the others a diagonal step.
+    const float across = item.d + acrossCost, diagonal = item.d + diagonalCost;
+    for (int k = 0; k < 8; ++k) {
+      const float d = k < 4 ? across : diagonal;
+      const auto j = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(item.cell) + offsets[k]);
+      if (d < dist[j]) {
+        dist[j] = d;
+        const int x = static_cast<int>(item.cell) % stride, z = static_cast<int>(item.cell) / stride;
+        open_.push_back({d + bound(x + dxs[k], z + dzs[k]), d, static_cast<std::uint32_t>(j)});
+        std::push_heap(open_.begin(), open_.end(), later);
       }
-    };
-    relax(acrossSteps, item.d + acrossCost, across_);
-    relax(diagonalSteps, item.d + diagonalCost, diagonal_);
+    }
   }
-  nextAcross_ = nextAcross;
-  nextDiagonal_ = nextDiagonal;
-  const float d = dist[cell];
-  return d < 0.0f ? std::numeric_limits<float>::infinity() : d;
+  return dist[cell];
 }
 
 float GridDistances::at(glm::vec2 p) {
@@ -143,24 +170,27 @@ struct Bounds {
   }
 };
 
-// Where the car may stand. The search tests many poses around the one it expands, so the obstacles
-// are tested through a gathering of the near ones, which answers as the whole map would. The search
-// hops between the poses it expands, a few metres apart: a gathering that wide is kept for many of
-// them, where one just wider than the car would be gathered again for every other test.
-constexpr float kSpaceRoom = 5.0f;  // metres
+// Where the car may stand: inside the bounds, and clear of every obstacle by the margin asked (any
+// margin up to `maxMargin` through the buckets, a larger one against the whole map).
 class Space {
  public:
-  Space(const CarShape& car, const ObstacleMap& obstacles, const Bounds& bounds)
-      : car_(car), nearby_(obstacles, kSpaceRoom), bounds_(bounds) {}
+  Space(const CarShape& car, const ObstacleMap& obstacles, const Bounds& bounds, float maxMargin)
+      : car_(car),
+        buckets_(obstacles, bounds.lo, bounds.hi, car.footprintBox({}, maxMargin).radius),
+        bounds_(bounds) {}
   bool blocked(const Pose2& rear, float margin) const {
-    const Box2 b = car_.footprintBox(rear, margin);
-    return !bounds_.holds(b) || nearby_.blocked(b);
+    return blocked(rear, headingVector(rear.yaw), margin);
+  }
+  // The same with headingVector(rear.yaw) handed in by a caller that tests the pose more than once.
+  bool blocked(const Pose2& rear, glm::vec2 heading, float margin) const {
+    const Box2 b = car_.footprintBox(rear, heading, margin);
+    return !bounds_.holds(b) || buckets_.blocked(b);
   }
   const Bounds& bounds() const { return bounds_; }
 
  private:
   const CarShape& car_;
-  mutable NearbyObstacles nearby_;  // a cache: what it gathers never changes an answer
+  ObstacleBuckets buckets_;
   Bounds bounds_;
 };
 
@@ -192,9 +222,10 @@ bool arcFree(const Space& space, const Pose2& from, float curvature, float signe
   const ArcWalk arc(from, curvature);
   for (int i = 1; i <= n; ++i) {
     const Pose2 p = arc.at(signedLength * static_cast<float>(i) / static_cast<float>(n));
+    const glm::vec2 heading = headingVector(p.yaw);
     // Clear by the comfort margin is clear by the smaller one too: one test for most poses.
-    if (comfortMargin > margin && !space.blocked(p, comfortMargin)) continue;
-    if (space.blocked(p, margin)) return false;
+    if (comfortMargin > margin && !space.blocked(p, heading, comfortMargin)) continue;
+    if (space.blocked(p, heading, margin)) return false;
     if (comfortMargin > margin) comfortLength += piece;
   }
   return true;
@@ -259,7 +290,7 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
   bounds.add(startOrigin.position(), car.length + settings.boundsPadding);
   bounds.add(goal.origin.position(), car.length + settings.boundsPadding);
   for (const Obstacle& o : obstacles.obstacles()) bounds.add(o.footprint.centre, o.footprint.boundingRadius() + settings.boundsPadding);
-  const Space space(car, obstacles, bounds);
+  const Space space(car, obstacles, bounds, std::max(settings.margin, settings.comfortMargin));
 
   if (space.blocked(start, settings.margin * 0.5f)) {
     result.reason = "the car's start leaves no room to any obstacle";
@@ -275,7 +306,8 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
   const float radius = 1.0f / k;
   // The rear axle keeps at least the smaller of the rear overhang and half the width (plus the margin)
   // from every obstacle; the grid grows them by less, so a cell it calls cut off truly is.
-  GridDistances grid(obstacles, bounds.lo, bounds.hi, goals, settings.cellSize, std::min(car.rearOverhang, car.width * 0.5f) - 0.25f);
+  GridDistances grid(obstacles, bounds.lo, bounds.hi, goals, settings.cellSize,
+                     std::min(car.rearOverhang, car.width * 0.5f) - 0.25f, start.position());
   if (!std::isfinite(grid.at(start.position()))) {
     result.reason = "no path leads into the bay";
     return result;
@@ -334,6 +366,10 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
   // Float sums are monotone: with a comfort weight of this kind, a step costs at least what it costs
   // without its comfort term.
   const bool comfortOnlyAdds = std::isfinite(settings.comfortWeight) && settings.comfortWeight >= 0.0f;
+  // What the arrival test reads of each goal, worked out once.
+  std::vector<glm::vec2> goalHeadings;
+  for (const Pose2& g : goals) goalHeadings.push_back(headingVector(g.yaw));
+  const float goalRadians = radians(settings.goalDegrees);
   int reached = -1;
   std::size_t closingTarget = 0;
   CurvePath closing;
@@ -347,11 +383,12 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
 
     // Close enough to stop where it stands.
     bool arrived = false;
-    for (const Pose2& g : goals) {
-      const glm::vec2 off = current.pose.position() - g.position();
-      if (std::abs(off.x * std::sin(g.yaw) + off.y * std::cos(g.yaw)) <= settings.goalAlong &&
-          std::abs(off.x * std::cos(g.yaw) - off.y * std::sin(g.yaw)) <= settings.goalAcross &&
-          std::abs(wrapAngle(current.pose.yaw - g.yaw)) <= radians(settings.goalDegrees))
+    for (std::size_t i = 0; i < goals.size(); ++i) {
+      const Pose2& g = goals[i];
+      const glm::vec2 off = current.pose.position() - g.position(), h = goalHeadings[i];
+      if (std::abs(off.x * h.x + off.y * h.y) <= settings.goalAlong &&
+          std::abs(off.x * h.y - off.y * h.x) <= settings.goalAcross &&
+          std::abs(wrapAngle(current.pose.yaw - g.yaw)) <= goalRadians)
         arrived = true;
     }
     if (arrived) {

@@ -123,15 +123,20 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
 // added up from the goal outward); a goal's own cell is 0 even when blocked, a cell no walk reaches
 // infinity. The goals are clamped into the grid.
 //
-// The walks are searched outward from the goals only as far as the cells asked about need (a search
-// seldom asks about the far side of a level): a question about a cell nearer than any asked before
-// costs a comparison, one farther continues the search up to it, an unreachable cell finishes it.
-// Cost: a pass over the cells near each obstacle, then a constant amount of work per cell reached and
-// neighbour (a whole level's grid of some 30 000 cells: a few million instructions). The answers do
-// not depend on the order of the questions. Not for use from several threads at once.
+// The walks are searched outward from the goals only as far as the cells asked about need, and headed
+// for `aim` (the point the planner asks about first, its start; clamped into the grid): cells nearer
+// the line from the goals to it are settled first, so the first question seldom settles more than a
+// band of the grid around the way there, and the cells a search asks about next, on or near that way,
+// are mostly settled already. A question about a settled cell costs a few comparisons, any other
+// continues the search until that cell is settled; an unreachable cell finishes it. The answers do not depend
+// on `aim` nor on the order of the questions (the search only decides how much is settled when). Cost: a pass
+// over the cells near each obstacle, a fill of the grid, then a heap push and pop per cell reached and a
+// constant amount of work per neighbour (a whole level's grid of some 30 000 cells: a few million
+// instructions, much less up to `aim`). Not for use from several threads at once.
 class GridDistances {
  public:
-  GridDistances(const ObstacleMap& obstacles, glm::vec2 lo, glm::vec2 hi, const std::vector<Pose2>& goals, float cell, float grow);
+  GridDistances(const ObstacleMap& obstacles, glm::vec2 lo, glm::vec2 hi, const std::vector<Pose2>& goals,
+                float cell, float grow, glm::vec2 aim);
   // The distance of the cell holding the point, infinity outside the grid.
   float at(glm::vec2 point);
   int columns() const { return nx_; }
@@ -141,6 +146,7 @@ class GridDistances {
 
  private:
   struct Item {
+    float key;  // d plus the cell's lower bound to the aim
     float d;
     std::uint32_t cell;  // padded index
   };
@@ -150,14 +156,15 @@ class GridDistances {
   std::size_t paddedIndex(int x, int z) const {
     return static_cast<std::size_t>(z + 1) * static_cast<std::size_t>(nx_ + 2) + static_cast<std::size_t>(x + 1);
   }
+  // A lower bound of every walk's float sum from padded cell (x, z) to the aim's cell.
+  float bound(int x, int z) const;
   float settled(std::size_t cell);  // searches on until the cell's distance is final, and returns it
   glm::vec2 lo_;
   float cell_;
   int nx_ = 1, nz_ = 1;
+  int aimX_ = 1, aimZ_ = 1;  // the aim's padded cell
   std::vector<float> dist_;  // padded, see paddedIndex(); -1 for a blocked cell
-  // The search: cells reached by a step across, and by a diagonal step, each in order of distance.
-  std::vector<Item> across_, diagonal_;
-  std::size_t nextAcross_ = 0, nextDiagonal_ = 0;
+  std::vector<Item> open_;   // the cells waiting, a heap on the key (smallest first)
   float step_[2] = {0.0f, 0.0f};  // a step across, a diagonal step
 };
 

@@ -15,6 +15,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "autopilot/ObstacleBuckets.hpp"
 #include "autopilot/ReedsShepp.hpp"
 
 using namespace autopilot;
@@ -26,6 +27,10 @@ Obstacle box(glm::vec2 centre, glm::vec2 size, float yawDegrees = 0.0f, std::str
 }
 
 float distance(const Pose2& a, const Pose2& b) { return glm::length(a.position() - b.position()); }
+
+bool sameBits(float a, float b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // Every pose of the path keeps the margin, and consecutive points are close (no jumps).
 void expectClearAndContinuous(const CarShape& car, const ObstacleMap& map, const PlanResult& plan, float margin) {
@@ -246,12 +251,11 @@ std::vector<float> referenceDistances(const ObstacleMap& map, glm::vec2 lo, glm:
   return dist;
 }
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 }  // namespace
 
 TEST(GridDistances, MatchTheHeapSearchBitForBit) {
-  // Random yards of boxes, goals in the open, inside a box and outside the grid, boxes over the edge.
+  // Random yards of boxes, goals in the open, inside a box and outside the grid, boxes over the edge;
+  // the search aimed at a free cell, at a blocked one and at a point outside the grid.
   std::mt19937 random(11);
   std::uniform_real_distribution<float> coordinate(-9.0f, 9.0f), size(0.3f, 5.0f), angle(-180.0f, 180.0f);
   const glm::vec2 lo{-8.3f, -6.1f}, hi{7.9f, 8.4f};
@@ -266,10 +270,19 @@ TEST(GridDistances, MatchTheHeapSearchBitForBit) {
     std::vector<Pose2> goals{open};
     if (trial % 3 == 1) goals.push_back({boxes[0].footprint.centre.x, boxes[0].footprint.centre.y, 0.0f});
     if (trial % 3 == 2) goals.push_back({hi.x + 4.0f, lo.y - 2.0f, 0.0f});
-    GridDistances grid(map, lo, hi, goals, cell, grow);
+    const glm::vec2 aim = trial % 4 == 3   ? boxes[1].footprint.centre
+                          : trial % 4 == 2 ? glm::vec2(lo.x - 3.0f, hi.y + 1.0f)
+                                           : glm::vec2(coordinate(random), coordinate(random));
+    GridDistances grid(map, lo, hi, goals, cell, grow, aim);
     const std::vector<float> expected = referenceDistances(map, lo, hi, goals, cell, grow);
-    // The grid searches only as far as it is asked: ask the reachable cells nearest first (each
-    // question takes the search a little farther) or in a random order, then the cut-off ones.
+    // The aim asked first, as the planner does; then the reachable cells nearest first (each question
+    // takes the search a little farther) or in a random order, then the cut-off ones.
+    const int aimX = static_cast<int>(std::floor((aim.x - lo.x) / cell)),
+              aimZ = static_cast<int>(std::floor((aim.y - lo.y) / cell));
+    if (aimX >= 0 && aimZ >= 0 && aimX < grid.columns() && aimZ < grid.rows())
+      EXPECT_TRUE(sameBits(grid.at(aim), expected[static_cast<std::size_t>(aimZ * grid.columns() + aimX)]));
+    else
+      EXPECT_FALSE(std::isfinite(grid.at(aim)));
     std::vector<int> order(static_cast<std::size_t>(grid.columns() * grid.rows()));
     std::iota(order.begin(), order.end(), 0);
     std::shuffle(order.begin(), order.end(), random);
@@ -294,6 +307,71 @@ TEST(GridDistances, MatchTheHeapSearchBitForBit) {
     EXPECT_FALSE(std::isfinite(grid.at(lo - glm::vec2(0.01f, 0.0f))));
     EXPECT_FALSE(std::isfinite(grid.at({lo.x + 1.0f, hi.y + 0.5f})));
   }
+}
+
+TEST(GridDistances, AnAimedSearchSettlesFarCellsAtTheirFinalDistances) {
+  // A long yard far from the origin with a slalom of walls, the goal at one end and the aim at the
+  // other: distances of a hundred metres and more, where every addition rounds, and walks that must
+  // turn round the walls away from the aim. Each cell is asked only after the aim, once, in a shuffled
+  // order: a cell settled too early would keep a sum the reference beats.
+  const glm::vec2 lo{1000.0f, -300.0f}, hi{1130.0f, -292.0f};
+  std::vector<Obstacle> walls;
+  for (int i = 1; i < 12; ++i)
+    walls.push_back(box({lo.x + 10.0f * static_cast<float>(i), i % 2 ? -297.5f : -294.5f}, {0.6f, 6.0f},
+                        i % 3 ? 0.0f : 20.0f));
+  const ObstacleMap map(walls);
+  const float cell = 0.25f, grow = 0.3f;
+  const std::vector<Pose2> goals{{lo.x + 1.0f, -296.0f, 0.0f}, {lo.x + 1.3f, -293.0f, 0.0f}};
+  const glm::vec2 aim{hi.x - 1.0f, -296.0f};
+  GridDistances grid(map, lo, hi, goals, cell, grow, aim);
+  const std::vector<float> expected = referenceDistances(map, lo, hi, goals, cell, grow);
+  ASSERT_GT(grid.at(aim), 130.0f);
+  std::vector<int> order(expected.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), std::mt19937(3));
+  int blocked = 0;
+  for (const int i : order) {
+    const float want = expected[static_cast<std::size_t>(i)];
+    const float got = grid.distance(i % grid.columns(), i / grid.columns());
+    ASSERT_TRUE(sameBits(got, want)) << "cell " << i % grid.columns() << ", " << i / grid.columns() << ": "
+                                     << got << " against " << want;
+    blocked += std::isfinite(want) ? 0 : 1;
+  }
+  EXPECT_GT(blocked, 100) << "the walls block cells";
+}
+
+TEST(ObstacleBuckets, AnswerAsTheWholeMap) {
+  // Boxes of every size and heading all over a yard and past its edges, many of them grazing an
+  // obstacle (where a bucket that left out an obstacle in reach would answer wrong), some wider than
+  // the reach and some centred outside the buckets (answered by the whole map), one NaN.
+  std::mt19937 random(17);
+  std::uniform_real_distribution<float> coordinate(-14.0f, 14.0f), size(0.2f, 6.0f), angle(-kPi, kPi),
+      half(0.1f, 2.4f);
+  std::vector<Obstacle> boxes;
+  for (int i = 0; i < 25; ++i)
+    boxes.push_back(
+        box({coordinate(random), coordinate(random)}, {size(random), size(random)}, degrees(angle(random))));
+  const ObstacleMap map(boxes);
+  const float reach = 2.9f;
+  const ObstacleBuckets buckets(map, {-10.0f, -9.0f}, {11.0f, 10.5f}, reach);
+  int blocked = 0, grazing = 0;
+  for (int trial = 0; trial < 20000; ++trial) {
+    const Box2 b({coordinate(random), coordinate(random)}, {half(random), half(random)},
+                 headingVector(angle(random)));
+    const bool expected = map.blocked(b);
+    ASSERT_EQ(buckets.blocked(b), expected) << "trial " << trial;
+    blocked += expected ? 1 : 0;
+    // Just clear of everything, by a hair's breadth: the box grown by a centimetre touches.
+    const Box2 grown(b.centre, b.half + glm::vec2(0.01f), b.heading);
+    if (!expected && map.blocked(grown)) {
+      ++grazing;
+      ASSERT_TRUE(buckets.blocked(grown)) << "trial " << trial;
+    }
+  }
+  EXPECT_GT(blocked, 2000);
+  EXPECT_GT(grazing, 20);
+  const Box2 nan({std::nanf(""), 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f});
+  EXPECT_EQ(buckets.blocked(nan), map.blocked(nan));
 }
 
 TEST(Geometry, ABoxHoldsThePointsItsRectangleHolds) {
