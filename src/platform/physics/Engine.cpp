@@ -238,7 +238,7 @@ void Engine::removeBody(BodySlot* slot) {
   for (auto& c : colliders_) {
     if (c->owner != slot) continue;
     unplugObject(*c);
-    c->owner = nullptr;
+    c->setOwner(nullptr);
     c->dirty = true;
   }
   std::erase_if(bodies_, [&](const auto& b) { return b.get() == slot; });
@@ -370,7 +370,7 @@ void Engine::resolveTopology() {
     // A collider leaving the world ends its pairs without exit reports.
     if (c.present && !want) purgePairsOf(c.serial);
     c.present = want;
-    c.owner = owner;
+    c.setOwner(owner);
     c.trigger = trigger;
     c.layer = layer;
     c.dirty = false;
@@ -836,7 +836,7 @@ bool Engine::syncStatics() {
 void Engine::writeBackPoses() {
   for (auto& bp : bodies_) {
     BodySlot& b = *bp;
-    if (!b.inWorld || b.rigidbody->isKinematic()) continue;
+    if (!b.inWorld || b.proxy.kind != OwnerKind::Dynamic) continue;
     const btTransform& w = b.body->getWorldTransform();
     const glm::quat q = glm::normalize(toGlm(w.getRotation()));
     Transform& t = *b.transform;
@@ -987,16 +987,15 @@ namespace {
 // reports. Read when the side's turn comes, so a script added by an earlier report of the step counts.
 bool anyReportScripts(const ColliderSlot& side) {
   if (!side.gameObject->reportScripts().empty()) return true;
-  const BodySlot* body = side.owner;
-  return body && body->gameObject != side.gameObject && !body->gameObject->reportScripts().empty();
+  return side.bodyObject && !side.bodyObject->reportScripts().empty();
 }
 
 template <class F>
 void toObjects(const ColliderSlot& self, const char* moment, Behaviour::Moment only, F&& call) {
   GameObject& own = *self.gameObject;
-  GameObject* body = self.owner ? self.owner->gameObject : nullptr;
+  GameObject* body = self.bodyObject;
   if (!own.reportScripts().empty()) World::sendToScripts(own, moment, call, only);
-  if (body && body != &own && !body->isDestroyed() && !body->reportScripts().empty())
+  if (body && !body->isDestroyed() && !body->reportScripts().empty())
     World::sendToScripts(*body, moment, call, only);
 }
 

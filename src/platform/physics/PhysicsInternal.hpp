@@ -93,34 +93,41 @@ struct PoseStamp {
   }
 };
 
-struct ColliderSlot {
-  Collider* collider = nullptr;
-  GameObject* gameObject = nullptr;  // the collider's object and transform, which never change
-  Transform* transform = nullptr;
-  Engine* engine = nullptr;
+// Aligned to a cache line, with the fields grouped by the pass that reads them: the first line holds
+// what the report passes read (its proxy, serial, collider and the objects its reports go to), the
+// second what the pose pass reads of a collider at rest, the third its frame in the body.
+struct alignas(64) ColliderSlot {
+  ProxyInfo proxy;           // of its own Bullet object (statics and a body's triggers)
   std::uint64_t serial = 0;  // creation order, for a fixed report order
+  Collider* collider = nullptr;
+  GameObject* gameObject = nullptr;  // the collider's object (and `transform` below), which never change
+  // The owner body's object when it is not the collider's own (its reports go there too), else nullptr;
+  // set with `owner`.
+  GameObject* bodyObject = nullptr;
 
+  Transform* transform = nullptr;
+  PoseStamp stamp;  // members: up to the owner's object (statics are watched in Engine::statics_)
+  // Own Bullet object: static colliders and the triggers of bodies.
+  std::unique_ptr<btCollisionObject> object;
+  int layer = 0;
+  bool poseDirty = false;
+  bool objectInWorld = false;
+  bool trigger = false;
+  bool present = false;  // in the world (or waiting for its body to be)
+  BodySlot* owner = nullptr;
+
+  btTransform local = btTransform::getIdentity();  // pose in the owner body's frame
+
+  Engine* engine = nullptr;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleMesh> mesh;  // the triangles behind a triangle-mesh shape
   glm::vec3 shapeScale{1.0f};            // the lossy scale the shape was built for
   bool shapeDirty = true;
-
   bool dirty = true;  // re-resolve and re-plug at the next pass
-  bool poseDirty = false;
-  bool present = false;  // in the world (or waiting for its body to be)
-  BodySlot* owner = nullptr;
-  bool trigger = false;
-  int layer = 0;
-  int childIndex = -1;  // index in the owner's compound (solid members)
   bool refusedUnderBody = false;
+  int childIndex = -1;  // index in the owner's compound (solid members)
 
-  // Own Bullet object: static colliders and the triggers of bodies.
-  std::unique_ptr<btCollisionObject> object;
-  bool objectInWorld = false;
-  ProxyInfo proxy;
-
-  btTransform local = btTransform::getIdentity();  // pose in the owner body's frame
-  PoseStamp stamp;  // members: up to the owner's object (statics are watched in Engine::statics_)
+  void setOwner(BodySlot* body);
 };
 
 // The pose check of a static collider, kept in one contiguous list since every step walks it: what a
@@ -152,24 +159,34 @@ struct ChainWatch {
   long checkedAt = -1;        // pose pass it was last compared in
 };
 
-struct BodySlot {
-  Rigidbody* rigidbody = nullptr;
-  GameObject* gameObject = nullptr;
-  Transform* transform = nullptr;
-  std::uint64_t serial = 0;
-  std::unique_ptr<btCompoundShape> compound;
-  std::unique_ptr<btRigidBody> body;  // lives as long as the slot, so its address is stable
-  ProxyInfo proxy;
+// Aligned to a cache line: the first line holds what every pass reads first (the proxy, the solids the
+// report pass finds a compound's colliders in, the flags), the second the rest of what the pose pass
+// reads of a body.
+struct alignas(64) BodySlot {
+  ProxyInfo proxy;  // proxy.kind tells a dynamic body from a kinematic one while in the world
   std::vector<ColliderSlot*> solids;
-  std::vector<ColliderSlot*> triggers;
   bool present = false;  // component alive on an active object
   bool inWorld = false;
   bool dirty = true;
   bool warnedNoCollider = false;
   bool warnedBadPose = false;
-  PoseStamp stamp;                          // of the body's object, up to the root
+
+  GameObject* gameObject = nullptr;
+  Transform* transform = nullptr;
+  std::unique_ptr<btRigidBody> body;  // lives as long as the slot, so its address is stable
+  PoseStamp stamp;                    // of the body's object, up to the root
+  Rigidbody* rigidbody = nullptr;
+
+  std::vector<ColliderSlot*> triggers;
+  std::uint64_t serial = 0;
+  std::unique_ptr<btCompoundShape> compound;
   std::vector<btActionInterface*> actions;  // run before each step while the body is in the world
 };
+
+inline void ColliderSlot::setOwner(BodySlot* body) {
+  owner = body;
+  bodyObject = body && body->gameObject != gameObject ? body->gameObject : nullptr;
+}
 
 // Pairs the layer matrix or the body rules keep apart never reach the narrow phase.
 class PairFilter : public btOverlapFilterCallback {
