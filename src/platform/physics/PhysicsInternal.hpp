@@ -65,16 +65,16 @@ struct PoseStamp {
   std::vector<Level> levels;
 
   void capture(const Transform& from, const Transform* stop);
-  // Takes the current local values into the levels it holds, for a chain that compare() found unchanged
-  // in its parents (Change::Pose or Change::None); cheaper than capture(), which rebuilds the list.
-  // Only the levels whose count moved are read again: compare() has already given the current count to
-  // every level it found unchanged by value, so those hold the current values.
+  // Takes the current local values into the levels it holds, after the values were written by the
+  // holder itself (a body's write-back): the chain of parents is known unchanged, and only the levels
+  // whose count moved are read again.
   void update() {
     for (Level& l : levels)
       if (l.version != l.transform->localVersion()) l = Level::of(*l.transform);
   }
-  // Inline: it runs for every collider in every step. A level found unchanged by value takes the
-  // current count, so that it is looked at by count again from the next pass on.
+  // Inline: it runs for every collider in every step. Each level whose count moved is compared by value
+  // and then holds the current count and values, so after Change::None or Change::Pose the stamp is up
+  // to date without a second walk; after Change::Hierarchy it must be captured again.
   Change compare(const Transform& from, const Transform* stop) {
     std::size_t i = 0;
     bool moved = false;
@@ -83,10 +83,12 @@ struct PoseStamp {
       if (i >= levels.size() || levels[i].transform != t) return Change::Hierarchy;
       Level& l = levels[i];
       if (l.version == t->localVersion()) continue;
-      if (l.sameValues(*t))
+      if (l.sameValues(*t)) {
         l.version = t->localVersion();
-      else
+      } else {
+        l = Level::of(*t);
         moved = true;
+      }
     }
     if (i != levels.size() || t != stop) return Change::Hierarchy;
     return moved ? Change::Pose : Change::None;
@@ -282,9 +284,15 @@ class Engine {
   bool syncPoses();
   bool syncStatics();
   void rebuildStatics();
+  // Places statics_[i], seen moved by syncStatics (out of its loop: rare); true when its shape must be
+  // built again first.
+  bool staticMoved(std::size_t i);
   void placeStatic(ColliderSlot& c);
   void writeBackPoses();
   void gatherReports();
+  // The part of gatherReports for a step whose findings differ from the last step's: kept apart so
+  // that the code of the common step stays small.
+  void reportChangedPairs();
   btTransform bodyFrameOf(const BodySlot& body) const;
   btTransform colliderFrameInBody(const ColliderSlot& c, const BodySlot& body) const;
   void purgePairsOf(std::uint64_t serial);
