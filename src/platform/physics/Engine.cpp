@@ -238,7 +238,7 @@ void Engine::removeBody(BodySlot* slot) {
   for (auto& c : colliders_) {
     if (c->owner != slot) continue;
     unplugObject(*c);
-    c->owner = nullptr;
+    c->setOwner(nullptr);
     c->dirty = true;
   }
   std::erase_if(bodies_, [&](const auto& b) { return b.get() == slot; });
@@ -370,7 +370,7 @@ void Engine::resolveTopology() {
     // A collider leaving the world ends its pairs without exit reports.
     if (c.present && !want) purgePairsOf(c.serial);
     c.present = want;
-    c.owner = owner;
+    c.setOwner(owner);
     c.trigger = trigger;
     c.layer = layer;
     c.dirty = false;
@@ -679,10 +679,7 @@ bool Engine::syncPoses() {
         log::error(where(rb) + ": its object's pose is not finite; the body keeps its last pose");
         b.warnedBadPose = true;
       }
-      if (change == PoseStamp::Change::Hierarchy)
-        b.stamp.capture(bt, nullptr);
-      else
-        b.stamp.update();
+      if (change == PoseStamp::Change::Hierarchy) b.stamp.capture(bt, nullptr);
     }
     // Brings a collider of the body up to date with its object: Rebuild when the body must be rebuilt
     // (layer, parent or scale changed), Moved when `local` now holds its new frame in the body.
@@ -695,12 +692,14 @@ bool Engine::syncPoses() {
       }
       const PoseStamp::Change cc = c.stamp.compare(ct, &bt);
       if (cc == PoseStamp::Change::Hierarchy) {
+        // Levels before the break may have taken new values: the frame is worked out again once the
+        // chain reads whole.
+        c.poseDirty = true;
         structure = topologyDirty_ = true;
         return Refresh::Rebuild;
       }
       if (cc == PoseStamp::Change::None && !c.poseDirty) return Refresh::Unchanged;
       c.poseDirty = false;
-      c.stamp.update();
       if (ct.lossyScale() != c.shapeScale) {
         c.shapeDirty = true;
         structure = structurePending_ = true;
@@ -767,6 +766,22 @@ void Engine::rebuildStatics() {
   }
 }
 
+bool Engine::staticMoved(std::size_t i) {
+  StaticWatch& w = statics_[i];
+  const Transform& t = *w.transform;
+  if (w.stillPasses >= kRestingAfterPasses) ++movingStatics_;
+  w.stillPasses = 0;
+  ColliderSlot& c = *staticPoses_[i].slot;
+  staticPoses_[i].local = PoseStamp::Level::of(t);
+  if (t.lossyScale() != c.shapeScale) {
+    c.shapeDirty = true;
+    structurePending_ = true;
+    return true;
+  }
+  placeStatic(c);
+  return false;
+}
+
 bool Engine::syncStatics() {
   if (staticsDirty_) rebuildStatics();
   bool structure = false;
@@ -792,8 +807,6 @@ bool Engine::syncStatics() {
         if (change == PoseStamp::Change::Hierarchy) {
           structure = topologyDirty_ = true;  // some may be under a body now
           chain.stamp.capture(*chain.top, nullptr);
-        } else if (change == PoseStamp::Change::Pose) {
-          chain.stamp.update();
         }
         if (change != PoseStamp::Change::None) ++chain.version;
       }
@@ -804,16 +817,7 @@ bool Engine::syncStatics() {
       if (w.stillPasses < kRestingAfterPasses && ++w.stillPasses == kRestingAfterPasses) --movingStatics_;
       return;
     }
-    if (w.stillPasses >= kRestingAfterPasses) ++movingStatics_;
-    w.stillPasses = 0;
-    ColliderSlot& c = *staticPoses_[i].slot;
-    staticPoses_[i].local = PoseStamp::Level::of(t);
-    if (t.lossyScale() != c.shapeScale) {
-      c.shapeDirty = true;
-      structure = structurePending_ = true;
-      return;
-    }
-    placeStatic(c);
+    if (staticMoved(i)) structure = true;
   };
   // Level geometry stays put: after a second at rest a collider is looked at in every fourth pass
   // only (a quarter of them in each, those whose index plus the pass is a multiple of four), and again
@@ -836,7 +840,7 @@ bool Engine::syncStatics() {
 void Engine::writeBackPoses() {
   for (auto& bp : bodies_) {
     BodySlot& b = *bp;
-    if (!b.inWorld || b.rigidbody->isKinematic()) continue;
+    if (!b.inWorld || b.proxy.kind != OwnerKind::Dynamic) continue;
     const btTransform& w = b.body->getWorldTransform();
     const glm::quat q = glm::normalize(toGlm(w.getRotation()));
     Transform& t = *b.transform;
@@ -936,6 +940,10 @@ void Engine::gatherReports() {
       if (p.key.trigger) report(Report::Type::TriggerStay, p);
     return;
   }
+  reportChangedPairs();
+}
+
+void Engine::reportChangedPairs() {
   pairsFollowLastRaw_ = true;
   // Points keep Bullet's order within a pair (std::stable_sort would allocate in every step); raw_ keeps
   // Bullet's order for the next step's comparison.
@@ -987,16 +995,15 @@ namespace {
 // reports. Read when the side's turn comes, so a script added by an earlier report of the step counts.
 bool anyReportScripts(const ColliderSlot& side) {
   if (!side.gameObject->reportScripts().empty()) return true;
-  const BodySlot* body = side.owner;
-  return body && body->gameObject != side.gameObject && !body->gameObject->reportScripts().empty();
+  return side.bodyObject && !side.bodyObject->reportScripts().empty();
 }
 
 template <class F>
 void toObjects(const ColliderSlot& self, const char* moment, Behaviour::Moment only, F&& call) {
   GameObject& own = *self.gameObject;
-  GameObject* body = self.owner ? self.owner->gameObject : nullptr;
+  GameObject* body = self.bodyObject;
   if (!own.reportScripts().empty()) World::sendToScripts(own, moment, call, only);
-  if (body && body != &own && !body->isDestroyed() && !body->reportScripts().empty())
+  if (body && !body->isDestroyed() && !body->reportScripts().empty())
     World::sendToScripts(*body, moment, call, only);
 }
 

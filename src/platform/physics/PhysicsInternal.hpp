@@ -65,16 +65,16 @@ struct PoseStamp {
   std::vector<Level> levels;
 
   void capture(const Transform& from, const Transform* stop);
-  // Takes the current local values into the levels it holds, for a chain that compare() found unchanged
-  // in its parents (Change::Pose or Change::None); cheaper than capture(), which rebuilds the list.
-  // Only the levels whose count moved are read again: compare() has already given the current count to
-  // every level it found unchanged by value, so those hold the current values.
+  // Takes the current local values into the levels it holds, after the values were written by the
+  // holder itself (a body's write-back): the chain of parents is known unchanged, and only the levels
+  // whose count moved are read again.
   void update() {
     for (Level& l : levels)
       if (l.version != l.transform->localVersion()) l = Level::of(*l.transform);
   }
-  // Inline: it runs for every collider in every step. A level found unchanged by value takes the
-  // current count, so that it is looked at by count again from the next pass on.
+  // Inline: it runs for every collider in every step. Each level whose count moved is compared by value
+  // and then holds the current count and values, so after Change::None or Change::Pose the stamp is up
+  // to date without a second walk; after Change::Hierarchy it must be captured again.
   Change compare(const Transform& from, const Transform* stop) {
     std::size_t i = 0;
     bool moved = false;
@@ -83,44 +83,53 @@ struct PoseStamp {
       if (i >= levels.size() || levels[i].transform != t) return Change::Hierarchy;
       Level& l = levels[i];
       if (l.version == t->localVersion()) continue;
-      if (l.sameValues(*t))
+      if (l.sameValues(*t)) {
         l.version = t->localVersion();
-      else
+      } else {
+        l = Level::of(*t);
         moved = true;
+      }
     }
     if (i != levels.size() || t != stop) return Change::Hierarchy;
     return moved ? Change::Pose : Change::None;
   }
 };
 
-struct ColliderSlot {
-  Collider* collider = nullptr;
-  GameObject* gameObject = nullptr;  // the collider's object and transform, which never change
-  Transform* transform = nullptr;
-  Engine* engine = nullptr;
+// Aligned to a cache line, with the fields grouped by the pass that reads them: the first line holds
+// what the report passes read (its proxy, serial, collider and the objects its reports go to), the
+// second what the pose pass reads of a collider at rest, the third its frame in the body.
+struct alignas(64) ColliderSlot {
+  ProxyInfo proxy;           // of its own Bullet object (statics and a body's triggers)
   std::uint64_t serial = 0;  // creation order, for a fixed report order
+  Collider* collider = nullptr;
+  GameObject* gameObject = nullptr;  // the collider's object (and `transform` below), which never change
+  // The owner body's object when it is not the collider's own (its reports go there too), else nullptr;
+  // set with `owner`.
+  GameObject* bodyObject = nullptr;
 
+  Transform* transform = nullptr;
+  PoseStamp stamp;  // members: up to the owner's object (statics are watched in Engine::statics_)
+  // Own Bullet object: static colliders and the triggers of bodies.
+  std::unique_ptr<btCollisionObject> object;
+  int layer = 0;
+  bool poseDirty = false;
+  bool objectInWorld = false;
+  bool trigger = false;
+  bool present = false;  // in the world (or waiting for its body to be)
+  BodySlot* owner = nullptr;
+
+  btTransform local = btTransform::getIdentity();  // pose in the owner body's frame
+
+  Engine* engine = nullptr;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleMesh> mesh;  // the triangles behind a triangle-mesh shape
   glm::vec3 shapeScale{1.0f};            // the lossy scale the shape was built for
   bool shapeDirty = true;
-
   bool dirty = true;  // re-resolve and re-plug at the next pass
-  bool poseDirty = false;
-  bool present = false;  // in the world (or waiting for its body to be)
-  BodySlot* owner = nullptr;
-  bool trigger = false;
-  int layer = 0;
-  int childIndex = -1;  // index in the owner's compound (solid members)
   bool refusedUnderBody = false;
+  int childIndex = -1;  // index in the owner's compound (solid members)
 
-  // Own Bullet object: static colliders and the triggers of bodies.
-  std::unique_ptr<btCollisionObject> object;
-  bool objectInWorld = false;
-  ProxyInfo proxy;
-
-  btTransform local = btTransform::getIdentity();  // pose in the owner body's frame
-  PoseStamp stamp;  // members: up to the owner's object (statics are watched in Engine::statics_)
+  void setOwner(BodySlot* body);
 };
 
 // The pose check of a static collider, kept in one contiguous list since every step walks it: what a
@@ -152,24 +161,34 @@ struct ChainWatch {
   long checkedAt = -1;        // pose pass it was last compared in
 };
 
-struct BodySlot {
-  Rigidbody* rigidbody = nullptr;
-  GameObject* gameObject = nullptr;
-  Transform* transform = nullptr;
-  std::uint64_t serial = 0;
-  std::unique_ptr<btCompoundShape> compound;
-  std::unique_ptr<btRigidBody> body;  // lives as long as the slot, so its address is stable
-  ProxyInfo proxy;
+// Aligned to a cache line: the first line holds what every pass reads first (the proxy, the solids the
+// report pass finds a compound's colliders in, the flags), the second the rest of what the pose pass
+// reads of a body.
+struct alignas(64) BodySlot {
+  ProxyInfo proxy;  // proxy.kind tells a dynamic body from a kinematic one while in the world
   std::vector<ColliderSlot*> solids;
-  std::vector<ColliderSlot*> triggers;
   bool present = false;  // component alive on an active object
   bool inWorld = false;
   bool dirty = true;
   bool warnedNoCollider = false;
   bool warnedBadPose = false;
-  PoseStamp stamp;                          // of the body's object, up to the root
+
+  GameObject* gameObject = nullptr;
+  Transform* transform = nullptr;
+  std::unique_ptr<btRigidBody> body;  // lives as long as the slot, so its address is stable
+  PoseStamp stamp;                    // of the body's object, up to the root
+  Rigidbody* rigidbody = nullptr;
+
+  std::vector<ColliderSlot*> triggers;
+  std::uint64_t serial = 0;
+  std::unique_ptr<btCompoundShape> compound;
   std::vector<btActionInterface*> actions;  // run before each step while the body is in the world
 };
+
+inline void ColliderSlot::setOwner(BodySlot* body) {
+  owner = body;
+  bodyObject = body && body->gameObject != gameObject ? body->gameObject : nullptr;
+}
 
 // Pairs the layer matrix or the body rules keep apart never reach the narrow phase.
 class PairFilter : public btOverlapFilterCallback {
@@ -265,9 +284,15 @@ class Engine {
   bool syncPoses();
   bool syncStatics();
   void rebuildStatics();
+  // Places statics_[i], seen moved by syncStatics (out of its loop: rare); true when its shape must be
+  // built again first.
+  bool staticMoved(std::size_t i);
   void placeStatic(ColliderSlot& c);
   void writeBackPoses();
   void gatherReports();
+  // The part of gatherReports for a step whose findings differ from the last step's: kept apart so
+  // that the code of the common step stays small.
+  void reportChangedPairs();
   btTransform bodyFrameOf(const BodySlot& body) const;
   btTransform colliderFrameInBody(const ColliderSlot& c, const BodySlot& body) const;
   void purgePairsOf(std::uint64_t serial);

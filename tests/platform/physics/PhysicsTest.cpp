@@ -648,6 +648,45 @@ TEST(Physics, ChildCollidersMoveWithTheBodyAboveAndTheirReportsReachBothObjects)
   EXPECT_NEAR(cart.transform().position().y, 0.5f, 0.03f);
 }
 
+// A collider's reports go to the body it moves with as of the last pass: moved under another body, they
+// go there, and once its body is gone, to its own object only.
+TEST(Physics, ReportsFollowAColliderToItsNewBody) {
+  Scene s;
+  auto& world = s.world;
+  GameObject& zone = world.createObject("zone");
+  zone.addComponent<BoxCollider>(BoxCollider::Definition{{2, 2, 2}, {}, true});
+  zone.addComponent<Rigidbody>(Rigidbody::Definition{.isKinematic = true});
+  auto carrier = [&](const char* name) -> GameObject& {
+    GameObject& o = world.createObject(name);
+    o.addComponent<Rigidbody>(Rigidbody::Definition{.isKinematic = true});
+    return o;
+  };
+  GameObject& first = carrier("first");
+  GameObject& second = carrier("second");
+  GameObject& probe = world.createObject("probe", &first.transform());
+  probe.addComponent<BoxCollider>(BoxCollider::Definition{{0.5f, 0.5f, 0.5f}});
+  auto& firstLog = first.addComponent<Reports>();
+  auto& secondLog = second.addComponent<Reports>();
+  auto& probeLog = probe.addComponent<Reports>();
+  s.steps(3);
+  EXPECT_EQ(firstLog.count("triggerStay zone"), 3);
+  EXPECT_EQ(secondLog.count("triggerStay zone"), 0);
+
+  probe.transform().setParent(&second.transform());
+  s.steps(3);
+  EXPECT_EQ(firstLog.count("triggerStay zone"), 3);
+  EXPECT_GE(secondLog.count("triggerStay zone"), 2);
+
+  // A destroyed component leaves at the end of its frame.
+  world.destroy(*second.getComponent<Rigidbody>());
+  s.steps(1);
+  const long secondHeard = secondLog.count("triggerStay zone");
+  const long probeHeard = probeLog.count("triggerStay zone");
+  s.steps(3);
+  EXPECT_EQ(secondLog.count("triggerStay zone"), secondHeard);
+  EXPECT_EQ(probeLog.count("triggerStay zone"), probeHeard + 3);
+}
+
 TEST(Physics, LayoutsCarryCollidersAndBodies) {
   Scene s;
   auto& world = s.world;
