@@ -34,15 +34,13 @@ std::string fixed(float v, int decimals = 1) {
   return buffer;
 }
 
-// The car's pose on the ground, and its forward axis (t.forward()) in `forward`.
-Pose2 poseOf(const platform::Transform& t, glm::vec3& forward) {
+// The car's pose on the ground, from its transform and that transform's forward().
+Pose2 poseOf(const platform::Transform& t, const glm::vec3& forward) {
   const glm::vec3 p = t.position();
-  forward = t.forward();
   return {p.x, p.z, std::atan2(forward.x, forward.z)};
 }
 Pose2 poseOf(const platform::Transform& t) {
-  glm::vec3 forward;
-  return poseOf(t, forward);
+  return poseOf(t, t.forward());
 }
 
 // The car as the planner sees it: its solid colliders' footprint in its own frame, and its wheelbase.
@@ -74,8 +72,11 @@ CarShape shapeOf(const platform::GameObject& car, const CarController& controlle
 
 }  // namespace
 
-Autopilot::Autopilot() = default;
-Autopilot::Autopilot(Settings settings) : settings_(std::move(settings)) {}
+Autopilot::Autopilot() : Autopilot(Settings{}) {}
+Autopilot::Autopilot(Settings settings)
+    : nearDistance_(settings.tracker.nearDistance),
+      collisionLookahead_(settings.collisionLookahead),
+      settings_(std::move(settings)) {}
 Autopilot::~Autopilot() = default;
 
 const char* Autopilot::stateName(State state) {
@@ -92,25 +93,34 @@ const char* Autopilot::stateName(State state) {
 
 CarState Autopilot::readState(const Pose2& origin, const glm::vec3& forward,
                               const CarController& controller) const {
+  const CarController::Motion motion = controller.motion(forward);
   CarState s;
   s.origin = origin;
-  s.forwardSpeed = controller.forwardSpeed(forward);
+  s.forwardSpeed = motion.forwardSpeed;
   s.reverseEngaged = controller.direction() == CarController::Direction::Reverse;
   s.appliedSteering = controller.appliedSteering();
-  s.steerLimitDegrees = controller.steerLimit(controller.speedKmh());
+  s.steerLimitDegrees = motion.steerLimitDegrees;
   return s;
 }
 
 bool Autopilot::aboutToTouch(const CarState& state, const Pose2& rear, glm::vec2 heading, float nearMargin,
                              bool near) {
   if (!level_ || std::abs(state.forwardSpeed) < 0.05f) return false;
-  const float curvature = std::tan(radians(state.appliedSteering * state.steerLimitDegrees)) / car_.wheelbase;
+  const float wheelAngle = radians(state.appliedSteering * state.steerLimitDegrees);
   // About the distance the car needs to stop from its speed, and never more than the settings allow.
-  const float reach = std::copysign(std::min(settings_.collisionLookahead, 0.08f + 0.25f * std::abs(state.forwardSpeed)), state.forwardSpeed);
+  const float reach = std::copysign(
+      std::min(collisionLookahead_, 0.08f + 0.25f * std::abs(state.forwardSpeed)), state.forwardSpeed);
   // Every footprint ahead lies in the one here grown by the sweep: inside the near footprint, by more
   // than any rounding, none of them can touch what that one does not.
-  const bool inside =
-      kTouchMargin + CarShape::sweepReachFrom(touchCorner_, reach, curvature) + kClearSlack <= nearMargin;
+  const auto inNearFootprint = [&](float curvature) {
+    return kTouchMargin + CarShape::sweepReachFrom(touchCorner_, reach, curvature) + kClearSlack <=
+           nearMargin;
+  };
+  // Clear around the car, a sweep that stays inside even at the bound of the curvature is answered
+  // without the tangent: the sweep grows with |curvature|, to the float, so the exact one stays inside.
+  if (!near && inNearFootprint(tangentBound(wheelAngle) / car_.wheelbase)) return false;
+  const float curvature = std::tan(wheelAngle) / car_.wheelbase;
+  const bool inside = inNearFootprint(curvature);
   if (inside && !near) return false;
   const ArcWalk arc(rear, heading, curvature);
   for (int i = 1; i <= 3; ++i) {
@@ -132,7 +142,7 @@ void Autopilot::hold(CarController& controller, float brake) {
 }
 
 void Autopilot::startPlan(platform::GameObject& car, const CarController& controller) {
-  glm::vec3 forward;
+  const glm::vec3 forward = controller.forwardAxis();
   const Pose2 origin = poseOf(car.transform(), forward);
   const CarState state = readState(origin, forward, controller);
   const PlanGoal goal{level_->bay, true};
@@ -163,38 +173,84 @@ void Autopilot::finishPlan(PlanResult plan) {
 }
 
 void Autopilot::fixedUpdate() {
-  platform::GameObject* car = carObject_.get();
-  if (!car) {
-    car = world().find(settings_.carName);
-    if (car) carObject_ = car->ref();
-    controllerObject_.reset();
-  }
+  // A live controller is on the live car it was found on: the car needs no look of its own.
   CarController* controller = controllerObject_.get();
-  if (!controller && car) {
-    controllerObject_ = car->getRef<CarController>();
-    controller = controllerObject_.get();
+  platform::GameObject* car = controller ? &controller->gameObject() : nullptr;
+  if (!controller) {
+    car = carObject_.get();
+    if (!car) {
+      car = world().find(settings_.carName);
+      if (car) carObject_ = car->ref();
+    }
+    if (car) {
+      controllerObject_ = car->getRef<CarController>();
+      controller = controllerObject_.get();
+    }
+    if (!controller) return;
   }
-  if (!controller) return;
   const float dt = time().fixedDeltaTime;
-  // The controller is on the car: the car's forward axis read here is the one its forward speed needs.
-  glm::vec3 forward;
+  // The controller is on the car: its forward axis is the car's, kept for the controller's own step.
+  const glm::vec3 forward = controller->forwardAxis();
   lastPose_ = poseOf(car->transform(), forward);
   // The driver has the wheel: the player's driving controls would hand the car their own inputs.
-  if (!controlsTaken_ && controller->engineRunning()) {
-    for (platform::GameObject* o : world().objects())
-      if (auto* c = o->getComponent<platform::vehicle::CarInput>())
-        playerControls_.push_back(platform::Ref<platform::vehicle::CarInput>(
-            std::static_pointer_cast<platform::vehicle::CarInput>(c->shared_from_this())));
-    controlsTaken_ = true;
-  }
+  if (!controlsTaken_ && controller->engineRunning()) takeControls();
   for (const auto& c : playerControls_)
     if (auto* in = c.get(); in && in->enabled()) in->setEnabled(false);
+  // Nearly every step drives; the other states' work is kept apart, out of the way of the driving.
+  if (state_ == State::Driving)
+    drivingStep(*controller, forward, dt);
+  else
+    waitingStep(*car, *controller, dt);
+}
 
+void Autopilot::takeControls() {
+  for (platform::GameObject* o : world().objects())
+    if (auto* c = o->getComponent<platform::vehicle::CarInput>())
+      playerControls_.push_back(platform::Ref<platform::vehicle::CarInput>(
+          std::static_pointer_cast<platform::vehicle::CarInput>(c->shared_from_this())));
+  controlsTaken_ = true;
+}
+
+void Autopilot::drivingStep(CarController& controller, const glm::vec3& forward, float dt) {
+  const CarState s = readState(lastPose_, forward, controller);
+  // One sine and cosine of the car's yaw serve every test of this step.
+  const glm::vec2 heading = headingVector(s.origin.yaw);
+  const Pose2 rear = car_.rearAxleOf(s.origin, heading);
+  // The near test first: a clear footprint around the car spares the look-ahead its tests.
+  const bool near = nearby_.blockedKeeping(car_.footprintBox(rear, heading, nearDistance_));
+  if (aboutToTouch(s, rear, heading, nearDistance_, near)) [[unlikely]] {
+    stopToPlanAgain(controller);
+    return;
+  }
+  const DriveCommand cmd = tracker_.update(s, rear, dt, near);
+  controller.setInputs({cmd.steer, cmd.gas, cmd.brake, cmd.handbrake});
+  if (tracker_.status() != Tracker::Status::Driving) [[unlikely]]
+    leaveTrack();
+}
+
+void Autopilot::stopToPlanAgain(CarController& controller) {
+  platform::log::info("Autopilot: about to touch something, stopping to plan again");
+  state_ = State::Stopping;
+  hold(controller, 0.6f);
+}
+
+void Autopilot::leaveTrack() {
+  if (tracker_.status() == Tracker::Status::OffTrack) {
+    platform::log::info("Autopilot: off the path by " + fixed(tracker_.lateralError(), 2) + " m and " +
+                        fixed(degrees(tracker_.headingError())) + " degrees, stopping to plan again");
+    state_ = State::Stopping;
+  } else if (tracker_.status() == Tracker::Status::Arrived) {
+    platform::log::info("Autopilot: at rest in the bay");
+    state_ = State::Arrived;
+  }
+}
+
+void Autopilot::waitingStep(platform::GameObject& car, CarController& controller, float dt) {
   switch (state_) {
     case State::WaitingForEngine: {
-      if (!controller->engineRunning()) return;
-      stillTime_ = controller->speedKmh() < kRestKmh ? stillTime_ + dt : 0.0f;
-      hold(*controller, 0.0f);
+      if (!controller.engineRunning()) return;
+      stillTime_ = controller.speedKmh() < kRestKmh ? stillTime_ + dt : 0.0f;
+      hold(controller, 0.0f);
       if (stillTime_ < kRestSeconds) return;
       auto level = levelFromWorld(world());
       if (!level) {
@@ -204,45 +260,21 @@ void Autopilot::fixedUpdate() {
       }
       level_ = std::move(*level);
       nearby_ = NearbyObstacles(level_->obstacles);
-      car_ = shapeOf(*car, *controller);
+      car_ = shapeOf(car, controller);
       touchCorner_ = car_.cornerDistance(kTouchMargin);
-      startPlan(*car, *controller);
+      startPlan(car, controller);
       return;
     }
     case State::Planning:
-      hold(*controller, 0.6f);
+      hold(controller, 0.6f);
       if (pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
       finishPlan(pending_.get());
       return;
-    case State::Driving: {
-      const CarState s = readState(lastPose_, forward, *controller);
-      // One sine and cosine of the car's yaw serve every test of this step.
-      const glm::vec2 heading = headingVector(s.origin.yaw);
-      const Pose2 rear = car_.rearAxleOf(s.origin, heading);
-      // The near test first: a clear footprint around the car spares the look-ahead its tests.
-      const float nearDistance = settings_.tracker.nearDistance;
-      const bool near = nearby_.blockedKeeping(car_.footprintBox(rear, heading, nearDistance));
-      if (aboutToTouch(s, rear, heading, nearDistance, near)) {
-        platform::log::info("Autopilot: about to touch something, stopping to plan again");
-        state_ = State::Stopping;
-        hold(*controller, 0.6f);
-        return;
-      }
-      const DriveCommand cmd = tracker_.update(s, rear, dt, near);
-      controller->setInputs({cmd.steer, cmd.gas, cmd.brake, cmd.handbrake});
-      if (tracker_.status() == Tracker::Status::OffTrack) {
-        platform::log::info("Autopilot: off the path by " + fixed(tracker_.lateralError(), 2) + " m and " +
-                            fixed(degrees(tracker_.headingError())) + " degrees, stopping to plan again");
-        state_ = State::Stopping;
-      } else if (tracker_.status() == Tracker::Status::Arrived) {
-        platform::log::info("Autopilot: at rest in the bay");
-        state_ = State::Arrived;
-      }
+    case State::Driving:  // drivingStep()'s
       return;
-    }
     case State::Stopping:
-      hold(*controller, 0.6f);
-      if (controller->speedKmh() > kRestKmh) return;
+      hold(controller, 0.6f);
+      if (controller.speedKmh() > kRestKmh) return;
       if (++replans_ > settings_.maxReplans) {
         plan_ = PlanResult{};
         plan_.reason = "gave up after " + std::to_string(settings_.maxReplans) + " new plans";
@@ -250,11 +282,11 @@ void Autopilot::fixedUpdate() {
         state_ = State::NoPath;
         return;
       }
-      startPlan(*car, *controller);
+      startPlan(car, controller);
       return;
     case State::Arrived:
     case State::NoPath:
-      hold(*controller, 0.0f);
+      hold(controller, 0.0f);
       return;
   }
 }

@@ -86,24 +86,42 @@ class Autopilot : public platform::Behaviour {
   bool aboutToTouch(const CarState& state, const Pose2& rear, glm::vec2 heading, float nearMargin, bool near);
   void showPath();
   void hold(platform::vehicle::CarController& controller, float brake);
+  // Finds the player's driving controls and switches them off for good (once the engine runs).
+  [[gnu::noinline]] void takeControls();
+  // The step while Driving, every step but a few: reads the car, tests the look-ahead, follows the path.
+  // `forward`: the car's transform().forward(), read with lastPose_.
+  void drivingStep(platform::vehicle::CarController& controller, const glm::vec3& forward, float dt);
+  // What drivingStep() does when the car is about to touch something, and when the tracker stops
+  // driving (off the path or arrived): a change of state and a log line, once per plan at most.
+  [[gnu::cold, gnu::noinline]] void stopToPlanAgain(platform::vehicle::CarController& controller);
+  [[gnu::cold, gnu::noinline]] void leaveTrack();
+  // The step in every other state: waiting for the engine and for rest, planning, stopping, holding.
+  // Apart from drivingStep(), so that the driving's code stays short and dense.
+  [[gnu::noinline]] void waitingStep(platform::GameObject& car, platform::vehicle::CarController& controller,
+                                     float dt);
+
+  // What every driving step reads, side by side: the state, the car and its shape, the look-ahead's
+  // settings, the obstacles near the car and the tracker.
+  State state_ = State::WaitingForEngine;
+  bool controlsTaken_ = false;
+  float touchCorner_ = 0.0f;         // car_.cornerDistance() of the footprint that counts as a touch
+  float nearDistance_ = 0.0f;        // settings_.tracker.nearDistance
+  float collisionLookahead_ = 0.0f;  // settings_.collisionLookahead
+  CarShape car_;
+  Pose2 lastPose_;                                                          // the car's origin as last read
+  platform::Ref<platform::vehicle::CarController> controllerObject_;        // carObject_'s controller
+  std::vector<platform::Ref<platform::vehicle::CarInput>> playerControls_;  // switched off while driving
+  NearbyObstacles nearby_;  // around the car, for the tests of every step; made with level_, refers to it
+  Tracker tracker_;
 
   Settings settings_;
-  CarShape car_;
-  float touchCorner_ = 0.0f;  // car_.cornerDistance() of the footprint that counts as a touch
-  State state_ = State::WaitingForEngine;
   std::optional<LevelGeometry> level_;
-  NearbyObstacles nearby_;  // around the car, for the tests of every step; made with level_, refers to it
   PlanResult plan_;
   std::future<PlanResult> pending_;  // the search on the worker thread, while Planning in the background
-  Tracker tracker_;
   int replans_ = 0;
   float stillTime_ = 0.0f;
-  Pose2 lastPose_;  // the car's origin as last read
   platform::Ref<platform::GameObject> pathObject_;
   platform::Ref<platform::GameObject> carObject_;
-  platform::Ref<platform::vehicle::CarController> controllerObject_;  // carObject_'s controller
-  std::vector<platform::Ref<platform::vehicle::CarInput>> playerControls_;  // switched off while driving
-  bool controlsTaken_ = false;
 };
 
 }  // namespace autopilot

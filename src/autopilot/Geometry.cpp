@@ -4,10 +4,7 @@
 
 namespace autopilot {
 
-float wrapAngle(float a) {
-  // Mostly the angle is in range already, where the remainder is the shifted angle itself (fmod is
-  // exact): the same result without the division.
-  if (const float shifted = a + kPi; shifted > 0.0f && shifted < 2.0f * kPi) return shifted - kPi;
+float wrapAngleByRemainder(float a) {
   a = std::fmod(a + kPi, 2.0f * kPi);
   if (a <= 0.0f) a += 2.0f * kPi;
   return a - kPi;

@@ -5,6 +5,7 @@
 // 0 along +z, positive turning +z toward +x, as the world's heading (which is in degrees). A positive
 // curvature turns the yaw up, i.e. turns right, the way a positive steering input does.
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include <glm/vec2.hpp>
@@ -25,8 +26,24 @@ struct Pose2 {
 inline glm::vec2 headingVector(float yaw) { return {std::sin(yaw), std::cos(yaw)}; }
 inline glm::vec2 sideVector(float yaw) { return {std::cos(yaw), -std::sin(yaw)}; }
 
-// An angle brought into (-pi, pi].
-float wrapAngle(float radians);
+// An angle brought into (-pi, pi], by the remainder of a division; any angle, out of line.
+float wrapAngleByRemainder(float radians);
+// The same angle, wrapAngleByRemainder(radians) to the bit. Mostly the angle is in range already, where
+// the remainder is the shifted angle itself (fmod is exact): that case is answered inline, without a
+// call or a division.
+inline float wrapAngle(float radians) {
+  if (const float shifted = radians + kPi; shifted > 0.0f && shifted < 2.0f * kPi) return shifted - kPi;
+  return wrapAngleByRemainder(radians);
+}
+// An upper bound of |std::tan(angle)| with no call, for |angle| <= 1 radian (about 57 degrees; NaN or
+// infinity beyond): tan x <= x + x^3 there, widened by a ten-thousandth, far beyond the rounding of
+// both sides. Divided by the same positive number, it stays at or above the float quotient of the
+// tangent, so a test that passes with it passes with the tangent too.
+inline float tangentBound(float angle) {
+  const float a = std::abs(angle);
+  if (!(a <= 1.0f)) return std::numeric_limits<float>::infinity();
+  return (a + a * a * a) * 1.0001f;
+}
 inline float degrees(float radians) { return radians * 180.0f / kPi; }
 inline float radians(float degrees) { return degrees * kPi / 180.0f; }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "autopilot/Obstacles.hpp"
 #include "autopilot/Tracker.hpp"
@@ -205,4 +206,26 @@ TEST(WrapAngle, GivesTheRemainderExactly) {
     ASSERT_EQ(std::signbit(got), std::signbit(expected)) << a;
     ASSERT_EQ(got, expected) << a;
   }
+}
+
+TEST(TangentBound, StaysAtOrAboveTheTangentsQuotientUpToOneRadianAndGivesUpBeyond) {
+  // Every float angle near 0 (where the cubic's room is smallest), near 1, and a dense sweep between,
+  // divided as the driver divides it by wheelbases short and long.
+  std::vector<float> angles;
+  for (float a = 1e-30f; a < 1e-2f; a *= 1.01f) angles.push_back(a);
+  float nearOne = 1.0f;
+  for (int i = 0; i < 2000; ++i) angles.push_back(nearOne = std::nextafter(nearOne, 0.0f));
+  for (int i = 0; i <= 200000; ++i) angles.push_back(static_cast<float>(i) / 200000.0f);
+  angles.push_back(std::numeric_limits<float>::denorm_min());
+  for (const float wheelbase : {0.5f, 2.5f, 7.0f}) {
+    for (const float a : angles) {
+      for (const float x : {a, -a}) {
+        const float bound = tangentBound(x) / wheelbase;
+        ASSERT_GE(bound, std::abs(std::tan(x) / wheelbase)) << x << " over " << wheelbase;
+      }
+    }
+  }
+  for (const float x : {std::nextafter(1.0f, 2.0f), -1.5f, 40.0f, std::numeric_limits<float>::quiet_NaN(),
+                        std::numeric_limits<float>::infinity()})
+    EXPECT_EQ(tangentBound(x), std::numeric_limits<float>::infinity()) << x;
 }

@@ -134,12 +134,33 @@ float CarController::speedKmh() const {
 }
 
 float CarController::forwardSpeed() const {
-  return forwardSpeed(transform().forward());
+  return forwardSpeed(forwardAxis());
+}
+
+glm::vec3 CarController::forwardAxis() const {
+  const Transform& t = transform();
+  // At the root the world rotation is the local one, which cannot have changed while the version stands
+  // (a new parent may change the world rotation alone, so a car with a parent is always worked out).
+  if (t.parent()) return t.forward();
+  if (!keptForward_.valid || keptForward_.version != t.localVersion())
+    keptForward_ = {t.localVersion(), t.forward(), true};
+  return keptForward_.forward;
 }
 
 float CarController::forwardSpeed(const glm::vec3& forward) const {
   const Rigidbody* rb = body_.get();
   return rb ? glm::dot(rb->velocity(), forward) : 0.0f;
+}
+
+CarController::Motion CarController::motion(const glm::vec3& forward) const {
+  Motion m;
+  if (const Rigidbody* rb = body_.get()) {
+    const glm::vec3 v = rb->velocity();
+    m.forwardSpeed = glm::dot(v, forward);
+    m.speedKmh = glm::length(v) * 3.6f;
+  }
+  m.steerLimitDegrees = steerLimit(m.speedKmh);
+  return m;
 }
 
 void CarController::toggleEngine() {
@@ -152,19 +173,17 @@ int CarController::gear() const {
   return direction_ == Direction::Reverse ? -1 : gearIndex_ + 1;
 }
 
+void CarController::warnNotFinite() const {
+  log::error("CarController on " + gameObject().name() + ": a driving input is not finite; it reads as 0");
+}
+
 void CarController::setInputs(const CarInputs& in) {
-  if (!std::isfinite(in.steer) || !std::isfinite(in.gas) || !std::isfinite(in.brake))
-    log::error("CarController on " + gameObject().name() + ": a driving input is not finite; it reads as 0");
+  if (!std::isfinite(in.steer) || !std::isfinite(in.gas) || !std::isfinite(in.brake)) [[unlikely]]
+    warnNotFinite();
   inputs_.steer = clean(in.steer, -1.0f, 1.0f);
   inputs_.gas = clean(in.gas, 0.0f, 1.0f);
   inputs_.brake = clean(in.brake, 0.0f, 1.0f);
   inputs_.handbrake = in.handbrake;
-}
-
-float CarController::steerLimit(float kmh) const {
-  const float t =
-      std::clamp((kmh - def_.fullLockUpToKmh) / (def_.highSpeedKmh - def_.fullLockUpToKmh), 0.0f, 1.0f);
-  return def_.maxSteerAngle + (def_.highSpeedSteerAngle - def_.maxSteerAngle) * t;
 }
 
 std::array<glm::vec3, 4> CarController::wheelPositions() const {
@@ -219,17 +238,28 @@ float CarController::engineTorqueAt(float rpm) const {
 }
 
 void CarController::fixedUpdate() {
-  if (!bind()) return;
+  // A car bound to a live body drives at once: bind()'s look at the car's components is for the steps
+  // it is not.
+  if ((!rig_ || !body_) && !bind()) return;
   drive(time().fixedDeltaTime);
+}
+
+float CarController::counterSteer(const Rigidbody& body, const glm::vec3& v, float limit) const {
+  const Transform& t = transform();
+  const glm::vec3 rearAxle = t.transformPoint({0.0f, 0.0f, -def_.wheelbase * 0.5f});
+  const glm::vec3 rearVelocity = v + glm::cross(body.angularVelocity(), rearAxle - body.worldCenterOfMass());
+  const glm::vec3 local = t.inverseTransformDirection(rearVelocity);
+  const float slip = std::atan2(local.x, local.z);
+  if (!(std::abs(slip) > kCounterSteerDeadZone)) return 0.0f;  // a NaN slip too
+  return def_.counterSteerGain * (slip - std::copysign(kCounterSteerDeadZone, slip)) / glm::radians(limit);
 }
 
 void CarController::drive(float dt) {
   Rigidbody* rb = body_.get();
   if (!rb || !rig_) return;
   btRaycastVehicle& vehicle = *rig_->vehicle;
-  const Transform& t = transform();
   const glm::vec3 v = rb->velocity();
-  const float forward = glm::dot(v, t.forward());
+  const float forward = glm::dot(v, forwardAxis());
   const float kmh = glm::length(v) * 3.6f;
 
   // Pedals: which way the car is meant to go.
@@ -252,16 +282,7 @@ void CarController::drive(float dt) {
   // Steering: a rate-limited command plus counter-steering when the rear slides.
   steerCommand_ += std::clamp(inputs_.steer - steerCommand_, -def_.steerRate * dt, def_.steerRate * dt);
   const float limit = steerLimit(kmh);
-  float counter = 0.0f;
-  if (forward > kCounterSteerFromMs) {
-    const glm::vec3 rearAxle = t.transformPoint({0.0f, 0.0f, -def_.wheelbase * 0.5f});
-    const glm::vec3 rearVelocity = v + glm::cross(rb->angularVelocity(), rearAxle - rb->worldCenterOfMass());
-    const glm::vec3 local = t.inverseTransformDirection(rearVelocity);
-    const float slip = std::atan2(local.x, local.z);
-    if (std::abs(slip) > kCounterSteerDeadZone)
-      counter =
-          def_.counterSteerGain * (slip - std::copysign(kCounterSteerDeadZone, slip)) / glm::radians(limit);
-  }
+  const float counter = forward > kCounterSteerFromMs ? counterSteer(*rb, v, limit) : 0.0f;
   appliedSteering_ = std::clamp(steerCommand_ + counter, -1.0f, 1.0f);
   const float angle = glm::radians(appliedSteering_ * limit);
 

@@ -19,7 +19,9 @@
 // The engine is stopped until the first toggleEngine(); a stopped engine gives no drive torque (brakes
 // still work). Units: metres, kilograms, seconds, newtons, degrees for angles, km/h for speeds.
 // Main thread only.
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -108,9 +110,23 @@ class CarController : public Behaviour {
   float speedKmh() const;
   // Forward speed along the car's z axis, m/s (negative when rolling backward).
   float forwardSpeed() const;
+  // transform().forward(), the car's z axis in the world, bit for bit. Kept from the last call while the
+  // car's object stands at the root of the scene with unchanged local values (its transform's
+  // localVersion()), so that the readers of one step (an automatic driver, then the controller's own
+  // step) turn the axis out of the rotation once. Main thread.
+  glm::vec3 forwardAxis() const;
   // The same along `forward`, the car's transform().forward() handed in by a caller that has it (the
   // same number then, for one rotation of the axis fewer).
   float forwardSpeed(const glm::vec3& forward) const;
+  // What a driver reads of the car each step, from one look at its body: forwardSpeed(forward),
+  // speedKmh() and steerLimit(speedKmh()), bit for bit the numbers of the three calls. `forward`: the
+  // car's transform().forward(), as for forwardSpeed(forward).
+  struct Motion {
+    float forwardSpeed = 0.0f;       // m/s
+    float speedKmh = 0.0f;           // never negative
+    float steerLimitDegrees = 0.0f;  // steerLimit(speedKmh)
+  };
+  Motion motion(const glm::vec3& forward) const;
   // The steering applied: the driver's input (after its rate limit) plus counter-steering, -1..1.
   float appliedSteering() const { return appliedSteering_; }
   bool engineRunning() const { return engineRunning_; }
@@ -131,7 +147,11 @@ class CarController : public Behaviour {
   // Largest front-wheel angle at parking speed, degrees.
   float maxSteerAngleLowSpeed() const { return def_.maxSteerAngle; }
   // Largest front-wheel angle allowed at this speed, degrees.
-  float steerLimit(float speedKmh) const;
+  float steerLimit(float speedKmh) const {
+    const float t = std::clamp((speedKmh - def_.fullLockUpToKmh) / (def_.highSpeedKmh - def_.fullLockUpToKmh),
+                               0.0f, 1.0f);
+    return def_.maxSteerAngle + (def_.highSpeedSteerAngle - def_.maxSteerAngle) * t;
+  }
   // Wheel centres at rest in the car frame: front left, front right, rear left, rear right.
   std::array<glm::vec3, 4> wheelPositions() const;
   // The wheels' current world poses (steering and spin included); the rest poses before the car has a body.
@@ -159,6 +179,12 @@ class CarController : public Behaviour {
   bool bind();
   void unbind();
   void drive(float dt);
+  // The steering input (-1..1 before clamping) that counters a sliding rear, from the car's `velocity`
+  // (m/s, world) and the steering limit at its speed (degrees). Only a car faster than a parking car
+  // asks for it, so it is kept apart from drive()'s every-step code.
+  [[gnu::noinline]] float counterSteer(const Rigidbody& body, const glm::vec3& velocity, float limit) const;
+  // Logs a non-finite driving input; apart from setInputs(), which runs every step, as it comes rarely.
+  [[gnu::cold, gnu::noinline]] void warnNotFinite() const;
   float engineTorqueAt(float rpm) const;
   // A wheel's pose in the car's frame (steering and spin included), from the body's centre of mass and
   // the car's world scale; only with a body and its rig.
@@ -180,6 +206,14 @@ class CarController : public Behaviour {
     bool valid = false;
   };
   std::array<WheelTurn, 4> wheelTurns_{};
+
+  // forwardAxis() as last worked out, for a car at the root with this local version.
+  struct KeptAxis {
+    std::uint64_t version = 0;
+    glm::vec3 forward{0.0f, 0.0f, 1.0f};
+    bool valid = false;
+  };
+  mutable KeptAxis keptForward_;
 
   CarInputs inputs_;
   bool engineRunning_ = false;

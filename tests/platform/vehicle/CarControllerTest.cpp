@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -337,4 +338,38 @@ TEST(CarController, TheFrontWheelsFollowEveryChangeOfTheSteeringAndHoldWhileItHo
     EXPECT_NEAR(wheelYaw(0), left, 1e-3f) << "held steering, held wheels";
     EXPECT_NEAR(wheelYaw(1), right, 1e-3f);
   }
+}
+
+TEST(CarController, WhatADriverReadsIsWhatTheSeparateCallsGiveWhileTheCarTurnsAndIsMoved) {
+  Track t;
+  t.controller->toggleEngine();
+  auto same = [](float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  auto expectAsTheCalls = [&](const std::string& when) {
+    SCOPED_TRACE(when);
+    const glm::vec3 axis = t.controller->forwardAxis(), fresh = t.car->transform().forward();
+    EXPECT_TRUE(same(axis.x, fresh.x) && same(axis.y, fresh.y) && same(axis.z, fresh.z));
+    const CarController::Motion m = t.controller->motion(axis);
+    EXPECT_TRUE(same(m.forwardSpeed, t.controller->forwardSpeed(fresh)));
+    EXPECT_TRUE(same(m.speedKmh, t.controller->speedKmh()));
+    EXPECT_TRUE(same(m.steerLimitDegrees, t.controller->steerLimit(t.controller->speedKmh())));
+  };
+  // Turning under the physics, read every step.
+  for (int i = 0; i < 60; ++i) {
+    t.run(kStep, [&] { t.drive(1.0f, 0.6f, 0.0f); });
+    expectAsTheCalls("step " + std::to_string(i));
+  }
+  EXPECT_GT(t.controller->speedKmh(), 5.0f);
+  // Turned by hand between two reads, and read twice without a change.
+  t.car->transform().setEulerAngles({0.0f, 70.0f, 0.0f});
+  expectAsTheCalls("turned by hand");
+  expectAsTheCalls("read again");
+  // Under a parent that turns: the car's own values stay, its world axis changes.
+  GameObject& carrier = t.world.createObject("carrier");
+  t.car->transform().setParent(&carrier.transform(), false);
+  t.controller->forwardAxis();
+  carrier.transform().setEulerAngles({0.0f, -40.0f, 0.0f});
+  expectAsTheCalls("parent turned");
+  // Back at the root with the local values it had there: the axis is the local rotation's again.
+  t.car->transform().setParent(nullptr, false);
+  expectAsTheCalls("back at the root");
 }
