@@ -157,7 +157,8 @@ class Animator : public Behaviour {
     double time = 0.0;  // normalized, counting every pass
   };
   // A parameter's value with its type, copied from the controller so that the calls of every frame
-  // check the type without reading the controller's definitions.
+  // check the type without reading the controller's definitions. 36 bytes: the driver's four fit in
+  // three cache lines.
   struct ParameterValue {
     float value = 0.0f;
     float velocity = 0.0f;  // of the damping spring

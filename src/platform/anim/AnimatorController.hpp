@@ -34,7 +34,8 @@
 
 namespace platform {
 
-enum class ParameterType { Float, Bool, Trigger };
+// One byte: an animator keeps it with each parameter's value, which its scripts write every frame.
+enum class ParameterType : std::uint8_t { Float, Bool, Trigger };
 
 struct ParameterDef {
   std::string name;
