@@ -42,6 +42,16 @@ float AnimatorMovement::leanAngle(const glm::vec3& facing, const glm::vec3& desi
   return std::clamp(signedAngle, -30.0f, 30.0f);
 }
 
+glm::quat AnimatorMovement::walkFacing(const Character& c, platform::Transform& t,
+                                       const platform::Transform& p, const glm::vec3& facing,
+                                       const glm::vec3& desired) {
+  const float lean = leanAngle(facing, desired);
+  face(t, c.horizontalForward);
+  const float inputVertical = c.input ? c.input->vertical : 0.0f;
+  rotateAround(t, p.position(), p.forward(), (lean * 0.5f * inputVertical) / 5.204679f);
+  return t.rotation();
+}
+
 void AnimatorMovement::SetPositionRotation() {
   Character* c = character.get();
   platform::GameObject* body = physicsTransform.get();
@@ -70,11 +80,7 @@ void AnimatorMovement::SetPositionRotation() {
     glm::quat aimRotation;
     if (c->isMove) {
       const auto [a, b] = facings();
-      const float lean = leanAngle(a, b);
-      face(t, c->horizontalForward);
-      const float inputVertical = c->input ? c->input->vertical : 0.0f;
-      rotateAround(t, p.position(), p.forward(), (lean * 0.5f * inputVertical) / 5.204679f);
-      aimRotation = t.rotation();
+      aimRotation = walkFacing(*c, t, p, a, b);
       blend = dt * 3.0f / rotateSmoothness;
     } else {
       // The facing is the aim's rotation for the slerp: writing it to the aim first and reading it back
@@ -95,24 +101,30 @@ void AnimatorMovement::onAnimatorMove() {
   Character* c = character.get();
   platform::Animator* a = animator.get();
   if (!c || !a) return;
-  if (c->followPhysics) {
-    const float dt = time().deltaTime;
-    platform::Rigidbody* body = physicsRigidbody.get();
-    if (!body || !(dt > 0.0f)) return;  // a frame of no time has no velocity to give
-    const glm::vec3 v = a->deltaPosition() / dt;
-    body->setVelocity({v.x, body->velocity().y, v.z});
-  } else {
-    // A move of exactly nothing (a seated driver's clips have no root motion) leaves the model alone:
-    // the round trip through world space under the moving car would cost a parent inverse and wear
-    // the local pose's last bits.
-    if (!a->rootMoves()) return;
-    platform::Transform& self = transform();
-    // Read before the move: a world rotation does not depend on the local position, and reading it
-    // after would only work it out again.
-    const glm::quat rotation = self.rotation();
-    self.setPosition(self.position() + a->deltaPosition());
-    self.setRotation(rotation * a->deltaRotation());
-  }
+  // A move of exactly nothing (a seated driver's clips have no root motion) leaves the model alone:
+  // the round trip through world space under the moving car would cost a parent inverse and wear the
+  // local pose's last bits. That is the seated driver's every frame, so both moves are kept apart.
+  if (c->followPhysics)
+    moveBody(*a);
+  else if (a->rootMoves())
+    moveModel(*a);
+}
+
+void AnimatorMovement::moveBody(const platform::Animator& a) {
+  const float dt = time().deltaTime;
+  platform::Rigidbody* body = physicsRigidbody.get();
+  if (!body || !(dt > 0.0f)) return;  // a frame of no time has no velocity to give
+  const glm::vec3 v = a.deltaPosition() / dt;
+  body->setVelocity({v.x, body->velocity().y, v.z});
+}
+
+void AnimatorMovement::moveModel(const platform::Animator& a) {
+  platform::Transform& self = transform();
+  // Read before the move: a world rotation does not depend on the local position, and reading it
+  // after would only work it out again.
+  const glm::quat rotation = self.rotation();
+  self.setPosition(self.position() + a.deltaPosition());
+  self.setRotation(rotation * a.deltaRotation());
 }
 
 }  // namespace character

@@ -49,6 +49,15 @@ class AnimatorMovement : public platform::Behaviour, public platform::RootMotion
 
   // Steps 2 to 6: the lean toward `desired` for a body facing `facing`, degrees in [-30, 30].
   static float leanAngle(const glm::vec3& facing, const glm::vec3& desired);
+
+ private:
+  // The rarer halves of the per-frame calls, kept out of them so that the seated driver's frames fetch
+  // less code: step 8 for a walk (the aim turned and leaned, its rotation returned), and root motion
+  // given to the body (following physics) or to the model (otherwise, when it moves at all).
+  static glm::quat walkFacing(const Character& c, platform::Transform& t, const platform::Transform& p,
+                              const glm::vec3& facing, const glm::vec3& desired);
+  void moveBody(const platform::Animator& a);
+  void moveModel(const platform::Animator& a);
 };
 
 }  // namespace character

@@ -1,5 +1,7 @@
 #include "character/Character.hpp"
 
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
 #include "character/AnimatorMovement.hpp"
@@ -81,20 +83,30 @@ void Character::SetAnimatorVariables() {
                    a->parameterIndex("Steering"), a->parameterIndex("IsMove")};
   }
   const float dt = time().deltaTime;
-  // A name the controller lacks goes by name, which says so once.
-  auto setFloat = [&](int index, const char* name, float value) {
-    if (index >= 0)
-      a->setFloatAt(index, value, moveDampTime, dt);
+  // One loop over the three damped values keeps a single copy of the animator's inline spring check:
+  // this runs every frame right after the physics step, when little of our code is still cached.
+  const struct {
+    int index;
+    float value;
+  } drives[] = {{parameters_.vertical, vertical},
+                {parameters_.horizontal, horizontal},
+                {parameters_.steering, steering}};
+  for (std::size_t i = 0; i < std::size(drives); ++i) {
+    if (drives[i].index >= 0)
+      a->setFloatAt(drives[i].index, drives[i].value, moveDampTime, dt);
     else
-      a->setFloat(name, value, moveDampTime, dt);
-  };
-  setFloat(parameters_.vertical, "Vertical", vertical);
-  setFloat(parameters_.horizontal, "Horizontal", horizontal);
-  setFloat(parameters_.steering, "Steering", steering);
+      setDriveByName(*a, i, drives[i].value, dt);
+  }
   if (parameters_.isMove >= 0)
     a->setBoolAt(parameters_.isMove, isMove);
   else
     a->setBool("IsMove", isMove);
+}
+
+void Character::setDriveByName(platform::Animator& a, std::size_t drive, float value, float dt) const {
+  // A name the controller lacks goes by name, which says so once.
+  static constexpr const char* kNames[] = {"Vertical", "Horizontal", "Steering"};
+  a.setFloat(kNames[drive], value, moveDampTime, dt);
 }
 
 void Character::StartGoToInteraction(InteractiveObject* interactiveObject) {

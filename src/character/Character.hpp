@@ -21,6 +21,7 @@
 // References are scene references (weak); the scene must provide the animator, the model's
 // AnimatorMovement, the body's CharacterInteraction, InputManager and Rigidbody, and `targetTransform`.
 // A missing one writes one error line at creation and the steps that need it are skipped.
+#include <cstddef>
 #include <cstdint>
 
 #include <glm/vec3.hpp>
@@ -38,8 +39,15 @@ class InteractiveObject;
 
 class Character : public platform::Behaviour {
  public:
+  // What every frame reads (update, SetAnimatorVariables, the model's SetPositionRotation) comes first,
+  // together: these run right after the physics step, and a few cache lines beat one per field.
   platform::Ref<platform::Animator> animator;  // the model's animator (scene)
   platform::Ref<AnimatorMovement> animatorMovement;  // found on the animator's object at creation
+  platform::Ref<platform::GameObject> targetTransform;  // the aim object whose facing is steered (scene)
+  glm::vec3 horizontalForward{0.0f};  // desired walking direction, world; y is forced to 0 every frame
+  float moveDampTime = 0.1f;          // seconds, damping of the float parameters
+  float rotateSmoothnessAim = 0.1f;   // turn-rate divisor of the automatic walk and of standing
+  float steering = 0.0f;  // the driver's steering, written by the level controller; fed to "Steering"
 
  private:
   float vertical = 0.0f;    // forward drive, fed to "Vertical"
@@ -47,7 +55,19 @@ class Character : public platform::Behaviour {
 
  public:
   bool isMove = false;  // fed to "IsMove"
-  float moveDampTime = 0.1f;  // seconds, damping of the float parameters
+  bool canControl = true;
+  bool followPhysics = true;
+
+ private:
+  // Where SetAnimatorVariables' parameters sit in the animator's controller, looked up by name again
+  // whenever the animator or its controller changes (a new controller serial).
+  struct AnimatorParameters {
+    std::uint64_t controllerSerial = 0;
+    int vertical = -1, horizontal = -1, steering = -1, isMove = -1;
+  };
+  AnimatorParameters parameters_;
+
+ public:
   platform::Ref<InputManager> input;  // the body's key bindings, found at creation
   // The camera controller's object (scene); not read by any operation.
   platform::Ref<platform::GameObject> cameraController;
@@ -56,19 +76,13 @@ class Character : public platform::Behaviour {
   platform::Ref<platform::GameObject> cameraTarget;  // "Camera Target", created; not read
 
  public:
-  platform::Ref<platform::GameObject> moveTarget;  // "Move Target", created: where the automatic walk heads
-  bool canControl = true;
-  bool followPhysics = true;
+  platform::Ref<platform::GameObject> moveTarget;   // "Move Target", created: where the automatic walk heads
   platform::Ref<CharacterInteraction> interaction;  // the body's interaction, linked at creation
-  glm::vec3 horizontalForward{0.0f};  // desired walking direction, world; y is forced to 0 every frame
   // The camera's orbit-centre object (scene); not read by any operation.
   platform::Ref<platform::GameObject> cameraCenter;
   // The alternate car controller's object (scene); not read by any operation.
   platform::Ref<platform::GameObject> carController;
-  platform::Ref<platform::GameObject> targetTransform;  // the aim object whose facing is steered (scene)
-  float rotateSmoothnessAim = 0.1f;  // turn-rate divisor of the automatic walk and of standing
   platform::Ref<platform::GameObject> originalParent;  // the rig root
-  float steering = 0.0f;  // the driver's steering, written by the level controller; fed to "Steering"
 
   // Creation: links the model's movement script, the interaction and the key bindings, creates
   // "Camera Target" and "Move Target", remembers the rig root.
@@ -98,13 +112,9 @@ class Character : public platform::Behaviour {
   platform::GameObject* cameraTargetObject() const { return cameraTarget.get(); }
 
  private:
-  // Where SetAnimatorVariables' parameters sit in the animator's controller, looked up by name again
-  // whenever the animator or its controller changes (a new controller serial).
-  struct AnimatorParameters {
-    std::uint64_t controllerSerial = 0;
-    int vertical = -1, horizontal = -1, steering = -1, isMove = -1;
-  };
-  AnimatorParameters parameters_;
+  // SetAnimatorVariables' rare path, kept out of its loop: drive 0, 1 or 2 (Vertical, Horizontal,
+  // Steering) set by name.
+  void setDriveByName(platform::Animator& a, std::size_t drive, float value, float dt) const;
 };
 
 }  // namespace character

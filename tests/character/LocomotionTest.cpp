@@ -187,3 +187,23 @@ TEST_F(CharacterWorld, ANewControllerWithItsParametersElsewhereStillGetsTheDrive
   EXPECT_TRUE(animator().getBool("IsMove"));
   EXPECT_EQ(cap.countErrors(), 0) << "no parameter mix-ups";
 }
+
+TEST_F(CharacterWorld, ADriveValueTheControllerLacksIsReportedByItsOwnNameOnceAndTheOthersStillArrive) {
+  addGround();
+  addDriver({0.0f, 0.0f, 0.0f});
+  run(2);
+  auto partial = std::make_shared<platform::AnimatorController>("NoSideways");
+  partial->addFloat("Steering");
+  partial->addFloat("Vertical");
+  partial->addBool("IsMove");
+  partial->addState({.name = "Sit", .motion = {}});
+  animator().setController(partial);
+  character().moveDampTime = 0.0f;
+  character().steering = -0.5f;
+  platform::log::Capture cap;
+  run(3);
+  EXPECT_EQ(animator().getFloat("Steering"), -0.5f);
+  EXPECT_EQ(animator().getFloat("Vertical"), character().verticalDrive());
+  EXPECT_EQ(cap.count("Animator on DriverModel: no parameter \"Horizontal\""), 1);
+  EXPECT_EQ(cap.countErrors(), 1) << "only the missing one, and only once";
+}

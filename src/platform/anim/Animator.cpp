@@ -286,9 +286,14 @@ void Animator::motionWeights(const AnimatorController::State& state, std::vector
     }
     return push(c.back(), 1.0f);
   }
+  directionalWeights(c, glm::vec2(x, value(state.blendYParameter)), out);
+}
 
-  // Simple directional 2D blend.
-  const glm::vec2 input(x, value(state.blendYParameter));
+void Animator::directionalWeights(const std::vector<BlendChild>& c, glm::vec2 input,
+                                  std::vector<Weighted>& out) {
+  auto push = [&](const BlendChild& child, float w) {
+    if (w > 0.0f) out.push_back({child.clip.get(), w});
+  };
   int centre = -1;
   for (std::size_t i = 0; i < c.size(); ++i)
     if (glm::length(c[i].position) < 1e-5f) {
@@ -358,10 +363,13 @@ void Animator::step(Playback& playback, float dt, float stateWeight, FrameWork& 
     const double from = before * length;
     const double to = playback.time * length;
     // A clip without root motion adds exactly nothing to the frame's delta, and one without events
-    // fires none: most clips (a seated driver's all) have neither, so their calls are passed over.
-    if (w.clip->hasRootMotion())
-      work.root = sum(work.root, scaled(w.clip->rootDelta(from, to), w.weight * stateWeight));
-    if (w.clip->hasEvents()) w.clip->eventsBetween(from, to, work.events);
+    // fires none: most clips (a seated driver's all) have neither, so their calls are passed over, and
+    // in a state whose clips all lack both the clips are not even asked.
+    if (!state.still) {
+      if (w.clip->hasRootMotion())
+        work.root = sum(work.root, scaled(w.clip->rootDelta(from, to), w.weight * stateWeight));
+      if (w.clip->hasEvents()) w.clip->eventsBetween(from, to, work.events);
+    }
     work.layers.push_back({w.clip, to, w.weight * stateWeight});
   }
 }
@@ -478,14 +486,7 @@ void Animator::evaluate(float dt) {
   rootMoves_ = false;
   if (!controller_ || controller_->states().empty() || current_.state < 0) return;
   if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
-  if (!partsBound_) {
-    // Rest poses are taken before any clip poses a part, whichever clip names it first.
-    for (const auto& state : controller_->states()) {
-      if (state.def.motion.clip) binder_.prepare(gameObject(), *state.def.motion.clip);
-      for (const auto& child : state.def.motion.children) binder_.prepare(gameObject(), *child.clip);
-    }
-    partsBound_ = true;
-  }
+  if (!partsBound_) bindParts();
 
   work_.root = {};
   work_.events.clear();
@@ -502,18 +503,7 @@ void Animator::evaluate(float dt) {
   } else {
     const double before = current_.time;
     step(current_, dt, 1.0f, work_);
-    if (const auto* t = firingTransition(before, current_.time)) {
-      consumeTriggers(*t);
-      if (t->def.duration > 0.0f) {
-        next_ = Playback{t->target, 0.0};
-        fadeElapsed_ = 0.0f;
-        fadeDuration_ = t->def.duration;
-      } else {
-        current_ = {t->target, 0.0};
-        work_.layers.clear();
-        step(current_, 0.0f, 1.0f, work_);
-      }
-    }
+    if (const auto* t = firingTransition(before, current_.time)) take(*t);
   }
 
   if (culling_ == Culling::AlwaysAnimate) {
@@ -528,22 +518,10 @@ void Animator::evaluate(float dt) {
   // No turn and no travel (clips without root motion) are exactly the identity and zero: the
   // object's world rotation is not needed for them.
   // Neither leaves the deltas, the velocity (+0 / dt) and rootMoves_ as they were reset above.
-  const bool turns = !sameBits(work_.root.yaw, 0.0f);
-  const bool travels = !sameBits(work_.root.position, glm::vec3(0.0f));
-  if (turns) deltaRotation_ = yawRotation(work_.root.yaw);
-  if (travels) deltaPosition_ = self.rotation() * work_.root.position;
-  if (turns || travels) {
-    velocity_ = dt > 0.0f ? deltaPosition_ / dt : glm::vec3(0.0f);
-    rootMoves_ = deltaPosition_ != glm::vec3(0.0f) || deltaRotation_ != glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-  }
+  if (!sameBits(work_.root.yaw, 0.0f) || !sameBits(work_.root.position, glm::vec3(0.0f)))
+    rootDeltas(self, dt);
 
-  if (!work_.events.empty()) {
-    // An event may replace the controller, whose clips hold the events still to fire, or evaluate
-    // again and refill work_: both the clips and the list are kept for the calls.
-    const auto keep = controller_;
-    const auto events = work_.events;
-    fireEvents(events);
-  }
+  if (!work_.events.empty()) fireFrameEvents();
   if (isDestroyed() || !isActiveAndEnabled()) return;
 
   // A move of exactly nothing leaves the pose alone: the round trip through world space would only
@@ -554,12 +532,55 @@ void Animator::evaluate(float dt) {
   const bool taken = moves && rootMotionTaken();
   World::sendToScripts(
       gameObject(), "onAnimatorMove", [](Behaviour& b) { b.onAnimatorMove(); }, Behaviour::kAnimatorMove);
-  if (moves && !taken && applyRootMotion_ && !isDestroyed()) {
-    // Read before the move: a world rotation does not depend on the local position.
-    const glm::quat rotation = self.rotation();
-    self.setPosition(self.position() + deltaPosition_);
-    self.setRotation(rotation * deltaRotation_);
+  if (moves && !taken && applyRootMotion_ && !isDestroyed()) applyRoot(self);
+}
+
+// The rarer parts of evaluate, out of it: the seated driver's frames run none of them, and a shorter
+// evaluate is less code to fetch after the physics step.
+
+void Animator::bindParts() {
+  // Rest poses are taken before any clip poses a part, whichever clip names it first.
+  for (const auto& state : controller_->states()) {
+    if (state.def.motion.clip) binder_.prepare(gameObject(), *state.def.motion.clip);
+    for (const auto& child : state.def.motion.children) binder_.prepare(gameObject(), *child.clip);
   }
+  partsBound_ = true;
+}
+
+void Animator::take(const AnimatorController::Transition& t) {
+  consumeTriggers(t);
+  if (t.def.duration > 0.0f) {
+    next_ = Playback{t.target, 0.0};
+    fadeElapsed_ = 0.0f;
+    fadeDuration_ = t.def.duration;
+  } else {
+    current_ = {t.target, 0.0};
+    work_.layers.clear();
+    step(current_, 0.0f, 1.0f, work_);
+  }
+}
+
+void Animator::rootDeltas(const Transform& self, float dt) {
+  // A delta left at exactly no turn (or no travel) keeps the identity (or zero) it was reset to.
+  if (!sameBits(work_.root.yaw, 0.0f)) deltaRotation_ = yawRotation(work_.root.yaw);
+  if (!sameBits(work_.root.position, glm::vec3(0.0f))) deltaPosition_ = self.rotation() * work_.root.position;
+  velocity_ = dt > 0.0f ? deltaPosition_ / dt : glm::vec3(0.0f);
+  rootMoves_ = deltaPosition_ != glm::vec3(0.0f) || deltaRotation_ != glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
+
+void Animator::fireFrameEvents() {
+  // An event may replace the controller, whose clips hold the events still to fire, or evaluate again
+  // and refill work_: both the clips and the list are kept for the calls.
+  const auto keep = controller_;
+  const auto events = work_.events;
+  fireEvents(events);
+}
+
+void Animator::applyRoot(Transform& self) {
+  // Read before the move: a world rotation does not depend on the local position.
+  const glm::quat rotation = self.rotation();
+  self.setPosition(self.position() + deltaPosition_);
+  self.setRotation(rotation * deltaRotation_);
 }
 
 void Animator::describe(nlohmann::json& out) const {

@@ -157,7 +157,8 @@ class Animator : public Behaviour {
     double time = 0.0;  // normalized, counting every pass
   };
   // A parameter's value with its type, copied from the controller so that the calls of every frame
-  // check the type without reading the controller's definitions.
+  // check the type without reading the controller's definitions. 36 bytes: the driver's four fit in
+  // three cache lines.
   struct ParameterValue {
     float value = 0.0f;
     float velocity = 0.0f;  // of the damping spring
@@ -240,6 +241,10 @@ class Animator : public Behaviour {
   const AnimatorController::Transition* firingTransition(double before, double after);
   const ParameterValue* parameter(std::string_view name, ParameterType type, const char* use) const;
   void motionWeights(const AnimatorController::State& state, std::vector<Weighted>& out) const;
+  // motionWeights' simple directional 2D blend at `input` (out is empty), apart from the 1D blend that
+  // the seated driver runs every frame.
+  static void directionalWeights(const std::vector<BlendChild>& children, glm::vec2 input,
+                                 std::vector<Weighted>& out);
   bool stateLoops(int state) const;
   void step(Playback& playback, float dt, float stateWeight, FrameWork& work);
   const AnimatorController::Transition* transitionToTake(double before, double after) const;
@@ -248,10 +253,20 @@ class Animator : public Behaviour {
   // Whether an active, enabled script of the object is a RootMotionReceiver (step 5).
   bool rootMotionTaken();
   void fireEvents(const std::vector<const AnimationEvent*>& events);
+  // evaluate's rarer steps: binding every clip's parts (the first frame of a controller), taking a
+  // transition that fires, the root deltas of a frame with root motion, the frame's events, and the
+  // root motion applied to the object.
+  void bindParts();
+  void take(const AnimatorController::Transition& transition);
+  void rootDeltas(const Transform& self, float dt);
+  void fireFrameEvents();
+  void applyRoot(Transform& self);
   // Poses the parts from `layers` (step 2).
   void writeLayers(const std::vector<PlayedLayer>& layers);
   void warnOnce(const std::string& what) const;
 
+  // Laid out for the frame: what every evaluation (and the parameter calls) reads comes first and
+  // together, the pose binder and the scratch of rarer steps after it.
   std::shared_ptr<const AnimatorController> controller_;
   std::uint64_t controllerSerial_ = 0;
   std::vector<ParameterValue> parameters_;
@@ -265,26 +280,26 @@ class Animator : public Behaviour {
   std::uint64_t conditionsVersion_ = 0;
   int quietState_ = -1;
   std::uint64_t quietVersion_ = 0;
-  PoseBinder binder_;
   bool partsBound_ = false;  // every clip's parts were bound (on the first frame of a controller)
-  FrameWork work_;
+  bool posePending_ = false;
+  bool rootMoves_ = false;
+  bool applyRootMotion_ = true;
   Culling culling_ = Culling::AlwaysAnimate;
+  float speed_ = 1.0f;
+  glm::vec3 deltaPosition_{0.0f};
+  glm::quat deltaRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 velocity_{0.0f};
+  FrameWork work_;
   // The layers of the last evaluation whose pose is still to be written (PoseWhenDrawn); their clips
   // belong to controller_, which a new controller writes before it lets go of.
   std::vector<PlayedLayer> pendingLayers_;
-  bool posePending_ = false;
+  PoseBinder binder_;
   std::vector<PoseBinder::Layer> binderLayers_;  // writeLayers' scratch
   // The object's components at the last look for receivers (their owners), and the scripts among them
   // that are receivers: a list that rarely changes, so the scan's dynamic_casts are made only when it
   // does, and each frame asks only the receivers whether they are active.
   std::vector<std::weak_ptr<Component>> receiverScan_;
   std::vector<const Behaviour*> receivers_;
-  glm::vec3 deltaPosition_{0.0f};
-  glm::quat deltaRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  glm::vec3 velocity_{0.0f};
-  bool rootMoves_ = false;
-  bool applyRootMotion_ = true;
-  float speed_ = 1.0f;
   mutable std::set<std::string, std::less<>> warned_;
 };
 

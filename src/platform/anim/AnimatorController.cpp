@@ -110,6 +110,11 @@ int AnimatorController::addState(StateDef state) {
     added.blendXParameter = findParameter(m.blendX);
     if (!m.blendY.empty()) added.blendYParameter = findParameter(m.blendY);
   }
+  auto moves = [](const std::shared_ptr<const AnimationClip>& clip) {
+    return clip && (clip->hasRootMotion() || clip->hasEvents());
+  };
+  added.still = !moves(m.clip) && std::none_of(m.children.begin(), m.children.end(),
+                                               [&](const BlendChild& c) { return moves(c.clip); });
   added.def = std::move(state);
   states_.push_back(std::move(added));
   if (defaultState_ < 0) defaultState_ = static_cast<int>(states_.size()) - 1;

@@ -34,7 +34,8 @@
 
 namespace platform {
 
-enum class ParameterType { Float, Bool, Trigger };
+// One byte: an animator keeps it with each parameter's value, which its scripts write every frame.
+enum class ParameterType : std::uint8_t { Float, Bool, Trigger };
 
 struct ParameterDef {
   std::string name;
@@ -110,6 +111,9 @@ class AnimatorController {
     bool timeless = true;      // no transition of its own has an exit time
     int blendXParameter = -1;  // a blend's parameters; -1 when the motion is no blend (or no 2D one)
     int blendYParameter = -1;
+    // No clip of the motion moves the root or has events: playing it yields a pose and nothing else,
+    // so the animator passes over the clips' root and event checks (a seated driver's states).
+    bool still = true;
   };
 
   explicit AnimatorController(std::string name = "Controller");

@@ -101,18 +101,29 @@ void FollowCamera::lateUpdate() {
   const float wantedPitch = std::clamp(pitch_, lowestPitch_, 90.0f);
   currentPitch_ += (wantedPitch - currentPitch_) * kept_.pitchBlend.of(glm::vec2(pitchDamping_, dt), blend);
   currentPitch_ = std::clamp(currentPitch_, lowestPitch_, 90.0f);
-  const glm::quat rotation = kept_.rotation.of(glm::vec2(currentPitch_, currentYaw_),
-                                               [](glm::vec2 a) { return lookRotation(a.x, a.y); });
+  // The pitch settles while the yaw follows the car: each angle's sine and cosine are kept on their own,
+  // so a turning car costs one of the two pairs.
+  const glm::vec2 pitchTrig = kept_.pitchTrig.of(currentPitch_, halfAngleCosSin);
+  const glm::vec2 yawTrig = kept_.yawTrig.of(currentYaw_, halfAngleCosSin);
+  const glm::quat rotation = lookRotationFrom(pitchTrig, yawTrig);
   self.setPositionAndRotation(focus - rotation * glm::vec3(0.0f, 0.0f, distance_), rotation);
 }
 
-glm::quat FollowCamera::lookRotation(float pitchDegrees, float yawDegrees) {
+glm::vec2 FollowCamera::halfAngleCosSin(float degrees) {
+  const float half = glm::radians(degrees) * 0.5f;
+  return {std::cos(half), std::sin(half)};
+}
+
+glm::quat FollowCamera::lookRotationFrom(glm::vec2 pitchCosSin, glm::vec2 yawCosSin) {
   // Without roll the turn about z is the identity, and of the yaw-times-pitch product only one term of
   // each part is not a zero: the rest of the product drops.
-  const float yawHalf = glm::radians(yawDegrees) * 0.5f, pitchHalf = glm::radians(pitchDegrees) * 0.5f;
-  const float cy = std::cos(yawHalf), sy = std::sin(yawHalf);
-  const float cp = std::cos(pitchHalf), sp = std::sin(pitchHalf);
+  const float cy = yawCosSin.x, sy = yawCosSin.y;
+  const float cp = pitchCosSin.x, sp = pitchCosSin.y;
   return glm::normalize(glm::quat(cy * cp, cy * sp, sy * cp, -(sy * sp)));
+}
+
+glm::quat FollowCamera::lookRotation(float pitchDegrees, float yawDegrees) {
+  return lookRotationFrom(halfAngleCosSin(pitchDegrees), halfAngleCosSin(yawDegrees));
 }
 
 void FollowCamera::describe(nlohmann::json& out) const {

@@ -46,6 +46,10 @@ class FollowCamera : public Behaviour {
   // The camera's rotation at a pitch and yaw (degrees): quatFromEuler({pitch, yaw, 0}) to the bit (a
   // part that comes out zero may differ in its sign only), for two sines and cosines instead of three.
   static glm::quat lookRotation(float pitchDegrees, float yawDegrees);
+  // lookRotation in two halves: the cosine and sine of half an angle in degrees, and the rotation from
+  // the pitch's pair and the yaw's (lookRotation(p, y) is lookRotationFrom(of p, of y) to the bit).
+  static glm::vec2 halfAngleCosSin(float degrees);
+  static glm::quat lookRotationFrom(glm::vec2 pitchCosSin, glm::vec2 yawCosSin);
 
   // The pitch the camera has reached now, degrees.
   float currentPitch() const { return currentPitch_; }
@@ -93,7 +97,8 @@ class FollowCamera : public Behaviour {
     Kept<glm::quat, float> heading;     // the target's heading from its rotation
     Kept<glm::vec2, float> yawBlend;    // the share of the turn this frame from (damping, dt)
     Kept<glm::vec2, float> pitchBlend;
-    Kept<glm::vec2, glm::quat> rotation;  // the camera's rotation from (pitch, yaw)
+    Kept<float, glm::vec2> pitchTrig;  // halfAngleCosSin of the current pitch
+    Kept<float, glm::vec2> yawTrig;    // and of the current yaw
   } kept_;
 };
 

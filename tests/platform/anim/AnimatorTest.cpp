@@ -563,6 +563,58 @@ TEST_F(AnimWorld, BlendsMixRootMotionByTheirParameters) {
   EXPECT_NEAR(taker.lastVelocity.z, 0.7f, 1e-3f);
 }
 
+TEST_F(AnimWorld, OnlyAStateWhoseClipsAllLackRootMotionAndEventsIsPassedOverForThem) {
+  auto pose = clip("pose", 1.0f, true);
+  auto otherPose = clip("otherPose", 1.0f, true);
+  auto walk = clip("walk", 1.0f, true);
+  walk->rootVelocity = {0, 0, 1.0f};
+  auto turn = clip("turn", 1.0f, true);
+  turn->rootTurnRate = 90.0f;
+  auto keyed = clip("keyed", 1.0f, false);
+  keyed->rootKeys = {{0.0f, {0, 0, 0}, 0.0f}, {1.0f, {0, 0, 1}, 0.0f}};
+  auto ticking = clip("ticking", 1.0f, true);
+  ticking->events = {{0.5f, "Hit"}};
+  auto c = std::make_shared<AnimatorController>("c");
+  c->addFloat("X");
+  c->addFloat("Y");
+  const struct {
+    StateDef def;
+    bool still;
+  } cases[] = {
+      {{.name = "Pose", .motion = Motion::single(pose)}, true},
+      {{.name = "Poses", .motion = Motion::blend1D("X", {{pose, {0, 0}}, {otherPose, {1, 0}}})}, true},
+      {{.name = "Walk", .motion = Motion::single(walk)}, false},
+      {{.name = "Keyed", .motion = Motion::single(keyed)}, false},
+      // A moving clip anywhere among a blend's children counts, not only the first.
+      {{.name = "PoseThenTicking", .motion = Motion::blend1D("X", {{pose, {0, 0}}, {ticking, {1, 0}}})},
+       false},
+      {{.name = "PosesThenTurn",
+        .motion = Motion::blend2D("X", "Y", {{pose, {0, 0}}, {otherPose, {1, 0}}, {turn, {0, 1}}})},
+       false},
+  };
+  for (const auto& k : cases) {
+    const int i = c->addState(k.def);
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(c->states()[static_cast<std::size_t>(i)].still, k.still) << k.def.name;
+  }
+
+  // Playing the blend whose second child has the event, weighted toward it: the event fires, and the
+  // blend whose third child turns turns the object.
+  GameObject& model = world.createObject("model");
+  auto& sink = model.addComponent<EventSink>();
+  Animator& a = model.addComponent<Animator>(c);
+  a.play("PoseThenTicking");
+  a.setFloat("X", 1.0f);
+  run(40);
+  EXPECT_EQ(sink.hits, 1);
+  a.play("PosesThenTurn");
+  a.setFloat("X", 0.0f);
+  a.setFloat("Y", 1.0f);
+  const glm::quat before = model.transform().rotation();
+  run(10);
+  EXPECT_GT(degreesBetween(before, model.transform().rotation()), 1.0f);
+}
+
 TEST_F(AnimWorld, ClipPlayerSwingsTheHingeOpenAndShutThenStops) {
   auto doorIn = clip("DoorIn", 1.0f, false);
   doorIn->curves.push_back({"", {}, eulerKeys({{0.0f, {0, 0, 0}}, {0.4f, {0, -70, 0}}, {0.6f, {0, -70, 0}}, {1.0f, {0, 0, 0}}})});
