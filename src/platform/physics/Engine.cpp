@@ -693,8 +693,10 @@ bool Engine::syncPoses() {
       const PoseStamp::Change cc = c.stamp.compare(ct, &bt);
       if (cc == PoseStamp::Change::Hierarchy) {
         // Levels before the break may have taken new values: the frame is worked out again once the
-        // chain reads whole.
+        // chain reads whole. The collider is plugged in anew (its body too, which takes its new chain),
+        // even when it stays with the same body: moved between two children of it, say.
         c.poseDirty = true;
+        c.dirty = true;
         structure = topologyDirty_ = true;
         return Refresh::Rebuild;
       }

@@ -687,6 +687,42 @@ TEST(Physics, ReportsFollowAColliderToItsNewBody) {
   EXPECT_EQ(probeLog.count("triggerStay zone"), probeHeard + 3);
 }
 
+// A collider moved from one child of a body to another (a solid part and a trigger) moves with its new
+// parent, while the body it belongs to stays the same.
+TEST(Physics, AColliderMovedBetweenTheChildrenOfOneBodyFollowsItsNewParent) {
+  Scene s;
+  auto& world = s.world;
+  GameObject& holder = world.createObject("holder");
+  holder.addComponent<Rigidbody>(Rigidbody::Definition{.isKinematic = true});
+  holder.addComponent<BoxCollider>(BoxCollider::Definition{{1, 1, 1}, {0, 0, 10}});  // off the rays
+  GameObject& left = world.createObject("left", &holder.transform());
+  left.transform().setLocalPosition({-3, 0, 0});
+  GameObject& right = world.createObject("right", &holder.transform());
+  right.transform().setLocalPosition({3, 0, 0});
+  for (const bool trigger : {false, true}) {
+    SCOPED_TRACE(trigger ? "trigger" : "solid");
+    GameObject& part = world.createObject("part", &left.transform());
+    part.addComponent<BoxCollider>(BoxCollider::Definition{{1, 1, 1}, {}, trigger});
+    const auto partAt = [&](float x) {
+      auto hit = s.physics.raycast({x, 10, 0}, {0, -1, 0}, 20.0f, kAllLayers, TriggerQuery::Hit);
+      return hit && hit->collider->gameObject().name() == "part";
+    };
+    s.steps(2);
+    EXPECT_TRUE(partAt(-3));
+    part.transform().setParent(&right.transform(), false);
+    s.steps(2);
+    EXPECT_TRUE(partAt(3));
+    EXPECT_FALSE(partAt(-3));
+    // It goes on following its parent.
+    right.transform().setLocalPosition({5, 0, 0});
+    s.steps(2);
+    EXPECT_TRUE(partAt(5));
+    world.destroy(part);
+    right.transform().setLocalPosition({3, 0, 0});
+    s.steps(1);
+  }
+}
+
 TEST(Physics, LayoutsCarryCollidersAndBodies) {
   Scene s;
   auto& world = s.world;
