@@ -33,7 +33,9 @@ std::string Component::kindName() const {
 void Behaviour::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  if (!isDestroyed()) world().behaviourEnabledChanged(*this);
+  if (isDestroyed()) return;
+  world().scriptStateChanged(*this);
+  world().behaviourEnabledChanged(*this);
 }
 
 const OperationTable& Behaviour::operations() const {

@@ -2,6 +2,8 @@
 // Components live on a GameObject, which owns them. `Component` is the base of engine parts (colliders,
 // renderers, UI elements); `Behaviour` is the base of scripts, with an enabled flag and the moments the
 // frame loop calls (see World.hpp for their order).
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -70,7 +72,7 @@ class Component : public std::enable_shared_from_this<Component> {
 
 class Behaviour : public Component {
  public:
-  Behaviour() { script_ = true; }
+  Behaviour();
 
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled);
@@ -142,6 +144,51 @@ class Behaviour : public Component {
     return m;
   }
 
+  // How the frame loop calls each per-frame moment (kFixedUpdate to kBeforeDraw, in that order) of a
+  // script of one class. For a script added as a T with GameObject::addComponent<T>, whose class is
+  // then known to be T, momentCallsOf<T>() calls T's own versions directly: the frame loop reaches a
+  // script's code without reading its virtual table (a moment T keeps out of reach, protected or
+  // private, goes through the virtual call). Any other script takes the virtual calls.
+  static constexpr std::size_t kFrameMomentCount = 5;
+  using MomentCall = void (*)(Behaviour&);
+  using MomentCalls = std::array<MomentCall, kFrameMomentCount>;
+  // Behaviour itself stands for "a class not known": its table is the virtual calls.
+  template <class T>
+  static constexpr bool kDirect = !std::is_same_v<T, Behaviour>;
+  template <class T>
+  static constexpr MomentCalls momentCallsOf() {
+    return {[](Behaviour& b) {
+              if constexpr (kDirect<T> && requires { &T::fixedUpdate; })
+                static_cast<T&>(b).T::fixedUpdate();
+              else
+                b.fixedUpdate();
+            },
+            [](Behaviour& b) {
+              if constexpr (kDirect<T> && requires { &T::update; })
+                static_cast<T&>(b).T::update();
+              else
+                b.update();
+            },
+            [](Behaviour& b) {
+              if constexpr (kDirect<T> && requires { &T::lateUpdate; })
+                static_cast<T&>(b).T::lateUpdate();
+              else
+                b.lateUpdate();
+            },
+            [](Behaviour& b) {
+              if constexpr (kDirect<T> && requires { &T::onGUI; })
+                static_cast<T&>(b).T::onGUI();
+              else
+                b.onGUI();
+            },
+            [](Behaviour& b) {
+              if constexpr (kDirect<T> && requires { &T::beforeDraw; })
+                static_cast<T&>(b).T::beforeDraw();
+              else
+                b.beforeDraw();
+            }};
+  }
+
   // Moments, called by the frame loop. See World.hpp for the order.
   virtual void awake() {}
   virtual void onEnable() {}
@@ -166,11 +213,21 @@ class Behaviour : public Component {
   friend class World;
   friend class GameObject;
   unsigned moments_ = kEveryMoment;
+  const MomentCalls* momentCalls_;  // set by the constructor (the virtual calls) or addComponent
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;  // onEnable ran and onDisable has not yet
+  std::uint32_t slot_ = 0;      // the world's note of whether it runs (World::runs_); 0 until attached
 };
+
+// One table per class, for Behaviour::momentCalls_.
+template <class T>
+inline constexpr Behaviour::MomentCalls kMomentCallsOf = Behaviour::momentCallsOf<T>();
+
+inline Behaviour::Behaviour() : momentCalls_(&kMomentCallsOf<Behaviour>) {
+  script_ = true;
+}
 
 // A weak handle to a component that its object holds (any component class, seen as itself).
 template <class T>

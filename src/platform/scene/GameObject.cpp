@@ -27,7 +27,10 @@ void GameObject::applyActiveChange() {
   const bool now = computeActiveInHierarchy();
   if (now != activeInHierarchyCache_) {
     activeInHierarchyCache_ = now;
-    for (const auto& c : components_) c->objectActive_ = now;
+    for (const auto& c : components_) {
+      c->objectActive_ = now;
+      if (const Behaviour* script = c->asBehaviour()) world_->scriptStateChanged(*script);
+    }
     for (const auto& c : components_) c->onActiveInHierarchyChanged(now);
     if (now)
       world_->objectActivated(*this);

@@ -48,7 +48,10 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   T& addComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::make_shared<T>(std::forward<Args>(args)...);
-    if constexpr (std::is_base_of_v<Behaviour, T>) component->Behaviour::moments_ = Behaviour::momentsOf<T>();
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+      component->Behaviour::moments_ = Behaviour::momentsOf<T>();
+      component->Behaviour::momentCalls_ = &kMomentCallsOf<T>;
+    }
     T& ref = *component;
     attach(std::move(component));
     return ref;

@@ -71,7 +71,10 @@ GameObject& World::createObject(std::string name, Transform* parent) {
 void World::markDestroyed(GameObject& object) {
   if (object.destroyed_) return;
   object.destroyed_ = true;
-  for (const auto& c : object.components_) c->objectDestroyed_ = true;
+  for (const auto& c : object.components_) {
+    c->objectDestroyed_ = true;
+    if (const Behaviour* script = c->asBehaviour()) scriptStateChanged(*script);
+  }
   anyDestroyed_ = true;
   for (Transform* c : object.transform().children()) markDestroyed(c->gameObject());
 }
@@ -81,6 +84,7 @@ void World::destroy(GameObject& object) { markDestroyed(object); }
 void World::destroy(Component& component) {
   if (component.isDestroyed()) return;
   component.destroyed_ = true;
+  if (const Behaviour* script = component.asBehaviour()) scriptStateChanged(*script);
   anyDestroyed_ = true;
 }
 
@@ -110,8 +114,17 @@ void World::componentAttached(Component& component) {
   component.onAttached();
   auto* script = component.asBehaviour();
   if (!script) return;
+  if (freeSlots_.empty()) {
+    script->slot_ = static_cast<std::uint32_t>(runs_.size());
+    runs_.push_back(0);
+  } else {
+    script->slot_ = freeSlots_.back();
+    freeSlots_.pop_back();
+  }
+  scriptStateChanged(*script);
   for (std::size_t m = 0; m < kMomentCount; ++m)
-    if (script->overrides(static_cast<Behaviour::Moment>(1u << m))) momentScripts_[m].push_back(script);
+    if (script->overrides(static_cast<Behaviour::Moment>(1u << m)))
+      momentScripts_[m].push_back({script, (*script->momentCalls_)[m], script->slot_});
   unstarted_.push_back(script);
   if (batchDepth_ > 0) {
     pendingAwake_.push_back(component.shared_from_this());
@@ -193,7 +206,15 @@ void World::releaseDestroyed() {
       if (script->awoken_) guarded(*script, "onDestroy", [&] { script->onDestroy(); });
       stopRoutines(*script);
       cancelCalls(*script, {});
-      for (auto& list : momentScripts_) std::ranges::replace(list, script, static_cast<Behaviour*>(nullptr));
+      for (auto& list : momentScripts_)
+        for (MomentEntry& e : list)
+          if (e.script == script) e = {nullptr, nullptr, 0};
+      // No entry names its slot any more: a script made by a later callback may take it.
+      if (script->slot_ != 0) {
+        runs_[script->slot_] = 0;
+        freeSlots_.push_back(script->slot_);
+        script->slot_ = 0;
+      }
       std::ranges::replace(unstarted_, script, static_cast<Behaviour*>(nullptr));
     }
     c.onDetached();
@@ -214,7 +235,8 @@ void World::releaseDestroyed() {
     }
   }
   std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
-  for (auto& list : momentScripts_) std::erase(list, nullptr);
+  for (auto& list : momentScripts_)
+    std::erase_if(list, [](const MomentEntry& e) { return e.script == nullptr; });
   std::erase(unstarted_, nullptr);
   std::erase_if(calls_, [](const auto& c) { return c->cancelled; });
 }
@@ -334,17 +356,17 @@ void World::frame(float unscaledSeconds) {
   runFixedSteps();
   // 4. start, update
   runStarts();
-  runMoment(Behaviour::kUpdate, "update", [](Behaviour& b) { b.update(); });
+  runMoment(Behaviour::kUpdate, "update");
   // 5. routines, timed calls
   resumeRoutines();
   runTimedCalls();
   // 6. animation
   runHook(WorldSystem::kAnimate, [&](WorldSystem& s) { s.animate(*this, time_.deltaTime); });
   // 7. lateUpdate
-  runMoment(Behaviour::kLateUpdate, "lateUpdate", [](Behaviour& b) { b.lateUpdate(); });
+  runMoment(Behaviour::kLateUpdate, "lateUpdate");
   // 8. render, immediate-mode GUI, present
   runHook(WorldSystem::kRender, [&](WorldSystem& s) { s.render(*this); });
-  runMoment(Behaviour::kOnGUI, "onGUI", [](Behaviour& b) { b.onGUI(); });
+  runMoment(Behaviour::kOnGUI, "onGUI");
   runHook(WorldSystem::kPresent, [&](WorldSystem& s) { s.present(*this); });
 
   releaseDestroyed();
@@ -352,7 +374,7 @@ void World::frame(float unscaledSeconds) {
 
 void World::prepareDraw() {
   runHook(WorldSystem::kPrepareDraw, [&](WorldSystem& s) { s.prepareDraw(*this); });
-  runMoment(Behaviour::kBeforeDraw, "beforeDraw", [](Behaviour& b) { b.beforeDraw(); });
+  runMoment(Behaviour::kBeforeDraw, "beforeDraw");
 }
 
 void World::runFixedSteps() {
@@ -360,7 +382,7 @@ void World::runFixedSteps() {
   time_.fixedAccumulator += time_.deltaTime;
   int steps = 0;
   while (time_.fixedAccumulator >= step && steps < time_.maxFixedStepsPerFrame) {
-    runMoment(Behaviour::kFixedUpdate, "fixedUpdate", [](Behaviour& b) { b.fixedUpdate(); });
+    runMoment(Behaviour::kFixedUpdate, "fixedUpdate");
     runHook(WorldSystem::kFixedStep, [&](WorldSystem& s) { s.fixedStep(*this, step); });
     time_.fixedAccumulator -= step;
     ++steps;
@@ -379,6 +401,7 @@ void World::runStarts() {
     Behaviour* b = unstarted_[i];
     if (!b || b->started_ || !b->awoken_ || b->isDestroyed() || !b->isActiveAndEnabled()) continue;
     b->started_ = true;
+    scriptStateChanged(*b);
     anyStarted = true;
     guarded(*b, "start", [b] { b->start(); });
   }
@@ -386,12 +409,11 @@ void World::runStarts() {
 }
 
 // Scripts added during the pass are not started yet, so they wait for the next frame either way.
-template <typename Call>
-void World::runMoment(unsigned moment, const char* name, Call call) {
-  const std::vector<Behaviour*>& list = momentScripts_[static_cast<std::size_t>(std::countr_zero(moment))];
+void World::runMoment(unsigned moment, const char* name) {
+  const std::vector<MomentEntry>& list = momentScripts_[static_cast<std::size_t>(std::countr_zero(moment))];
   for (std::size_t i = 0; i < list.size(); ++i) {
-    Behaviour* b = list[i];
-    if (b && b->started_ && !b->isDestroyed() && b->isActiveAndEnabled()) guarded(*b, name, [&] { call(*b); });
+    const MomentEntry e = list[i];
+    if (runs_[e.slot]) guarded(*e.script, name, [&] { e.call(*e.script); });
   }
 }
 

@@ -202,6 +202,11 @@ class World {
   void objectActivated(GameObject& object);
   void objectDeactivated(GameObject& object);
   void behaviourEnabledChanged(Behaviour& behaviour);
+  // A script's started, enabled, active or destroyed state may have changed: the frame loop's copy of
+  // whether it runs is brought up to date. Cheap (a few flags of the script, one byte of the world).
+  void scriptStateChanged(const Behaviour& script) {
+    if (script.slot_ != 0) runs_[script.slot_] = runsNow(script);
+  }
 
   // Runs a script moment; an exception is caught and logged with the script's class name, so no
   // exception crosses the frame loop.
@@ -252,16 +257,29 @@ class World {
   void markDestroyed(GameObject& object);
 
   std::vector<std::shared_ptr<GameObject>> objects_;
-  // The scripts that take part in each per-frame moment (those whose class overrides it), and the scripts
-  // not started yet, each in creation order; entries of destroyed scripts are null until released.
-  static constexpr std::size_t kMomentCount = 5;  // the per-frame moments, kFixedUpdate to kBeforeDraw
-  std::array<std::vector<Behaviour*>, kMomentCount> momentScripts_;
+  // The scripts that take part in each per-frame moment (those whose class overrides it), each in
+  // creation order, with the slot of their entry in runs_; entries of destroyed scripts are null, with
+  // slot 0, until released.
+  struct MomentEntry {
+    Behaviour* script;
+    Behaviour::MomentCall call;  // the script's, from its class's table
+    std::uint32_t slot;
+  };
+  static constexpr std::size_t kMomentCount = Behaviour::kFrameMomentCount;
+  std::array<std::vector<MomentEntry>, kMomentCount> momentScripts_;
+  // Whether the script in each slot is started, not destroyed, active and enabled: what the frame loop
+  // asks before every call, kept together here (one byte a script) so that a pass over a moment reads
+  // its list and these bytes, not a line of every script it passes. Slot 0 never runs; a released
+  // script's slot is handed out again (freeSlots_). Kept by scriptStateChanged, which every change of
+  // those flags calls.
+  static bool runsNow(const Behaviour& b) { return b.started_ && !b.isDestroyed() && b.isActiveAndEnabled(); }
+  std::vector<std::uint8_t> runs_{0};
+  std::vector<std::uint32_t> freeSlots_;
   std::vector<Behaviour*> unstarted_;
   // A script got onEnable since the last walk over unstarted_: only such a script can start (it is then
   // awake, active and enabled), so without one the walk is skipped.
   bool startsDue_ = false;
-  template <typename Call>
-  void runMoment(unsigned moment, const char* name, Call call);
+  void runMoment(unsigned moment, const char* name);
   std::vector<std::shared_ptr<Component>> pendingAwake_;
   int batchDepth_ = 0;
   bool anyDestroyed_ = false;

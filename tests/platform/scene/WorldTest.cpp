@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -663,4 +664,102 @@ TEST(World, ScriptsEnabledOrActivatedLaterStartBeforeTheirFirstUpdate) {
     ASSERT_NE(first + 1, journal.end());
     EXPECT_EQ(*(first + 1), "late.update") << "by activation: " << byActivation;
   }
+}
+
+namespace {
+// Counts its updates, also in `tally` when set (which outlives it); `before`, when set, runs first in
+// each of its updates (to change another script in the middle of the pass).
+class Changer : public Behaviour {
+ public:
+  std::function<void()> before;
+  int updates = 0;
+  int* tally = nullptr;
+  void update() override {
+    ++updates;
+    if (tally) ++*tally;
+    if (before) before();
+  }
+};
+}  // namespace
+
+// The frame loop keeps its own note of which scripts run; it must follow every change of a script's
+// state at once, also one made by a script earlier in the same pass, and back again.
+TEST(World, AScriptStopsAndResumesRunningInThePassItsStateChangesIn) {
+  struct Scene {
+    Changer& script;
+    GameObject& parent;
+    GameObject& inactive;
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Scene&)> stop, resume;
+  };
+  const Case cases[] = {
+      {"disabled", [](Scene& s) { s.script.setEnabled(false); }, [](Scene& s) { s.script.setEnabled(true); }},
+      {"object deactivated", [](Scene& s) { s.script.gameObject().setActive(false); },
+       [](Scene& s) { s.script.gameObject().setActive(true); }},
+      {"parent deactivated", [](Scene& s) { s.parent.setActive(false); },
+       [](Scene& s) { s.parent.setActive(true); }},
+      {"moved under an inactive object",
+       [](Scene& s) { s.script.transform().setParent(&s.inactive.transform()); },
+       [](Scene& s) { s.script.transform().setParent(&s.parent.transform()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World world;
+    auto& first = world.createObject("first").addComponent<Changer>();
+    GameObject& parent = world.createObject("parent");
+    GameObject& inactive = world.createObject("inactive");
+    inactive.setActive(false);
+    auto& second = world.createObject("second", &parent.transform()).addComponent<Changer>();
+    Scene scene{second, parent, inactive};
+    run(world, 1);
+    ASSERT_EQ(second.updates, 1);
+    first.before = [&] { c.stop(scene); };
+    run(world, 2);
+    EXPECT_EQ(second.updates, 1) << "stopped by the script before it in the pass";
+    first.before = [&] { c.resume(scene); };
+    run(world, 2);
+    EXPECT_EQ(second.updates, 3) << "running again in the pass that resumed it";
+    EXPECT_EQ(first.updates, 5);
+  }
+}
+
+// A script destroyed (itself or with its object) earlier in a pass is not called; once released, the
+// scripts added after it run or wait by their own state, not by whatever the released one's was.
+TEST(World, DestroyedScriptsStopAtOnceAndLaterScriptsRunByTheirOwnState) {
+  World world;
+  auto& first = world.createObject("first").addComponent<Changer>();
+  auto& own = world.createObject("own").addComponent<Changer>();
+  GameObject& doomed = world.createObject("doomed");
+  auto& withObject = doomed.addComponent<Changer>();
+  int ownUpdates = 0, withObjectUpdates = 0;
+  own.tally = &ownUpdates;
+  withObject.tally = &withObjectUpdates;
+  run(world, 1);
+  first.before = [&] {
+    world.destroy(own);
+    world.destroy(doomed);
+  };
+  run(world, 1);  // released at its end
+  EXPECT_EQ(ownUpdates, 1);
+  EXPECT_EQ(withObjectUpdates, 1);
+  first.before = nullptr;
+
+  GameObject& off = world.createObject("off");
+  off.setActive(false);
+  auto& waiting = off.addComponent<Changer>();
+  auto& disabled = world.createObject("disabled").addComponent<Changer>();
+  disabled.setEnabled(false);
+  auto& fresh = world.createObject("fresh").addComponent<Changer>();
+  run(world, 3);
+  EXPECT_EQ(waiting.updates, 0) << "on an inactive object";
+  EXPECT_EQ(disabled.updates, 0) << "disabled";
+  EXPECT_EQ(fresh.updates, 3);
+  off.setActive(true);
+  disabled.setEnabled(true);
+  run(world, 1);
+  EXPECT_EQ(waiting.updates, 1);
+  EXPECT_EQ(disabled.updates, 1);
+  EXPECT_EQ(first.updates, 6);
 }
