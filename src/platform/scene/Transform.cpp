@@ -64,11 +64,21 @@ glm::mat4 composeTRS(const glm::vec3& p, const glm::quat& r, const glm::vec3& s)
 
 // parent * local for two matrices whose last row is (0, 0, 0, 1), as every matrix built here is: the
 // terms glm's 4x4 product would add for that row are zeros, the rest are added in glm's order.
-glm::mat4 composeAffine(const glm::mat4& a, const glm::mat4& b) {
+// The local matrix is taken as its kept rotation-and-scale basis and its position: the product reads
+// them where they are kept instead of a 4x4 copy assembled from them, and is written in place.
+void composeAffine(glm::mat4& out, const glm::mat4& a, const glm::mat3& basis, const glm::vec3& p) {
   const glm::vec3 a0(a[0]), a1(a[1]), a2(a[2]), a3(a[3]);
-  auto column = [&](const glm::vec4& c) { return a0 * c.x + a1 * c.y + a2 * c.z; };
-  return {glm::vec4(column(b[0]), 0.0f), glm::vec4(column(b[1]), 0.0f), glm::vec4(column(b[2]), 0.0f),
-          glm::vec4(column(b[3]) + a3, 1.0f)};
+  auto column = [&](const glm::vec3& c) { return a0 * c.x + a1 * c.y + a2 * c.z; };
+  out[0] = glm::vec4(column(basis[0]), 0.0f);
+  out[1] = glm::vec4(column(basis[1]), 0.0f);
+  out[2] = glm::vec4(column(basis[2]), 0.0f);
+  out[3] = glm::vec4(column(p) + a3, 1.0f);
+}
+
+// glm::vec3(m * glm::vec4(p, 1)) for a matrix whose last row is (0, 0, 0, 1), added in glm's order
+// without the fourth lane (the translation times one is the translation).
+glm::vec3 applyAffine(const glm::mat4& m, const glm::vec3& p) {
+  return (glm::vec3(m[0]) * p.x + glm::vec3(m[1]) * p.y) + (glm::vec3(m[2]) * p.z + glm::vec3(m[3]));
 }
 
 // The inverse of a matrix whose last row is (0, 0, 0, 1): the inverse of its 3x3 part and that part
@@ -81,20 +91,28 @@ glm::mat4 inverseAffine(const glm::mat4& m) {
 
 }  // namespace
 
-glm::mat4 Transform::localMatrix() const {
+const glm::mat3& Transform::localBasis() const {
   if (!world_.localBasisValid) {
     const glm::mat4 m = composeTRS(localPosition_, localRotation_, localScale_);
     world_.localBasis = glm::mat3(m);
     world_.localBasisValid = true;
   }
-  const glm::mat3& b = world_.localBasis;
+  return world_.localBasis;
+}
+
+glm::mat4 Transform::localMatrix() const {
+  const glm::mat3& b = localBasis();
   return {glm::vec4(b[0], 0.0f), glm::vec4(b[1], 0.0f), glm::vec4(b[2], 0.0f),
           glm::vec4(localPosition_, 1.0f)};
 }
 
 const glm::mat4& Transform::worldMatrix() const {
   if (!world_.matrixValid) {
-    world_.toWorld = parent_ ? composeAffine(parent_->worldMatrix(), localMatrix()) : localMatrix();
+    if (parent_) {
+      composeAffine(world_.toWorld, parent_->worldMatrix(), localBasis(), localPosition_);
+    } else {
+      world_.toWorld = localMatrix();
+    }
     world_.matrixValid = true;
     world_.inverseValid = false;
   }
@@ -141,7 +159,7 @@ void Transform::keepMatrixRotationScale() const {
   // The same arithmetic as worldMatrix(), worldRotation() and worldScale(), on the parent's kept parts.
   const WorldPose& up = parent_->world_;
   if (!world_.matrixValid) {
-    world_.toWorld = composeAffine(up.toWorld, localMatrix());
+    composeAffine(world_.toWorld, up.toWorld, localBasis(), localPosition_);
     world_.matrixValid = true;
     world_.inverseValid = false;
   }
@@ -156,7 +174,7 @@ Transform::Pose Transform::worldPose() const {
     parent_->keepMatrixRotationScale();
     const WorldPose& up = parent_->world_;
     if (!world_.positionValid) {
-      world_.position = glm::vec3(up.toWorld * glm::vec4(localPosition_, 1.0f));
+      world_.position = applyAffine(up.toWorld, localPosition_);
       world_.positionValid = true;
     }
     keepRotationAndScaleOver(up);
@@ -205,10 +223,6 @@ glm::vec3 Transform::position() const {
   return world_.position;
 }
 
-glm::quat Transform::rotation() const { return parent_ ? worldRotation() : localRotation_; }
-
-glm::vec3 Transform::lossyScale() const { return parent_ ? worldScale() : localScale_; }
-
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
   return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
 }
@@ -224,6 +238,17 @@ void Transform::setPosition(const glm::vec3& worldPosition) {
 void Transform::setRotation(const glm::quat& worldRotation) {
   assign(localRotation_, parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * worldRotation)
                                  : glm::normalize(worldRotation));
+}
+
+void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
+  // Both local values depend on the parent alone, so neither write changes what the other reads.
+  const glm::vec3 position = parent_ ? parent_->inverseTransformPoint(p) : p;
+  const glm::quat rotation =
+      parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * r) : glm::normalize(r);
+  // The first write that changes a value forgets what is kept below; the second then finds nothing
+  // kept and stops at once.
+  assign(localPosition_, position);
+  assign(localRotation_, rotation);
 }
 
 void Transform::lookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {

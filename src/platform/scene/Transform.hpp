@@ -46,8 +46,8 @@ class Transform {
   void setLocalEulerAngles(const glm::vec3& e) { assign(localRotation_, quatFromEuler(e)); }
 
   glm::vec3 position() const;
-  glm::quat rotation() const;
-  glm::vec3 lossyScale() const;
+  glm::quat rotation() const { return parent_ ? worldRotation() : localRotation_; }
+  glm::vec3 lossyScale() const { return parent_ ? worldScale() : localScale_; }
   // position(), rotation() and lossyScale() together, bit for bit the values the three calls return,
   // from one walk up the parents instead of three (a reader that needs all three, as the physics layer
   // does for a body every time it moves, pays for about the dearest of them).
@@ -61,10 +61,9 @@ class Transform {
   void setRotation(const glm::quat& worldRotation);
   glm::vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
   void setEulerAngles(const glm::vec3& e) { setRotation(quatFromEuler(e)); }
-  void setPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
-    setPosition(p);
-    setRotation(r);
-  }
+  // The same local values as setPosition(p) then setRotation(r), in one call (the physics layer writes
+  // a moving body's pose this way after every step).
+  void setPositionAndRotation(const glm::vec3& p, const glm::quat& r);
 
   glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -142,6 +141,8 @@ class Transform {
   const glm::mat4& worldMatrix() const;
   const glm::quat& worldRotation() const;
   const glm::vec3& worldScale() const;
+  // The kept local basis, made first if it is not kept.
+  const glm::mat3& localBasis() const;
   // Makes the matrix, rotation and scale kept here (and so up the parents), in one walk.
   void keepMatrixRotationScale() const;
   // Keeps the rotation and scale that are not kept yet, from the parent's kept ones (`up`).

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/epsilon.hpp>
@@ -197,6 +199,68 @@ TEST(Transform, WorldPoseGivesTheBitsOfItsThreeParts) {
     expectSame(c.what);
     // Read again with nothing changed: the kept parts, not a second computation.
     expectSame(c.what);
+  }
+}
+
+// Writing position and rotation in one call gives the bits of the two writes one after the other, on
+// a root and under a turned, scaled parent, counts as they do, and a child whose world pose was read
+// before the write follows it.
+TEST(Transform, PositionAndRotationTogetherMatchTheTwoWrites) {
+  World world;
+  auto build = [&](const char* name, bool underParent) {
+    Transform* parent = nullptr;
+    if (underParent) {
+      parent = &world.createObject(name).transform();
+      parent->setLocalPosition({2, -1, 4});
+      parent->setLocalEulerAngles({10, 75, -20});
+      parent->setLocalScale({1.5f, 0.5f, 2});
+    }
+    Transform& t = world.createObject(name, parent).transform();
+    Transform& child = world.createObject(name, &t).transform();
+    child.setLocalPosition({0.3f, 1.1f, -0.6f});
+    child.setLocalEulerAngles({5, 30, 0});
+    return std::pair<Transform*, Transform*>{&t, &child};
+  };
+  const struct {
+    const char* what;
+    glm::vec3 position;
+    glm::vec3 euler;
+  } writes[] = {
+      {"moved and turned", {3, 0.5f, -7}, {0, 140, 12}},
+      {"moved only", {-1, 2, 2}, {0, 140, 12}},
+      {"turned only", {-1, 2, 2}, {33, -60, 4}},
+      {"the pose it has", {-1, 2, 2}, {33, -60, 4}},
+  };
+  for (bool underParent : {false, true}) {
+    auto [together, togetherChild] = build("together", underParent);
+    auto [apart, apartChild] = build("apart", underParent);
+    for (const auto& w : writes) {
+      SCOPED_TRACE(std::string(w.what) + (underParent ? " under a parent" : " at the root"));
+      // Kept before the write: the write must make both children work theirs out again.
+      togetherChild->worldPose();
+      apartChild->worldPose();
+      const std::uint64_t before = together->localVersion();
+      const std::uint64_t apartBefore = apart->localVersion();
+      const glm::quat rotation = quatFromEuler(w.euler);
+      together->setPositionAndRotation(w.position, rotation);
+      apart->setPosition(w.position);
+      apart->setRotation(rotation);
+      EXPECT_TRUE(sameBits(together->localPosition(), apart->localPosition()));
+      EXPECT_TRUE(sameBits(together->localRotation(), apart->localRotation()));
+      EXPECT_EQ(together->localVersion() - before, apart->localVersion() - apartBefore);
+      const Transform::Pose a = togetherChild->worldPose();
+      const Transform::Pose b = apartChild->worldPose();
+      EXPECT_TRUE(sameBits(a.position, b.position));
+      EXPECT_TRUE(sameBits(a.rotation, b.rotation));
+      // Worked out from the local values alone: a kept pose that missed the write would differ.
+      glm::mat4 m(1.0f);
+      for (const Transform* p = togetherChild; p; p = p->parent())
+        m = glm::scale(
+                glm::translate(glm::mat4(1.0f), p->localPosition()) * glm::mat4_cast(p->localRotation()),
+                p->localScale()) *
+            m;
+      expectNear(a.position, glm::vec3(m[3]));
+    }
   }
 }
 
