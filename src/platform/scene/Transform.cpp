@@ -12,7 +12,8 @@ namespace platform {
 namespace {
 
 float wrapDegrees(float degrees) {
-  float d = std::fmod(degrees, 360.0f);
+  // fmod gives back a value of magnitude below 360 as it is, which every angle from atan2 or asin is.
+  float d = std::abs(degrees) < 360.0f ? degrees : std::fmod(degrees, 360.0f);
   if (d < 0.0f) d += 360.0f;
   if (d >= 360.0f) d -= 360.0f;
   return d;
@@ -53,26 +54,33 @@ float headingOf(const glm::quat& rotation) {
 
 namespace {
 
-// The local matrix translate(p) * mat4_cast(r) * scale(s), written out: the rotation's columns scaled,
-// the translation last. The products glm would form add and multiply only exact zeros and ones, so the
-// entries are the same (short of the sign of a zero).
-glm::mat4 composeTRS(const glm::vec3& p, const glm::quat& r, const glm::vec3& s) {
+// The rotation-and-scale part of the local matrix translate(p) * mat4_cast(r) * scale(s), written out:
+// the rotation's columns scaled (the translation is the local position as it is). The products glm
+// would form add and multiply only exact zeros and ones, so the entries are the same (short of the
+// sign of a zero).
+glm::mat3 rotationScaleBasis(const glm::quat& r, const glm::vec3& s) {
   const glm::mat3 m = glm::mat3_cast(r);
-  return {glm::vec4(m[0] * s.x, 0.0f), glm::vec4(m[1] * s.y, 0.0f), glm::vec4(m[2] * s.z, 0.0f),
-          glm::vec4(p, 1.0f)};
+  return {m[0] * s.x, m[1] * s.y, m[2] * s.z};
 }
 
 // parent * local for two matrices whose last row is (0, 0, 0, 1), as every matrix built here is: the
 // terms glm's 4x4 product would add for that row are zeros, the rest are added in glm's order.
 // The local matrix is taken as its kept rotation-and-scale basis and its position: the product reads
 // them where they are kept instead of a 4x4 copy assembled from them, and is written in place.
+// Each column is worked out in four lanes at once (the fourth is dropped), into a local array: with
+// nothing it writes able to overlap what it reads, the compiler uses packed arithmetic, lane by lane
+// the same products and sums.
 void composeAffine(glm::mat4& out, const glm::mat4& a, const glm::mat3& basis, const glm::vec3& p) {
-  const glm::vec3 a0(a[0]), a1(a[1]), a2(a[2]), a3(a[3]);
-  auto column = [&](const glm::vec3& c) { return a0 * c.x + a1 * c.y + a2 * c.z; };
-  out[0] = glm::vec4(column(basis[0]), 0.0f);
-  out[1] = glm::vec4(column(basis[1]), 0.0f);
-  out[2] = glm::vec4(column(basis[2]), 0.0f);
-  out[3] = glm::vec4(column(p) + a3, 1.0f);
+  const float* m = &a[0][0];
+  const float b[4][3] = {{basis[0].x, basis[0].y, basis[0].z},
+                         {basis[1].x, basis[1].y, basis[1].z},
+                         {basis[2].x, basis[2].y, basis[2].z},
+                         {p.x, p.y, p.z}};
+  float r[4][4];
+  for (int c = 0; c < 4; ++c)
+    for (int k = 0; k < 4; ++k) r[c][k] = m[k] * b[c][0] + m[4 + k] * b[c][1] + m[8 + k] * b[c][2];
+  for (int k = 0; k < 4; ++k) r[3][k] += m[12 + k];
+  for (int c = 0; c < 4; ++c) out[c] = glm::vec4(r[c][0], r[c][1], r[c][2], c == 3 ? 1.0f : 0.0f);
 }
 
 // glm::vec3(m * glm::vec4(p, 1)) for a matrix whose last row is (0, 0, 0, 1), added in glm's order
@@ -93,8 +101,7 @@ glm::mat4 inverseAffine(const glm::mat4& m) {
 
 const glm::mat3& Transform::localBasis() const {
   if (!world_.localBasisValid) {
-    const glm::mat4 m = composeTRS(localPosition_, localRotation_, localScale_);
-    world_.localBasis = glm::mat3(m);
+    world_.localBasis = rotationScaleBasis(localRotation_, localScale_);
     world_.localBasisValid = true;
   }
   return world_.localBasis;
@@ -108,6 +115,7 @@ glm::mat4 Transform::localMatrix() const {
 
 const glm::mat4& Transform::worldMatrix() const {
   if (!world_.matrixValid) {
+    listWithParent();
     if (parent_) {
       composeAffine(world_.toWorld, parent_->worldMatrix(), localBasis(), localPosition_);
     } else {
@@ -119,16 +127,16 @@ const glm::mat4& Transform::worldMatrix() const {
   return world_.toWorld;
 }
 
-const glm::quat& Transform::worldRotation() const {
-  if (!world_.rotationValid) {
-    world_.rotation = parent_ ? glm::normalize(parent_->worldRotation() * localRotation_) : localRotation_;
-    world_.rotationValid = true;
-  }
+const glm::quat& Transform::keepRotation() const {
+  listWithParent();
+  world_.rotation = parent_ ? glm::normalize(parent_->worldRotation() * localRotation_) : localRotation_;
+  world_.rotationValid = true;
   return world_.rotation;
 }
 
 const glm::vec3& Transform::worldScale() const {
   if (!world_.scaleValid) {
+    listWithParent();
     world_.scale = parent_ ? parent_->worldScale() * localScale_ : localScale_;
     world_.scaleValid = true;
   }
@@ -137,6 +145,7 @@ const glm::vec3& Transform::worldScale() const {
 
 void Transform::keepRotationAndScaleOver(const WorldPose& up) const {
   // The same arithmetic as worldRotation() and worldScale(), on the parent's kept parts.
+  listWithParent();
   if (!world_.rotationValid) {
     world_.rotation = glm::normalize(up.rotation * localRotation_);
     world_.rotationValid = true;
@@ -150,15 +159,18 @@ void Transform::keepRotationAndScaleOver(const WorldPose& up) const {
 void Transform::keepMatrixRotationScale() const {
   if (world_.matrixValid && world_.rotationValid && world_.scaleValid) return;
   if (!parent_) {
+    // A root's world rotation and scale are its local ones.
     worldMatrix();
-    worldRotation();
-    worldScale();
+    world_.rotation = localRotation_;
+    world_.scale = localScale_;
+    world_.rotationValid = world_.scaleValid = true;
     return;
   }
   parent_->keepMatrixRotationScale();
   // The same arithmetic as worldMatrix(), worldRotation() and worldScale(), on the parent's kept parts.
   const WorldPose& up = parent_->world_;
   if (!world_.matrixValid) {
+    listWithParent();
     composeAffine(world_.toWorld, up.toWorld, localBasis(), localPosition_);
     world_.matrixValid = true;
     world_.inverseValid = false;
@@ -174,6 +186,7 @@ Transform::Pose Transform::worldPose() const {
     parent_->keepMatrixRotationScale();
     const WorldPose& up = parent_->world_;
     if (!world_.positionValid) {
+      listWithParent();
       world_.position = applyAffine(up.toWorld, localPosition_);
       world_.positionValid = true;
     }
@@ -182,7 +195,7 @@ Transform::Pose Transform::worldPose() const {
   return {world_.position, world_.rotation, world_.scale};
 }
 
-void Transform::changed() {
+void Transform::changed() const {
   // Nothing below a transform that keeps no part is kept (a kept part's parent keeps that part too), so
   // the walk stops there.
   if (!world_.anyKept()) return;
@@ -190,11 +203,24 @@ void Transform::changed() {
   forgetChildren();
 }
 
-void Transform::forgetChildren() {
-  // Most children of a moving object keep nothing (nobody asked for their world pose since it last
-  // moved): those are passed over without a call.
-  for (Transform* c : children_)
-    if (c->world_.anyKept()) c->changed();
+void Transform::forgetChildren() const {
+  // Every child that keeps a part is on the list; once they have all forgotten, none is.
+  const Transform* c = world_.firstKept;
+  world_.firstKept = nullptr;
+  while (c) {
+    const Transform* next = c->world_.nextKept;
+    c->world_.listed = false;
+    c->changed();
+    c = next;
+  }
+}
+
+void Transform::unlistFromParent() {
+  if (!world_.listed) return;
+  const Transform** link = &parent_->world_.firstKept;
+  while (*link != this) link = &(*link)->world_.nextKept;
+  *link = world_.nextKept;
+  world_.listed = false;
 }
 
 void Transform::hierarchyMoved() {
@@ -214,9 +240,9 @@ const glm::mat4& Transform::worldToLocalMatrix() const {
   return world_.toLocal;
 }
 
-glm::vec3 Transform::position() const {
-  if (!parent_) return localPosition_;
+const glm::vec3& Transform::worldPosition() const {
   if (!world_.positionValid) {
+    listWithParent();
     world_.position = parent_->transformPoint(localPosition_);
     world_.positionValid = true;
   }
@@ -290,6 +316,7 @@ bool Transform::setParent(Transform* newParent, bool keepWorldPose) {
 
 void Transform::detachFromParent() {
   if (!parent_) return;
+  unlistFromParent();
   std::erase(parent_->children_, this);
   parent_ = nullptr;
   hierarchyMoved();

@@ -45,7 +45,7 @@ class Transform {
   std::uint64_t localVersion() const { return localVersion_; }
   void setLocalEulerAngles(const glm::vec3& e) { assign(localRotation_, quatFromEuler(e)); }
 
-  glm::vec3 position() const;
+  glm::vec3 position() const { return parent_ ? worldPosition() : localPosition_; }
   glm::quat rotation() const { return parent_ ? worldRotation() : localRotation_; }
   glm::vec3 lossyScale() const { return parent_ ? worldScale() : localScale_; }
   // position(), rotation() and lossyScale() together, bit for bit the values the three calls return,
@@ -104,7 +104,7 @@ class Transform {
   friend class World;
   void detachFromParent();
   // The local pose or the parent changed: the kept world poses of this object and below are stale.
-  void changed();
+  void changed() const;
   template <typename V>
   void assign(V& slot, const V& value) {
     if (sameBits(slot, value)) return;
@@ -129,6 +129,14 @@ class Transform {
     // until one of those is written, whatever the parents do (an object riding on a moving one gets
     // its world matrix rebuilt every step from a local matrix that stays put).
     bool localBasisValid = false;
+    // On the parent's list of children that may keep a part (see firstKept).
+    bool listed = false;
+    // The children that may keep a part, linked through their nextKept: every child that keeps one is
+    // on it, so forgetting below walks these and passes over the others without reading them (a car
+    // has many parts and one or two of them are asked for their world pose). A child that forgets on
+    // its own change stays on until the parent forgets, which empties the list.
+    const Transform* firstKept = nullptr;
+    const Transform* nextKept = nullptr;
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 scale{1.0f};
     glm::vec3 position{0.0f};  // kept for a child only; a root's position is its local one
@@ -139,7 +147,10 @@ class Transform {
   };
 
   const glm::mat4& worldMatrix() const;
-  const glm::quat& worldRotation() const;
+  const glm::vec3& worldPosition() const;
+  // A kept rotation is read in place; only working it out takes a call.
+  const glm::quat& worldRotation() const { return world_.rotationValid ? world_.rotation : keepRotation(); }
+  const glm::quat& keepRotation() const;
   const glm::vec3& worldScale() const;
   // The kept local basis, made first if it is not kept.
   const glm::mat3& localBasis() const;
@@ -147,12 +158,21 @@ class Transform {
   void keepMatrixRotationScale() const;
   // Keeps the rotation and scale that are not kept yet, from the parent's kept ones (`up`).
   void keepRotationAndScaleOver(const WorldPose& up) const;
-  void forgetHere() {
+  // Called before a part is kept: puts this transform on its parent's list if it is not on it yet.
+  void listWithParent() const {
+    if (world_.listed || !parent_) return;
+    world_.listed = true;
+    world_.nextKept = parent_->world_.firstKept;
+    parent_->world_.firstKept = this;
+  }
+  // Takes this transform off its parent's list, before the parent changes.
+  void unlistFromParent();
+  void forgetHere() const {
     world_.matrixValid = world_.inverseValid = world_.rotationValid = world_.scaleValid =
         world_.positionValid = false;
   }
   void hierarchyMoved();
-  void forgetChildren();
+  void forgetChildren() const;
 
   // Laid out for the per-step watchers (physics pose stamps, static colliders), which read a parent
   // and a write count of many transforms: those two come last, next to each other, and a transform is

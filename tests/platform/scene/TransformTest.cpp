@@ -336,3 +336,105 @@ TEST(Transform, ReparentingUnderAnInactiveParentDisablesScripts) {
   o.transform().setParent(nullptr);
   EXPECT_EQ(p.enables, 2);
 }
+
+// A write to a parent forgets only what its children keep, found through the children that were asked
+// for a part. Whichever part was asked for, and however a child came to keep it (read once, read again
+// after a change of its own, moved to another parent and back, destroyed), a move of the parent must
+// reach every kept pose below it.
+TEST(Transform, AMoveReachesEveryPoseKeptBelow) {
+  auto reference = [](const Transform& t) {
+    glm::mat4 m(1.0f);
+    for (const Transform* p = &t; p; p = p->parent())
+      m = glm::scale(glm::translate(glm::mat4(1.0f), p->localPosition()) * glm::mat4_cast(p->localRotation()),
+                     p->localScale()) *
+          m;
+    return m;
+  };
+  const struct {
+    const char* what;
+    std::function<void(const Transform&)> read;
+  } readers[] = {
+      {"position", [](const Transform& t) { t.position(); }},
+      {"rotation", [](const Transform& t) { t.rotation(); }},
+      {"scale", [](const Transform& t) { t.lossyScale(); }},
+      {"matrix", [](const Transform& t) { t.localToWorldMatrix(); }},
+      {"pose", [](const Transform& t) { t.worldPose(); }},
+  };
+  for (const auto& reader : readers) {
+    SCOPED_TRACE(reader.what);
+    World world;
+    Transform& car = world.createObject("car").transform();
+    Transform& garage = world.createObject("garage").transform();
+    garage.setLocalPosition({-5, 0, 3});
+    garage.setLocalEulerAngles({0, 30, 0});
+    Transform* parts[3];
+    for (int i = 0; i < 3; ++i) {
+      parts[i] = &world.createObject("part", &car).transform();
+      parts[i]->setLocalPosition({1.0f + i, 0.5f * i, -2.0f + i});
+      parts[i]->setLocalEulerAngles({10.0f * i, 40.0f - 15.0f * i, 5.0f});
+    }
+    Transform& a = *parts[0];
+    Transform& b = *parts[1];
+    Transform& seat = world.createObject("seat", &b).transform();
+    seat.setLocalPosition({0.3f, 0.8f, 0.1f});
+    seat.setLocalEulerAngles({0, 90, 0});
+    seat.setLocalScale({1, 2, 1});
+    std::vector<const Transform*> watched = {&a, &b, parts[2], &seat};
+    int moves = 0;
+    auto moveCarAndCheck = [&](const char* after) {
+      SCOPED_TRACE(after);
+      ++moves;
+      car.setLocalPosition({0.5f * moves, 0, -1.0f * moves});
+      car.setLocalEulerAngles({0, 25.0f * moves, 3.0f * moves});
+      for (const Transform* t : watched) {
+        const glm::mat4 want = reference(*t);
+        expectNear(t->position(), glm::vec3(want[3]));
+        expectNear(t->forward(), glm::normalize(glm::vec3(want[2])));
+        expectNear(glm::vec3(t->localToWorldMatrix()[0]), glm::vec3(want[0]));
+      }
+    };
+    const struct {
+      const char* what;
+      std::function<void()> before;
+    } steps[] = {
+        {"a grandchild read", [&] { reader.read(seat); }},
+        {"a child read, changed and read again",
+         [&] {
+           reader.read(a);
+           a.setLocalPosition(a.localPosition() + glm::vec3(0, 1, 0));
+           reader.read(a);
+         }},
+        {"a child above a read grandchild changed, the grandchild read again",
+         [&] {
+           reader.read(seat);
+           b.setLocalEulerAngles({5, 5, 5});
+           reader.read(seat);
+         }},
+        {"a read child moved to another parent and back",
+         [&] {
+           reader.read(seat);
+           b.setParent(&garage, false);
+           garage.setLocalPosition({-4, 1, 3});
+           const glm::mat4 want = reference(seat);
+           expectNear(seat.position(), glm::vec3(want[3]));
+           b.setParent(&car, false);
+           reader.read(seat);
+         }},
+        {"a read child destroyed",
+         [&] {
+           reader.read(*parts[2]);
+           reader.read(a);
+           world.destroy(parts[2]->gameObject());
+           watched.erase(watched.begin() + 2);
+           world.frame(0.01f);
+         }},
+    };
+    moveCarAndCheck("nothing read");
+    for (const auto& s : steps) {
+      s.before();
+      moveCarAndCheck(s.what);
+      // Everything below was read by the check; the next move must reach all of it.
+      moveCarAndCheck(s.what);
+    }
+  }
+}
