@@ -54,6 +54,9 @@ bool finite(const glm::quat& q) {
   return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
 }
 
+// A watcher's structure count before its first check: the first check always reads the structure.
+constexpr std::uint64_t kNeverChecked = ~std::uint64_t{0};
+
 // Children of compound shapes meet only when their own layers collide.
 bool childPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
   const auto* a = static_cast<const ColliderSlot*>(s0->getUserPointer());
@@ -191,6 +194,7 @@ ColliderSlot* Engine::addCollider(Collider& collider) {
   slot->transform = &collider.transform();
   slot->engine = this;
   slot->serial = nextSerial_++;
+  if (!scene_) scene_ = &collider.gameObject().world();
   colliders_.push_back(std::move(slot));
   topologyDirty_ = true;
   return colliders_.back().get();
@@ -219,6 +223,7 @@ BodySlot* Engine::addBody(Rigidbody& rigidbody) {
   slot->gameObject = &rigidbody.gameObject();
   slot->transform = &rigidbody.transform();
   slot->serial = nextSerial_++;
+  if (!scene_) scene_ = &rigidbody.gameObject().world();
   slot->compound = std::make_unique<btCompoundShape>(true, 0);
   btRigidBody::btRigidBodyConstructionInfo info(rigidbody.mass(), nullptr, slot->compound.get(),
                                                 btVector3(0, 0, 0));
@@ -540,6 +545,7 @@ void Engine::unplugBody(BodySlot& b) {
 
 void Engine::plugBody(BodySlot& b) {
   b.dirty = false;
+  b.structure = kNeverChecked;  // its colliders change
   b.solids.clear();
   b.triggers.clear();
   if (!b.present) return;
@@ -655,12 +661,20 @@ void Engine::applyMotionType(BodySlot& b) {
 
 // ---------------------------------------------------------------- poses
 
+std::uint64_t Engine::structureVersion() const {
+  return scene_ ? scene_->structureVersion() : 0;
+}
+
 bool Engine::syncPoses() {
   bool structure = false;
+  const std::uint64_t structureNow = structureVersion();
   // Destruction has no hook until the end of the frame: a destroyed object leaves at the next pass.
+  // It and a collider's layer are read only when the world's structure count moved since the body's
+  // last pass.
   for (auto& bp : bodies_) {
     BodySlot& b = *bp;
-    if (b.present && b.gameObject->isDestroyed()) structure = topologyDirty_ = true;
+    const bool recheck = b.structure != structureNow;
+    if (recheck && b.present && b.gameObject->isDestroyed()) structure = topologyDirty_ = true;
     if (!b.inWorld) continue;
     Rigidbody& rb = *b.rigidbody;
     const Transform& bt = *b.transform;
@@ -686,7 +700,7 @@ bool Engine::syncPoses() {
     enum class Refresh { Rebuild, Unchanged, Moved };
     auto refresh = [&](ColliderSlot& c) {
       const Transform& ct = *c.transform;
-      if (c.gameObject->layer() != c.layer) {
+      if (recheck && c.gameObject->layer() != c.layer) {
         structure = topologyDirty_ = true;
         return Refresh::Rebuild;
       }
@@ -718,6 +732,7 @@ bool Engine::syncPoses() {
       // Triggers of a body ride along with it.
       if (c->objectInWorld) c->object->setWorldTransform(body.getWorldTransform() * c->local);
     }
+    b.structure = structureNow;
   }
   if (syncStatics()) structure = true;
   return structure;
@@ -755,7 +770,7 @@ void Engine::rebuildStatics() {
       }
       chain = static_cast<std::uint32_t>(it - chains_.begin());
     }
-    statics_.push_back({c.gameObject, &t, t.parent(), t.localVersion(), c.layer, chain, 0, 0});
+    statics_.push_back({c.gameObject, &t, t.parent(), t.localVersion(), kNeverChecked, c.layer, chain, 0, 0});
     staticPoses_.push_back({&c, PoseStamp::Level::of(t)});
     ++movingStatics_;
     c.poseDirty = false;
@@ -788,13 +803,18 @@ bool Engine::syncStatics() {
   if (staticsDirty_) rebuildStatics();
   bool structure = false;
   ++posePass_;
+  const std::uint64_t structureNow = structureVersion();
   auto check = [&](std::size_t i) {
     StaticWatch& w = statics_[i];
     const Transform& t = *w.transform;
-    // Destruction has no hook until the end of the frame, re-parenting and layers none at all.
-    if (w.gameObject->isDestroyed() || w.gameObject->layer() != w.layer || t.parent() != w.parent) {
-      structure = topologyDirty_ = true;
-      return;
+    // Destruction has no hook until the end of the frame, re-parenting and layers none at all; the
+    // world counts all three, so they are read only when the count moved since this one's last check.
+    if (w.structure != structureNow) {
+      if (w.gameObject->isDestroyed() || w.gameObject->layer() != w.layer || t.parent() != w.parent) {
+        structure = topologyDirty_ = true;
+        return;
+      }
+      w.structure = structureNow;
     }
     bool moved = false;
     if (w.version != t.localVersion()) {

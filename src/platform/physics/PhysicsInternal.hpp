@@ -142,6 +142,9 @@ struct StaticWatch {
   const Transform* transform;
   const Transform* parent;
   std::uint64_t version;  // of the transform's local values, as of the last look
+  // The world's structure count as of its last structure check (destroyed, layer, parent): while the
+  // count stays, those are not read again.
+  std::uint64_t structure;
   int layer;
   std::uint32_t chain;  // index in Engine::chains_, or kNoChain for a root object
   std::uint32_t chainVersion;
@@ -180,6 +183,9 @@ struct alignas(64) BodySlot {
   Rigidbody* rigidbody = nullptr;
 
   std::vector<ColliderSlot*> triggers;
+  // The world's structure count as of the last pose pass that read its object's and colliders'
+  // structure (destroyed, layers); reset when its colliders change.
+  std::uint64_t structure = ~std::uint64_t{0};
   std::uint64_t serial = 0;
   std::unique_ptr<btCompoundShape> compound;
   std::vector<btActionInterface*> actions;  // run before each step while the body is in the world
@@ -282,6 +288,8 @@ class Engine {
   void addBodyToWorld(BodySlot& body);
   void removeBodyFromWorld(BodySlot& body);
   bool syncPoses();
+  // The world's count of structure changes (destroy, re-parent, layer), 0 before anything registers.
+  std::uint64_t structureVersion() const;
   bool syncStatics();
   void rebuildStatics();
   // Places statics_[i], seen moved by syncStatics (out of its loop: rare); true when its shape must be
@@ -311,6 +319,9 @@ class Engine {
   std::vector<StaticPose> staticPoses_;  // by the index in statics_
   std::size_t movingStatics_ = 0;  // of statics_, those not yet at rest (checked in every pass)
   std::vector<ChainWatch> chains_;
+  // The world of the components registered (all share one), for its structure count; nullptr until the
+  // first registers. Outlives the engine's use of it: the world owns the physics system.
+  const World* scene_ = nullptr;
   bool staticsDirty_ = true;
   long posePass_ = 0;
   std::uint64_t nextSerial_ = 1;

@@ -21,7 +21,10 @@ void GameObject::setActive(bool active) {
   hierarchyChanged();
 }
 
-void GameObject::hierarchyChanged() { applyActiveChange(); }
+void GameObject::hierarchyChanged() {
+  world_->noteStructureChange();
+  applyActiveChange();
+}
 
 void GameObject::applyActiveChange() {
   const bool now = computeActiveInHierarchy();
@@ -47,6 +50,7 @@ void GameObject::setLayer(int layer) {
     log::error("GameObject " + name_ + ": layer " + std::to_string(layer) + " is not between 0 and 31");
     return;
   }
+  if (layer != layer_) world_->noteStructureChange();
   layer_ = layer;
 }
 

@@ -71,6 +71,7 @@ GameObject& World::createObject(std::string name, Transform* parent) {
 void World::markDestroyed(GameObject& object) {
   if (object.destroyed_) return;
   object.destroyed_ = true;
+  noteStructureChange();
   for (const auto& c : object.components_) {
     c->objectDestroyed_ = true;
     if (const Behaviour* script = c->asBehaviour()) scriptStateChanged(*script);

@@ -105,6 +105,10 @@ class World {
   void destroy(Component& component);
   // The first active, not destroyed object with exactly this name, in creation order; nullptr if none.
   GameObject* find(std::string_view name) const;
+  // Counts the changes of the objects' structure: a destroy, a re-parent or activation, a layer change.
+  // An unchanged count means none of those happened, so a watcher of many objects can skip its checks.
+  std::uint64_t structureVersion() const { return structureVersion_; }
+  void noteStructureChange() { ++structureVersion_; }
   // Every live object in creation order (including inactive ones).
   std::vector<GameObject*> objects() const;
   template <class T>
@@ -283,6 +287,7 @@ class World {
   std::vector<std::shared_ptr<Component>> pendingAwake_;
   int batchDepth_ = 0;
   bool anyDestroyed_ = false;
+  std::uint64_t structureVersion_ = 0;
 
   std::vector<SceneInfo> scenes_;
   const SceneInfo* active_ = nullptr;

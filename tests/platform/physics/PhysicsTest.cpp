@@ -451,6 +451,69 @@ TEST(Physics, AStaticColliderThatMovesAgainAfterARestIsFollowedInEveryStep) {
   EXPECT_FALSE(hits(2, 0.0f));
 }
 
+// Colliders at rest are looked at a few at a time; a change of layer or parent of any one of them,
+// made while the others are looked at, is still noticed at its own turn.
+TEST(Physics, ALayerOrParentChangeOfAStaticColliderAtRestIsNoticed) {
+  Scene s;
+  std::vector<GameObject*> gates;
+  for (int i = 0; i < 6; ++i)
+    gates.push_back(&s.box("gate" + std::to_string(i), {0, 0, 3.0f * static_cast<float>(i)}, {1, 1, 1}));
+  GameObject& shelf = s.world.createObject("shelf");
+  shelf.transform().setPosition({10, 0, 0});
+  auto hit = [&](int i, float x, std::uint32_t mask) {
+    auto h = s.physics.raycast({x, 10, 3.0f * static_cast<float>(i)}, {0, -1, 0}, 20.0f, mask);
+    return h && h->collider->gameObject().name() == "gate" + std::to_string(i);
+  };
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE("gate " + std::to_string(i));
+    GameObject& gate = *gates[static_cast<std::size_t>(i)];
+    s.steps(60 + i);  // at rest, and a different turn for each
+    gate.setLayer(4);
+    s.steps(4);
+    EXPECT_TRUE(hit(i, 0.0f, layerBit(4)));
+    EXPECT_FALSE(hit(i, 0.0f, layerBit(0)));
+
+    s.steps(60);
+    // Its local values stay: only the new parent moves it, by the shelf's offset.
+    gate.transform().setParent(&shelf.transform(), false);
+    s.steps(4);
+    EXPECT_TRUE(hit(i, 10.0f, kAllLayers));
+    EXPECT_FALSE(hit(i, 0.0f, kAllLayers));
+    gate.transform().setParent(nullptr, false);
+    s.steps(4);
+    EXPECT_TRUE(hit(i, 0.0f, kAllLayers));
+  }
+}
+
+// A collider of a body that changes its layer takes the new one in the next step, and again after
+// the body was rebuilt for another reason.
+TEST(Physics, ALayerChangeOfABodysColliderIsNoticed) {
+  Scene s;
+  GameObject& cart = s.world.createObject("cart");
+  Rigidbody::Definition kinematic;
+  kinematic.isKinematic = true;
+  kinematic.useGravity = false;
+  cart.addComponent<Rigidbody>(kinematic);
+  GameObject& plank = s.world.createObject("plank", &cart.transform());
+  plank.addComponent<BoxCollider>(BoxCollider::Definition{{2, 0.2f, 2}, {}, false});
+  auto hitOn = [&](int layer) {
+    auto h = s.physics.raycast({0, 10, 0}, {0, -1, 0}, 20.0f, layerBit(layer));
+    return h && h->collider->gameObject().name() == "plank";
+  };
+  s.steps(5);
+  ASSERT_TRUE(hitOn(0));
+  for (int layer : {6, 2}) {
+    SCOPED_TRACE("layer " + std::to_string(layer));
+    plank.setLayer(layer);
+    s.steps(1);
+    EXPECT_TRUE(hitOn(layer));
+    EXPECT_FALSE(hitOn(0));
+    // A second collider rebuilds the body; the first keeps its layer through it.
+    if (layer == 6) plank.addComponent<SphereCollider>(SphereCollider::Definition{0.1f, {}, false});
+    s.steps(3);
+  }
+}
+
 TEST(Physics, RayCastsGiveTheClosestHitOnTheLayersOfTheMask) {
   Scene s;
   auto& physics = s.physics;
