@@ -165,12 +165,7 @@ void Animator::stepSpring(ParameterValue& p, float value, float dampTime, float 
     return;
   }
   if (!(deltaTime > 0.0f)) return;
-  // At rest on its target the spring stays there (smoothDamp would give the target and a velocity of
-  // +0 too); a driver's drive values sit at 0 for whole drives.
-  if (sameBits(p.value, value) && p.velocity == 0.0f) {
-    p.velocity = 0.0f;
-    return;
-  }
+  // A spring at rest on its target was already passed over by setDamped.
   const float before = p.value, velocityBefore = p.velocity;
   writeValue(p, smoothDamp(p.value, value, p.velocity, dampTime, deltaTime));
   const bool stalled = sameBits(p.value, before) && sameBits(p.velocity, velocityBefore);

@@ -227,6 +227,7 @@ class Animator : public Behaviour {
     }
     stepSpring(p, value, dampTime, deltaTime);
   }
+  // setDamped's remaining cases (never a spring at rest on its target with both times above 0).
   void stepSpring(ParameterValue& p, float value, float dampTime, float deltaTime);
   // Every write of a parameter goes through these: a change to a tested one moves conditionsVersion_.
   void writeValue(ParameterValue& p, float value) {
