@@ -165,12 +165,7 @@ void Animator::stepSpring(ParameterValue& p, float value, float dampTime, float 
     return;
   }
   if (!(deltaTime > 0.0f)) return;
-  // At rest on its target the spring stays there (smoothDamp would give the target and a velocity of
-  // +0 too); a driver's drive values sit at 0 for whole drives.
-  if (sameBits(p.value, value) && p.velocity == 0.0f) {
-    p.velocity = 0.0f;
-    return;
-  }
+  // A spring at rest on its target was already passed over by setDamped.
   const float before = p.value, velocityBefore = p.velocity;
   writeValue(p, smoothDamp(p.value, value, p.velocity, dampTime, deltaTime));
   const bool stalled = sameBits(p.value, before) && sameBits(p.velocity, velocityBefore);
@@ -261,38 +256,36 @@ void Animator::motionWeights(const AnimatorController::State& state, std::vector
   const Motion& m = state.def.motion;
   out.clear();
   if (m.clip) {
-    out.push_back({m.clip.get(), 1.0f});
+    out.push_back({m.clip.get(), 1.0f, m.clip->length});
     return;
   }
-  if (m.children.empty()) return;
   auto value = [&](int i) { return i < 0 ? 0.0f : parameters_[static_cast<std::size_t>(i)].value; };
-  auto push = [&](const BlendChild& c, float w) {
-    if (w > 0.0f) out.push_back({c.clip.get(), w});
-  };
-  const auto& c = m.children;
   const float x = value(state.blendXParameter);
-
-  if (m.blendY.empty()) {
-    if (x <= c.front().position.x) return push(c.front(), 1.0f);
-    if (x >= c.back().position.x) return push(c.back(), 1.0f);
-    for (std::size_t i = 0; i + 1 < c.size(); ++i) {
-      const float x0 = c[i].position.x, x1 = c[i + 1].position.x;
+  if (const auto& k = state.keys; !k.empty()) {
+    auto push = [&](const AnimatorController::State::BlendKey& key, float w) {
+      if (w > 0.0f) out.push_back({key.clip, w, key.length});
+    };
+    if (x <= k.front().x) return push(k.front(), 1.0f);
+    if (x >= k.back().x) return push(k.back(), 1.0f);
+    for (std::size_t i = 0; i + 1 < k.size(); ++i) {
+      const float x0 = k[i].x, x1 = k[i + 1].x;
       if (x < x1) {
         const float f = x1 > x0 ? (x - x0) / (x1 - x0) : 1.0f;
-        push(c[i], 1.0f - f);
-        push(c[i + 1], f);
+        push(k[i], 1.0f - f);
+        push(k[i + 1], f);
         return;
       }
     }
-    return push(c.back(), 1.0f);
+    return push(k.back(), 1.0f);
   }
-  directionalWeights(c, glm::vec2(x, value(state.blendYParameter)), out);
+  if (m.children.empty()) return;
+  directionalWeights(m.children, glm::vec2(x, value(state.blendYParameter)), out);
 }
 
 void Animator::directionalWeights(const std::vector<BlendChild>& c, glm::vec2 input,
                                   std::vector<Weighted>& out) {
   auto push = [&](const BlendChild& child, float w) {
-    if (w > 0.0f) out.push_back({child.clip.get(), w});
+    if (w > 0.0f) out.push_back({child.clip.get(), w, child.clip->length});
   };
   int centre = -1;
   for (std::size_t i = 0; i < c.size(); ++i)
@@ -355,11 +348,11 @@ void Animator::step(Playback& playback, float dt, float stateWeight, FrameWork& 
   motionWeights(state, work.weights);
   if (work.weights.empty()) return;
   double meanLength = 0.0;
-  for (const auto& w : work.weights) meanLength += static_cast<double>(w.weight) * w.clip->length;
+  for (const auto& w : work.weights) meanLength += static_cast<double>(w.weight) * w.length;
   const double before = playback.time;
   if (meanLength > 0.0) playback.time += static_cast<double>(dt) * state.def.speed * speed_ / meanLength;
   for (const auto& w : work.weights) {
-    const double length = w.clip->length;
+    const double length = w.length;
     const double from = before * length;
     const double to = playback.time * length;
     // A clip without root motion adds exactly nothing to the frame's delta, and one without events
@@ -426,10 +419,9 @@ const AnimatorController::Transition* Animator::firingTransition(double before, 
     quietState_ = -1;
   }
   // Without exit times the answer is a function of the state and the tested parameters: unchanged
-  // since a check that found nothing, it is nothing again.
+  // since a check that found nothing, it is nothing again (evaluate asks knownQuiet() first).
   const bool timeless = controller_->anyStateTimeless() &&
                         controller_->states()[static_cast<std::size_t>(current_.state)].timeless;
-  if (timeless && quietState_ == current_.state && quietVersion_ == conditionsVersion_) return nullptr;
   const auto* t = transitionToTake(before, after);
   if (!t && timeless) {
     quietState_ = current_.state;
@@ -503,7 +495,8 @@ void Animator::evaluate(float dt) {
   } else {
     const double before = current_.time;
     step(current_, dt, 1.0f, work_);
-    if (const auto* t = firingTransition(before, current_.time)) take(*t);
+    if (!knownQuiet())
+      if (const auto* t = firingTransition(before, current_.time)) take(*t);
   }
 
   if (culling_ == Culling::AlwaysAnimate) {

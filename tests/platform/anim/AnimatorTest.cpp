@@ -563,6 +563,35 @@ TEST_F(AnimWorld, BlendsMixRootMotionByTheirParameters) {
   EXPECT_NEAR(taker.lastVelocity.z, 0.7f, 1e-3f);
 }
 
+TEST_F(AnimWorld, ABlendPlaysAtTheWeightedMeanOfItsClipsLengths) {
+  // Children of lengths 1 s, 3 s and 5 s: one second of play advances the normalized time by
+  // 1 / (the mean length under the weights), whichever neighbours the parameter picks.
+  auto c = std::make_shared<AnimatorController>("c");
+  c->addFloat("Steer");
+  c->addState({.name = "Line",
+               .motion = Motion::blend1D("Steer", {{clip("left", 1.0f, true), {-1, 0}},
+                                                   {clip("mid", 3.0f, true), {0, 0}},
+                                                   {clip("right", 5.0f, true), {1, 0}}})});
+  c->addState(
+      {.name = "Star",
+       .motion = Motion::blend2D(
+           "Steer", "Steer", {{clip("still", 1.0f, true), {0, 0}}, {clip("ahead", 3.0f, true), {1, 1}}})});
+  Animator& a = world.createObject("model").addComponent<Animator>(c);
+  struct Case {
+    const char* state;
+    float steer;
+    double meanLength;
+  };
+  const Case cases[] = {{"Line", -2.0f, 1.0}, {"Line", -0.5f, 2.0}, {"Line", 0.0f, 3.0},
+                        {"Line", 0.25f, 3.5}, {"Line", 1.0f, 5.0},  {"Star", 0.0f, 1.0}};
+  for (const auto& k : cases) {
+    a.play(k.state);
+    a.setFloat("Steer", k.steer);
+    a.evaluate(1.0f);
+    EXPECT_NEAR(a.currentNormalizedTime(), 1.0 / k.meanLength, 1e-6) << k.state << " at " << k.steer;
+  }
+}
+
 TEST_F(AnimWorld, OnlyAStateWhoseClipsAllLackRootMotionAndEventsIsPassedOverForThem) {
   auto pose = clip("pose", 1.0f, true);
   auto otherPose = clip("otherPose", 1.0f, true);
