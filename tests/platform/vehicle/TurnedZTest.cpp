@@ -16,19 +16,37 @@ using platform::vehicle::turnedZ;
 
 namespace {
 
-bool sameBits(const glm::vec3& a, const glm::vec3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameBits(const glm::vec3& a, const glm::vec3& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool sameBits(float a, float b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // Rotations a car and a camera meet, and the awkward ones: quarter and half turns about each axis
 // (parts that are exact zeros of either sign), straight up and down, tiny turns, a negative w, turns a
 // little off unit length, and many at random.
 std::vector<glm::quat> rotations() {
-  std::vector<glm::quat> out = {
-      {1, 0, 0, 0},        {0, 1, 0, 0},         {0, 0, 1, 0},        {0, 0, 0, 1},         {-1, 0, 0, 0},
-      {0, -1, 0, 0},       {0, 0, -1, 0},        {0, 0, 0, -1},       {-0.0f, 0, 0, 1},     {1, -0.0f, -0.0f, 0},
-      {0.70710678f, 0.70710678f, 0, 0},          {0.70710678f, -0.70710678f, 0, 0},          {0.70710678f, 0, 0.70710678f, 0},
-      {0.70710678f, 0, 0, 0.70710678f},          {0.5f, 0.5f, 0.5f, 0.5f},                   {0.5f, -0.5f, 0.5f, -0.5f},
-      {1.0f, 1e-20f, 0, 0}, {1.0f, 0, -1e-30f, 0}, {0.9999999f, 0.0003f, 0, 0.0002f},         {1.0000001f, 0, 0, 0}};
+  std::vector<glm::quat> out = {{1, 0, 0, 0},
+                                {0, 1, 0, 0},
+                                {0, 0, 1, 0},
+                                {0, 0, 0, 1},
+                                {-1, 0, 0, 0},
+                                {0, -1, 0, 0},
+                                {0, 0, -1, 0},
+                                {0, 0, 0, -1},
+                                {-0.0f, 0, 0, 1},
+                                {1, -0.0f, -0.0f, 0},
+                                {0.70710678f, 0.70710678f, 0, 0},
+                                {0.70710678f, -0.70710678f, 0, 0},
+                                {0.70710678f, 0, 0.70710678f, 0},
+                                {0.70710678f, 0, 0, 0.70710678f},
+                                {0.5f, 0.5f, 0.5f, 0.5f},
+                                {0.5f, -0.5f, 0.5f, -0.5f},
+                                {1.0f, 1e-20f, 0, 0},
+                                {1.0f, 0, -1e-30f, 0},
+                                {0.9999999f, 0.0003f, 0, 0.0002f},
+                                {1.0000001f, 0, 0, 0}};
   for (const float pitch : {-90.0f, -89.99f, 0.0f, 35.0f, 89.99f, 90.0f})
     for (const float yaw : {0.0f, 45.0f, 179.99f, 180.0f, 271.3f})
       out.push_back(platform::quatFromEuler({pitch, yaw, 0.0f}));
