@@ -68,25 +68,27 @@ void Engine::update() {
 }
 
 void Engine::lateUpdate() {
-  if (!startCameraEnded) {
-    if (platform::vehicle::FollowCamera* camera = carCamera.get()) {
-      platform::Animator* intro = introAnimator_.get();
-      if (!intro || &intro->gameObject() != &camera->gameObject()) {
-        introAnimator_ = camera->gameObject().getRef<platform::Animator>();
-        intro = introAnimator_.get();
-      }
-      if (intro && intro->currentStateName() == platform::kIntroCameraEndState) {
-        intro->setEnabled(false);
-        camera->setEnabled(true);
-        camera->transform().setParent(nullptr, true);
-        startRoutine(WaitSeconds(0.5f));
-        startCameraEnded = true;
-      }
-    }
-  }
+  if (!startCameraEnded) watchIntro();
   if (platform::ui::Slider* gas = sliderGradualGas.get()) {
     if (platform::ui::Slider* indicator = sliderGradualGasIndicator.get()) indicator->setValue(gas->value());
     if (platform::ui::RectTransform* picture = rtGas.get()) turnPedalPicture(picture->transform(), gas->value());
+  }
+}
+
+void Engine::watchIntro() {
+  platform::vehicle::FollowCamera* camera = carCamera.get();
+  if (!camera) return;
+  platform::Animator* intro = introAnimator_.get();
+  if (!intro || &intro->gameObject() != &camera->gameObject()) {
+    introAnimator_ = camera->gameObject().getRef<platform::Animator>();
+    intro = introAnimator_.get();
+  }
+  if (intro && intro->currentStateName() == platform::kIntroCameraEndState) {
+    intro->setEnabled(false);
+    camera->setEnabled(true);
+    camera->transform().setParent(nullptr, true);
+    startRoutine(WaitSeconds(0.5f));
+    startCameraEnded = true;
   }
 }
 

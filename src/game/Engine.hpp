@@ -182,6 +182,9 @@ class Engine : public platform::Behaviour {
   void requestInterstitial(int placement);
   void reloadActiveScene();
   void turnPedalPicture(platform::Transform& picture, float pedal);
+  // The intro hand-over, watched every frame until it happens (the first few seconds of a level): kept
+  // apart from the pedal display that runs in every frame after it.
+  [[gnu::noinline]] void watchIntro();
 
   // The pedal picture's turn as last written. The same pedal value under the same parent turn gives the
   // same local rotation, so it is written again only when one of them, or the picture's own rotation

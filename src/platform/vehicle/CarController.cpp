@@ -17,6 +17,7 @@
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/scene/GameObject.hpp"
 #include "platform/scene/Time.hpp"
+#include "platform/vehicle/TurnedZ.hpp"
 
 namespace platform::vehicle {
 
@@ -45,8 +46,14 @@ btVector3 bt(const glm::vec3& v) {
 
 }  // namespace
 
-CarController::CarController() = default;
-CarController::CarController(Definition definition) : def_(std::move(definition)) {}
+CarController::CarController() : torqueCurve_(torqueCurveOf(def_)) {}
+CarController::CarController(Definition definition)
+    : def_(std::move(definition)), torqueCurve_(torqueCurveOf(def_)) {}
+
+CarController::TorqueCurve CarController::torqueCurveOf(const Definition& d) {
+  // Share of the peak torque over the rev range of a small petrol engine.
+  return {{{d.idleRpm, 0.55f}, {2000.0f, 0.85f}, {3500.0f, 1.0f}, {5000.0f, 0.95f}, {d.redlineRpm, 0.75f}}};
+}
 CarController::~CarController() = default;
 
 void CarController::awake() {
@@ -141,9 +148,10 @@ glm::vec3 CarController::forwardAxis() const {
   const Transform& t = transform();
   // At the root the world rotation is the local one, which cannot have changed while the version stands
   // (a new parent may change the world rotation alone, so a car with a parent is always worked out).
-  if (t.parent()) return t.forward();
+  // turnedZ: transform().forward()'s numbers for half its arithmetic.
+  if (t.parent()) return turnedZ(t.rotation(), 1.0f);
   if (!keptForward_.valid || keptForward_.version != t.localVersion())
-    keptForward_ = {t.localVersion(), t.forward(), true};
+    keptForward_ = {t.localVersion(), turnedZ(t.localRotation(), 1.0f), true};
   return keptForward_.forward;
 }
 
@@ -224,9 +232,7 @@ void CarController::setWheelObject(int wheel, GameObject* object) {
 
 float CarController::engineTorqueAt(float rpm) const {
   if (rpm > def_.redlineRpm) return 0.0f;
-  // Share of the peak torque over the rev range of a small petrol engine.
-  const std::array<std::pair<float, float>, 5> curve{
-      {{def_.idleRpm, 0.55f}, {2000.0f, 0.85f}, {3500.0f, 1.0f}, {5000.0f, 0.95f}, {def_.redlineRpm, 0.75f}}};
+  const TorqueCurve& curve = torqueCurve_;
   if (rpm <= curve.front().first) return def_.maxEngineTorque * curve.front().second;
   for (std::size_t i = 1; i < curve.size(); ++i) {
     if (rpm <= curve[i].first) {

@@ -186,12 +186,17 @@ class CarController : public Behaviour {
   // Logs a non-finite driving input; apart from setInputs(), which runs every step, as it comes rarely.
   [[gnu::cold, gnu::noinline]] void warnNotFinite() const;
   float engineTorqueAt(float rpm) const;
+  // The engine's torque curve: (rpm, share of the peak torque) points in rising rpm, from idle to the
+  // redline; a function of the Definition, so made once with it.
+  using TorqueCurve = std::array<std::pair<float, float>, 5>;
+  static TorqueCurve torqueCurveOf(const Definition& definition);
   // A wheel's pose in the car's frame (steering and spin included), from the body's centre of mass and
   // the car's world scale; only with a body and its rig.
   std::pair<glm::vec3, glm::quat> wheelCarPose(int wheel, const glm::vec3& centerOfMass,
                                                const glm::vec3& scale);
 
   Definition def_;
+  TorqueCurve torqueCurve_;
   struct Rig;  // the simulation's vehicle and its wheel rays
   Ref<Rigidbody> body_;
   PhysicsWorld* physics_ = nullptr;

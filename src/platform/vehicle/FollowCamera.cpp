@@ -9,6 +9,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/scene/GameObject.hpp"
 #include "platform/scene/Time.hpp"
+#include "platform/vehicle/TurnedZ.hpp"
 
 namespace platform::vehicle {
 namespace {
@@ -94,7 +95,7 @@ void FollowCamera::lateUpdate() {
     self.setRotation(quatFromEuler({currentPitch_, currentYaw_, 0.0f}));
     return;
   }
-  const float heading = kept_.heading.of(target->transform().rotation(), [](const glm::quat& r) { return headingOf(r); });
+  const float heading = kept_.heading.of(target->transform().rotation(), headingFrom);
   // The share of the remaining turn taken this frame, from (damping per second, frame time).
   const auto blend = [](glm::vec2 dampingAndTime) { return 1.0f - std::exp(-dampingAndTime.x * dampingAndTime.y); };
   currentYaw_ += angleBetween(currentYaw_, heading) * kept_.yawBlend.of(glm::vec2(rotationDamping_, dt), blend);
@@ -106,7 +107,21 @@ void FollowCamera::lateUpdate() {
   const glm::vec2 pitchTrig = kept_.pitchTrig.of(currentPitch_, halfAngleCosSin);
   const glm::vec2 yawTrig = kept_.yawTrig.of(currentYaw_, halfAngleCosSin);
   const glm::quat rotation = lookRotationFrom(pitchTrig, yawTrig);
-  self.setPositionAndRotation(focus - rotation * glm::vec3(0.0f, 0.0f, distance_), rotation);
+  self.setPositionAndRotation(focus - turnedZ(rotation, distance_), rotation);
+}
+
+float FollowCamera::headingFrom(const glm::quat& rotation) {
+  const glm::vec3 f = turnedZ(rotation, 1.0f);
+  // Straight up or down the forward axis has no yaw of its own: the Euler angles' is taken.
+  if (std::abs(f.x) < 1e-9f && std::abs(f.z) < 1e-9f) [[unlikely]]
+    return headingOf(rotation);
+  // An arc tangent in degrees lies within one turn, where the remainder is the value itself (fmod is
+  // exact); what is left wraps [-180, 0) into [180, 360) as headingOf does.
+  float d = glm::degrees(std::atan2(f.x, f.z));
+  if (!(std::abs(d) < 360.0f)) d = std::fmod(d, 360.0f);
+  if (d < 0.0f) d += 360.0f;
+  if (d >= 360.0f) d -= 360.0f;
+  return d;
 }
 
 glm::vec2 FollowCamera::halfAngleCosSin(float degrees) {

@@ -50,6 +50,10 @@ class FollowCamera : public Behaviour {
   // the pitch's pair and the yaw's (lookRotation(p, y) is lookRotationFrom(of p, of y) to the bit).
   static glm::vec2 halfAngleCosSin(float degrees);
   static glm::quat lookRotationFrom(glm::vec2 pitchCosSin, glm::vec2 yawCosSin);
+  // headingOf(rotation) to the bit, degrees in [0, 360): the yaw of the turned z axis, without the
+  // remainder that a yaw within one turn never needs (the camera works out the car's heading every
+  // step the car moves).
+  static float headingFrom(const glm::quat& rotation);
 
   // The pitch the camera has reached now, degrees.
   float currentPitch() const { return currentPitch_; }
