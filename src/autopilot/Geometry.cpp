@@ -12,22 +12,6 @@ float wrapAngleByRemainder(float a) {
 
 Pose2 advance(const Pose2& from, float curvature, float distance) { return ArcWalk(from, curvature).at(distance); }
 
-Pose2 ArcWalk::at(float distance) const {
-  Pose2 to;
-  if (std::abs(curvature_) < 1e-6f) {
-    to.x = from_.x + heading_.x * distance;
-    to.z = from_.z + heading_.y * distance;
-    to.yaw = from_.yaw;
-    return to;
-  }
-  // d(x)/ds = sin(yaw), d(z)/ds = cos(yaw), d(yaw)/ds = curvature.
-  const float yaw1 = from_.yaw + curvature_ * distance;
-  to.x = from_.x + (heading_.y - std::cos(yaw1)) / curvature_;
-  to.z = from_.z + (std::sin(yaw1) - heading_.x) / curvature_;
-  to.yaw = wrapAngle(yaw1);
-  return to;
-}
-
 float Rect::extentAlong(glm::vec2 d) const {
   const glm::vec2 s = sideVector(yaw), h = headingVector(yaw);
   return half.x * std::abs(d.x * s.x + d.y * s.y) + half.y * std::abs(d.x * h.x + d.y * h.y);

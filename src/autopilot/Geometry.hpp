@@ -58,7 +58,22 @@ class ArcWalk {
   // The same with headingVector(from.yaw) handed in by a caller that has it.
   ArcWalk(const Pose2& from, glm::vec2 heading, float curvature)
       : from_(from), curvature_(curvature), heading_(heading) {}
-  Pose2 at(float distance) const;
+  // Inline: the planner asks for thousands of poses per search.
+  Pose2 at(float distance) const {
+    Pose2 to;
+    if (std::abs(curvature_) < 1e-6f) {
+      to.x = from_.x + heading_.x * distance;
+      to.z = from_.z + heading_.y * distance;
+      to.yaw = from_.yaw;
+      return to;
+    }
+    // d(x)/ds = sin(yaw), d(z)/ds = cos(yaw), d(yaw)/ds = curvature.
+    const float yaw1 = from_.yaw + curvature_ * distance;
+    to.x = from_.x + (heading_.y - std::cos(yaw1)) / curvature_;
+    to.z = from_.z + (std::sin(yaw1) - heading_.x) / curvature_;
+    to.yaw = wrapAngle(yaw1);
+    return to;
+  }
 
  private:
   Pose2 from_;
@@ -95,6 +110,10 @@ struct Box2 {
     return half.x * std::abs(direction.x * side.x + direction.y * side.y) +
            half.y * std::abs(direction.x * heading.x + direction.y * heading.y);
   }
+  // extentAlong({1, 0}) and extentAlong({0, 1}) with the products by 1 and 0 left out: the same floats
+  // for axes worked out from one yaw's sine and cosine (finite both, or NaN both).
+  float extentAlongX() const { return half.x * std::abs(side.x) + half.y * std::abs(heading.x); }
+  float extentAlongZ() const { return half.x * std::abs(side.y) + half.y * std::abs(heading.y); }
 };
 
 // True when the two rectangles share any area (touching edges count as overlapping). Separating axes.

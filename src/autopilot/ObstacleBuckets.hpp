@@ -60,8 +60,11 @@ class ObstacleBuckets {
           fz < static_cast<float>(nz_)))
       return map_.blocked(b);
     const auto bucket = static_cast<std::size_t>(static_cast<int>(fz) * nx_ + static_cast<int>(fx));
+    // The box's own halves of the first two sums, worked out at most once for all the obstacles listed
+    // (most are rejected by the circle test before they are needed).
+    Halves own;
     for (std::uint32_t k = first_[bucket]; k < first_[bucket + 1]; ++k)
-      if (overlap(b, boxes_[listed_[k]])) return true;
+      if (overlap(b, own, boxes_[listed_[k]])) return true;
     return false;
   }
 
@@ -74,16 +77,23 @@ class ObstacleBuckets {
     float alongSide, alongHeading;
   };
   int bucketOf(float v, float lo) const { return static_cast<int>(std::floor((v - lo) / kSize)); }
-  // overlaps(a, o.box) term for term, with the obstacle's own halves read, not worked out again.
-  static bool overlap(const Box2& a, const Listed& o) {
+  // A tested box's extentAlong(side) and extentAlong(heading), worked out on first use.
+  struct Halves {
+    bool known = false;
+    float alongSide = 0.0f, alongHeading = 0.0f;
+  };
+  // overlaps(a, o.box) term for term, with the obstacle's own halves read, not worked out again, and
+  // the tested box's kept in `own` from one obstacle to the next.
+  static bool overlap(const Box2& a, Halves& own, const Listed& o) {
     const glm::vec2 d = o.box.centre - a.centre;
     const float reach = a.radius + o.box.radius;
     if (d.x * d.x + d.y * d.y > reach * reach) return false;
     const auto separated = [&](glm::vec2 axis, float sum) {
       return std::abs(d.x * axis.x + d.y * axis.y) > sum;
     };
-    return !(separated(a.side, a.extentAlong(a.side) + o.box.extentAlong(a.side)) ||
-             separated(a.heading, a.extentAlong(a.heading) + o.box.extentAlong(a.heading)) ||
+    if (!own.known) own = {true, a.extentAlong(a.side), a.extentAlong(a.heading)};
+    return !(separated(a.side, own.alongSide + o.box.extentAlong(a.side)) ||
+             separated(a.heading, own.alongHeading + o.box.extentAlong(a.heading)) ||
              separated(o.box.side, a.extentAlong(o.box.side) + o.alongSide) ||
              separated(o.box.heading, a.extentAlong(o.box.heading) + o.alongHeading));
   }

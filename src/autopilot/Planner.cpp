@@ -10,6 +10,7 @@
 
 #include <glm/common.hpp>
 
+#include "autopilot/CoarseToFine.hpp"
 #include "autopilot/ObstacleBuckets.hpp"
 #include "autopilot/ReedsShepp.hpp"
 
@@ -118,10 +119,6 @@ float GridDistances::settled(std::size_t cell) {
   if (dist[cell] < 0.0f) return std::numeric_limits<float>::infinity();  // blocked, and no goal
   const int stride = nx_ + 2;
   const float cellBound = bound(static_cast<int>(cell) % stride, static_cast<int>(cell) / stride);
-  // The neighbours' offsets in the padded grid, in x and z, and as an index.
-  const int dxs[8] = {1, -1, 0, 0, 1, 1, -1, -1}, dzs[8] = {0, 0, 1, -1, 1, -1, 1, -1};
-  std::ptrdiff_t offsets[8];
-  for (int k = 0; k < 8; ++k) offsets[k] = static_cast<std::ptrdiff_t>(dzs[k]) * stride + dxs[k];
   const float acrossCost = step_[0], diagonalCost = step_[1];
   // A cell's distance is final once no cell waiting has a smaller key than its own: every walk on from
   // one of them adds at least the difference of their bounds (see kBoundScale). The keys are the very
@@ -132,18 +129,27 @@ float GridDistances::settled(std::size_t cell) {
     const Item item = open_.back();
     open_.pop_back();
     if (item.d > dist[item.cell]) continue;  // reached again since, by a shorter walk
-    // The first four neighbours are a step across, the others a diagonal step.
-    const float across = item.d + acrossCost, diagonal = item.d + diagonalCost;
-    for (int k = 0; k < 8; ++k) {
-      const float d = k < 4 ? across : diagonal;
-      const auto j = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(item.cell) + offsets[k]);
+    const int x = static_cast<int>(item.cell) % stride, z = static_cast<int>(item.cell) / stride;
+    // Each neighbour written out with its offsets as constants: for most of them, which a step from
+    // here does not improve, a load and a comparison.
+    const auto relax = [&](int dx, int dz, float d) {
+      const auto j = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(item.cell) +
+                                              static_cast<std::ptrdiff_t>(dz) * stride + dx);
       if (d < dist[j]) {
         dist[j] = d;
-        const int x = static_cast<int>(item.cell) % stride, z = static_cast<int>(item.cell) / stride;
-        open_.push_back({d + bound(x + dxs[k], z + dzs[k]), d, static_cast<std::uint32_t>(j)});
+        open_.push_back({d + bound(x + dx, z + dz), d, static_cast<std::uint32_t>(j)});
         std::push_heap(open_.begin(), open_.end(), later);
       }
-    }
+    };
+    const float across = item.d + acrossCost, diagonal = item.d + diagonalCost;
+    relax(1, 0, across);
+    relax(-1, 0, across);
+    relax(0, 1, across);
+    relax(0, -1, across);
+    relax(1, 1, diagonal);
+    relax(1, -1, diagonal);
+    relax(-1, 1, diagonal);
+    relax(-1, -1, diagonal);
   }
   return dist[cell];
 }
@@ -165,7 +171,7 @@ struct Bounds {
     hi = glm::max(hi, p + glm::vec2(r));
   }
   bool holds(const Box2& b) const {
-    const float ex = b.extentAlong({1.0f, 0.0f}), ez = b.extentAlong({0.0f, 1.0f});
+    const float ex = b.extentAlongX(), ez = b.extentAlongZ();
     return b.centre.x - ex >= lo.x && b.centre.x + ex <= hi.x && b.centre.y - ez >= lo.y && b.centre.y + ez <= hi.y;
   }
 };
@@ -204,9 +210,14 @@ struct Node {
   bool closed = false;
 };
 
+// The number of points appendArc() adds for an arc.
+int arcPoints(float signedLength, float spacing) {
+  return std::max(1, static_cast<int>(std::ceil(std::abs(signedLength) / spacing)));
+}
+
 // Appends the arc from `from` to the path at the path's spacing (the start point excluded).
 void appendArc(std::vector<PathPoint>& out, const Pose2& from, float curvature, float signedLength, float spacing) {
-  const int n = std::max(1, static_cast<int>(std::ceil(std::abs(signedLength) / spacing)));
+  const int n = arcPoints(signedLength, spacing);
   const int dir = signedLength < 0.0f ? -1 : 1;
   const ArcWalk arc(from, curvature);
   for (int i = 1; i <= n; ++i)
@@ -231,8 +242,10 @@ bool arcFree(const Space& space, const Pose2& from, float curvature, float signe
   return true;
 }
 
-// A closing curve ends in the bay, where a collision is most likely: its poses are tested from the end
-// back, coarsely first, so a curve that fails usually fails after a few tests. A pose is worked out
+// A closing curve ends in the bay, where a collision is most likely, and is blocked, when it is, along
+// stretches of many poses: counted back from the end, a pose about a metre back is tested first, then
+// the others coarse to fine (see anyCoarseToFine()), and the end itself, the target's pose, known clear
+// but for rounding, last; so a curve that fails usually fails after a few tests. A pose is worked out
 // only when it is tested (most curves fail within a few), always as arcs[segment].at(...) from the
 // segment's start, so every pose is the same whichever are tested. `arcs` is scratch space.
 bool curveFree(const Space& space, const Pose2& from, const CurvePath& path, float margin, std::vector<ArcWalk>& arcs) {
@@ -256,11 +269,9 @@ bool curveFree(const Space& space, const Pose2& from, const CurvePath& path, flo
     const int j = i - first[seg] + 1;  // 1..pieces: the segment's start itself is never tested
     return arcs[seg].at(path.segments[seg].length * static_cast<float>(j) / static_cast<float>(pieces[seg]));
   };
-  for (int i = count - 1; i >= 0; i -= 8)
-    if (space.blocked(poseAt(i), margin)) return false;
-  for (int i = count - 1; i >= 0; --i)
-    if ((count - 1 - i) % 8 != 0 && space.blocked(poseAt(i), margin)) return false;  // the others passed above
-  return true;
+  constexpr int kBayLead = 8;  // poses back from the end: 0.96 m
+  return !anyCoarseToFine(count, kBayLead,
+                          [&](int back) { return space.blocked(poseAt(count - 1 - back), margin); });
 }
 
 void finish(PlanResult& result) {
@@ -460,6 +471,19 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
   std::vector<int> chain;
   for (int i = reached; i >= 0; i = nodes[static_cast<std::size_t>(i)].parent) chain.push_back(i);
   std::reverse(chain.begin(), chain.end());
+  const bool straightIn = closingTarget < targets.size() && targets[closingTarget].straight != 0.0f;
+  // The path is sized once: a level's plan holds a thousand points or more.
+  std::size_t points = 1;
+  for (std::size_t i = 1; i < chain.size(); ++i)
+    points += static_cast<std::size_t>(arcPoints(
+        settings.stepLength * static_cast<float>(nodes[static_cast<std::size_t>(chain[i])].direction),
+        settings.sampleSpacing));
+  for (int i = 0; i < closing.count; ++i)
+    points += static_cast<std::size_t>(
+        arcPoints(closing.segments[static_cast<std::size_t>(i)].length, settings.sampleSpacing));
+  if (straightIn)
+    points += static_cast<std::size_t>(arcPoints(targets[closingTarget].straight, settings.sampleSpacing));
+  result.path.reserve(points);
   result.path.push_back({start, 0.0f, 1});
   for (std::size_t i = 1; i < chain.size(); ++i) {
     const Node& n = nodes[static_cast<std::size_t>(chain[i])];
@@ -472,7 +496,7 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
     appendArc(result.path, p, s.curvature, s.length, settings.sampleSpacing);
     p = advance(p, s.curvature, s.length);
   }
-  if (closingTarget < targets.size() && targets[closingTarget].straight != 0.0f)
+  if (straightIn)
     appendArc(result.path, targets[closingTarget].via, 0.0f, targets[closingTarget].straight, settings.sampleSpacing);
   // The start point drives the way the first arc does.
   if (result.path.size() > 1) result.path[0].direction = result.path[1].direction;

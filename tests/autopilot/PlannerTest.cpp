@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -15,6 +16,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "autopilot/CoarseToFine.hpp"
 #include "autopilot/ObstacleBuckets.hpp"
 #include "autopilot/ReedsShepp.hpp"
 
@@ -372,6 +374,66 @@ TEST(ObstacleBuckets, AnswerAsTheWholeMap) {
   EXPECT_GT(grazing, 20);
   const Box2 nan({std::nanf(""), 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f});
   EXPECT_EQ(buckets.blocked(nan), map.blocked(nan));
+}
+
+// The planner keeps footprints inside its bounds with the extents along the world's axes written
+// without the products by 1 and 0: they must be extentAlong()'s floats to the bit, for headings of
+// every kind (exact quarter turns, where a sine or cosine is 0 or -0, included) and NaN for a NaN yaw.
+// A closing curve is clear only when every pose is: the coarse-to-fine order must visit each pose once
+// (one left out would let a blocked curve through), the lead first and the end pose last, and stop at
+// the first that is blocked.
+TEST(CoarseToFine, VisitsEachPoseOnceLeadFirstEndLastAndStopsAtTheFirstHit) {
+  for (int count = 0; count <= 300; ++count)
+    for (const int lead : {0, 1, 8, 299, 400}) {
+      std::vector<int> seen;
+      EXPECT_FALSE(anyCoarseToFine(count, lead, [&](int k) {
+        seen.push_back(k);
+        return false;
+      }));
+      ASSERT_EQ(seen.size(), static_cast<std::size_t>(count)) << "count " << count << " lead " << lead;
+      if (count == 0) continue;
+      EXPECT_EQ(seen.back(), 0);
+      if (lead > 0 && lead < count) {
+        EXPECT_EQ(seen.front(), lead);
+      }
+      std::vector<int> sorted = seen;
+      std::sort(sorted.begin(), sorted.end());
+      std::vector<int> every(static_cast<std::size_t>(count));
+      std::iota(every.begin(), every.end(), 0);
+      ASSERT_EQ(sorted, every) << "count " << count << " lead " << lead;
+      // Any one pose blocked is found, and nothing is tested after it.
+      for (const int hit : {0, count / 3, count - 1}) {
+        int after = -1;
+        EXPECT_TRUE(anyCoarseToFine(count, lead, [&](int k) {
+          if (after >= 0) ++after;
+          if (k == hit) after = 0;
+          return k == hit;
+        }));
+        EXPECT_EQ(after, 0);
+      }
+    }
+  // Coarse first: after the lead, the first tests of a long curve are spread over all of it.
+  std::vector<int> first;
+  anyCoarseToFine(300, 8, [&](int k) {
+    first.push_back(k);
+    return first.size() == 4;
+  });
+  EXPECT_EQ(first, (std::vector<int>{8, 256, 128, 64}));
+}
+
+TEST(Geometry, TheExtentsAlongTheAxesAreTheGeneralOnesToTheBit) {
+  std::mt19937 random(23);
+  std::uniform_real_distribution<float> angle(-8.0f, 8.0f), half(0.0f, 3.0f);
+  const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+  std::vector<float> yaws{0.0f, -0.0f, kPi / 2, -kPi / 2, kPi, -kPi};
+  for (int i = 0; i < 2000; ++i) yaws.push_back(angle(random));
+  for (const float yaw : yaws) {
+    const Box2 b({1.5f, -2.0f}, {half(random), half(random)}, headingVector(yaw));
+    ASSERT_EQ(bits(b.extentAlongX()), bits(b.extentAlong({1.0f, 0.0f}))) << "yaw " << yaw;
+    ASSERT_EQ(bits(b.extentAlongZ()), bits(b.extentAlong({0.0f, 1.0f}))) << "yaw " << yaw;
+  }
+  const Box2 nan({0.0f, 0.0f}, {1.0f, 2.0f}, headingVector(std::nanf("")));
+  EXPECT_TRUE(std::isnan(nan.extentAlongX()) && std::isnan(nan.extentAlongZ()));
 }
 
 TEST(Geometry, ABoxHoldsThePointsItsRectangleHolds) {
