@@ -182,6 +182,22 @@ TEST(NearestPoint, FindsTheFirstNearestPointOnEveryKindOfPath) {
           << "trial " << trial << " from " << from << " to " << to << " hint " << hint;
     }
   }
+  // As the driver asks, step after step: the range from a few points behind the last answer to many
+  // ahead, that answer as the hint, the place near it or a little off. Where the path comes back
+  // within that range (the coil, the way back over itself), the points far on must still be measured.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int count = static_cast<int>(c.path.size());
+    const PathPoints points(c.path);
+    for (int hint = 0; hint < count; ++hint) {
+      const int from = std::max(0, hint - 5), to = std::min(count - 1, hint + 80);
+      for (const glm::vec2 off : {glm::vec2(0.0f), glm::vec2(0.03f, -0.02f), glm::vec2(-0.3f, 0.25f), glm::vec2(1.2f, 0.9f)}) {
+        const glm::vec2 p = c.path[static_cast<std::size_t>(hint)].pose.position() + off;
+        ASSERT_EQ(points.nearest(from, to, p, hint, hint), nearestByEveryPoint(c.path, from, to, p, hint))
+            << "hint " << hint << " off " << off.x << ", " << off.y;
+      }
+    }
+  }
   // An empty range and a point too far for any answer leave the fallback.
   const PathPoints points(cases.front().path);
   EXPECT_EQ(points.nearest(10, 9, {0.0f, 0.0f}, 10, 7), 7);
