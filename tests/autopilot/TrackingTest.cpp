@@ -88,7 +88,7 @@ TEST(NearbyObstacles, BoxesInsideTheKeptOneAnswerAsTheWholeMap) {
   const CarShape car;
   NearbyObstacles nearby(map);
   constexpr float kNear = 0.7f, kTouch = 0.02f;
-  int nearSteps = 0, touches = 0, nearButClear = 0;
+  int nearSteps = 0, touches = 0, nearButClear = 0, sweepClearWhileNear = 0;
   for (int step = 0; step < 3000; ++step) {
     const Pose2 rear{coordinate(random), coordinate(random), angle(random)};
     const Box2 outer = car.footprintBox(rear, kNear);
@@ -98,11 +98,18 @@ TEST(NearbyObstacles, BoxesInsideTheKeptOneAnswerAsTheWholeMap) {
     const float curvature = (unit(random) - 0.5f) * 0.8f;
     const float reach = (unit(random) - 0.5f) * 0.5f;
     ASSERT_LE(kTouch + car.sweepReach(reach, curvature, kTouch) + 0.01f, kNear);
+    // The whole sweep as one box halfway between: it answers as the map, and what touches a footprint
+    // ahead touches it, so when it is clear the footprints ahead need no test.
+    const Box2 sweep = car.footprintBox(rear, kTouch + car.sweepReach(reach, curvature, kTouch) + 0.005f);
+    const bool sweepBlocked = nearby.blockedWithin(sweep);
+    ASSERT_EQ(sweepBlocked, blockedByAny(map, sweep)) << "step " << step;
+    sweepClearWhileNear += near && !sweepBlocked;
     for (int i = 1; i <= 3; ++i) {
       const Box2 inner =
           car.footprintBox(advance(rear, curvature, reach * static_cast<float>(i) / 3.0f), kTouch);
       const bool expected = blockedByAny(map, inner);
       ASSERT_EQ(nearby.blockedWithin(inner), expected) << "step " << step << " box " << i;
+      ASSERT_TRUE(sweepBlocked || !expected) << "step " << step << " box " << i;
       touches += expected;
       nearButClear += near && !expected;
     }
@@ -110,6 +117,7 @@ TEST(NearbyObstacles, BoxesInsideTheKeptOneAnswerAsTheWholeMap) {
   EXPECT_GT(nearSteps, 100);
   EXPECT_GT(touches, 50);
   EXPECT_GT(nearButClear, 50);
+  EXPECT_GT(sweepClearWhileNear, 20);
   // What is kept is the last box's alone: once the car stands far from everything, the obstacles
   // touched before are gone from it.
   const Box2 lot({0.0f, 0.0f}, {20.0f, 20.0f}, {0.0f, 1.0f});
