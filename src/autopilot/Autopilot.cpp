@@ -126,7 +126,8 @@ bool Autopilot::aboutToTouch(const CarState& state, const Pose2& rear, glm::vec2
   // rounding on either side: what that box misses, no footprint ahead touches, so mostly the arc's
   // poses are not needed.
   if (inside) {
-    const float sweepMargin = kTouchMargin + CarShape::sweepReachFrom(touchCorner_, reach, curvature) + 0.5f * kClearSlack;
+    const float sweepMargin =
+        kTouchMargin + CarShape::sweepReachFrom(touchCorner_, reach, curvature) + 0.5f * kClearSlack;
     if (!nearby_.blockedWithin(car_.footprintBox(rear, heading, sweepMargin))) return false;
   }
   const ArcWalk arc(rear, heading, curvature);

@@ -199,7 +199,8 @@ TEST(NearestPoint, FindsTheFirstNearestPointOnEveryKindOfPath) {
     const PathPoints points(c.path);
     for (int hint = 0; hint < count; ++hint) {
       const int from = std::max(0, hint - 5), to = std::min(count - 1, hint + 80);
-      for (const glm::vec2 off : {glm::vec2(0.0f), glm::vec2(0.03f, -0.02f), glm::vec2(-0.3f, 0.25f), glm::vec2(1.2f, 0.9f)}) {
+      for (const glm::vec2 off :
+           {glm::vec2(0.0f), glm::vec2(0.03f, -0.02f), glm::vec2(-0.3f, 0.25f), glm::vec2(1.2f, 0.9f)}) {
         const glm::vec2 p = c.path[static_cast<std::size_t>(hint)].pose.position() + off;
         ASSERT_EQ(points.nearest(from, to, p, hint, hint), nearestByEveryPoint(c.path, from, to, p, hint))
             << "hint " << hint << " off " << off.x << ", " << off.y;
