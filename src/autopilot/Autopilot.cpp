@@ -122,6 +122,14 @@ bool Autopilot::aboutToTouch(const CarState& state, const Pose2& rear, glm::vec2
   const float curvature = std::tan(wheelAngle) / car_.wheelbase;
   const bool inside = inNearFootprint(curvature);
   if (inside && !near) return false;
+  // Inside the near footprint, the whole sweep fits one box halfway between the two, with room for
+  // rounding on either side: what that box misses, no footprint ahead touches, so mostly the arc's
+  // poses are not needed.
+  if (inside) {
+    const float sweepMargin =
+        kTouchMargin + CarShape::sweepReachFrom(touchCorner_, reach, curvature) + 0.5f * kClearSlack;
+    if (!nearby_.blockedWithin(car_.footprintBox(rear, heading, sweepMargin))) return false;
+  }
   const ArcWalk arc(rear, heading, curvature);
   for (int i = 1; i <= 3; ++i) {
     const Box2 ahead = car_.footprintBox(arc.at(reach * static_cast<float>(i) / 3.0f), kTouchMargin);

@@ -36,6 +36,29 @@ PathPoints::PathPoints(const std::vector<PathPoint>& path) {
   }
   // Rounded down, so that a skip worked out with it never reaches farther than the longest step allows.
   perStep_ = longest > 0.0 ? std::nextafter(static_cast<float>(1.0 / longest), 0.0f) : 0.0f;
+  const std::size_t count = points_.size();
+  const double perLongest = longest > 0.0 ? 1.0 / (longest * (1.0 + 1e-9)) : 0.0;
+  runs_.resize((count + kRun - 1) / kRun);
+  for (std::size_t r = 0; r < runs_.size(); ++r) {
+    const std::size_t first = r * kRun, end = std::min(count, first + kRun);
+    glm::vec2 lo = points_[first], hi = lo;
+    for (std::size_t i = first; i < end; ++i) lo = glm::min(lo, points_[i]), hi = glm::max(hi, points_[i]);
+    const glm::vec2 c = (lo + hi) * 0.5f;
+    // The nearest of the points two runs on, found as nearest() finds one: k points on from one at
+    // distance d lie no nearer than d - k longest steps, so they are passed over while that is above
+    // the nearest measured. In double the distances are rounded by far less than the narrowing. With
+    // no point that far on, the clearance stays unbounded (it is never asked for).
+    double clear = std::numeric_limits<double>::infinity();
+    for (std::size_t j = first + 2 * kRun, stop = std::min(count, first + 2 * kRun + kClearSpan); j < stop;) {
+      const double dx = static_cast<double>(points_[j].x) - c.x, dz = static_cast<double>(points_[j].y) - c.y;
+      const double d = std::sqrt(dx * dx + dz * dz);
+      clear = std::min(clear, d);
+      // d - clear >= 0; the conversion rounds the count down.
+      j += 1 + static_cast<std::size_t>(std::min((d - clear) * perLongest, static_cast<double>(stop - j)));
+    }
+    runs_[r].centre = c;
+    runs_[r].clearance = static_cast<float>(clear * (1.0 - 1e-5) - 1e-4);
+  }
 }
 
 int PathPoints::nearest(int from, int to, glm::vec2 p, int hint, int fallback) const {
@@ -50,8 +73,17 @@ int PathPoints::nearest(int from, int to, glm::vec2 p, int hint, int fallback) c
   // farther than the smallest. The slack is far beyond the rounding of these float sums and roots
   // (some 1e-6 of them), so a skipped point's squared distance is strictly above `seen`: never a first
   // nearest.
-  float seen = hint >= from && hint <= to ? squaredDistance(hint) : 1e30f;
+  const bool hinted = hint >= from && hint <= to;
+  float seen = hinted ? squaredDistance(hint) : 1e30f;
   float seenDistance = std::sqrt(seen);  // kept with `seen`
+  // Every point from two runs past the hint's lies at least the clearance from that run's centre, so
+  // farther from `p` than the hint when `p` is close enough to the centre: those points cannot be a
+  // first nearest. The clearance's narrowing is far beyond the rounding of these roots and sums.
+  if (const int beyond = (hint / kRun + 2) * kRun; hinted && to >= beyond) {
+    const Run& run = runs_[static_cast<std::size_t>(hint / kRun)];
+    const glm::vec2 d = run.centre - p;
+    if (to < beyond + kClearSpan && run.clearance - std::sqrt(dot(d, d)) > seenDistance) to = beyond - 1;
+  }
   for (int i = from; i <= to; ++i) {
     const float dd = squaredDistance(i);
     if (dd < bestD) bestD = dd, best = i;

@@ -60,12 +60,25 @@ class PathPoints {
   // test of every point finds it, or `fallback` when no point is nearer than 1e15 m. The search skips
   // points that cannot be nearer than one seen, by the longest step between consecutive points. `hint`:
   // a point likely to be nearest, measured first (out of the range it is not used); it changes how
-  // fast the answer is found, never the answer. Cost: a handful of distance tests when the path runs
-  // on away from `p`, up to one per point when it coils around `p`.
+  // fast the answer is found, never the answer. When `p` lies close to the hint's run of points (see
+  // below), the points from two runs on (up to kClearSpan of them) are passed over by one test. Cost: a
+  // handful of distance tests when the path runs on away from `p`, up to one per point when it coils
+  // around `p`.
   int nearest(int from, int to, glm::vec2 p, int hint, int fallback) const;
 
+  static constexpr int kRun = 8;         // points in a run
+  static constexpr int kClearSpan = 96;  // points from two runs on that a run's clearance accounts for
+
  private:
+  // Points [kRun * r, kRun * r + kRun) (fewer in the last run): the centre of their bounding box, and how
+  // far every point of [kRun * (r + 2), kRun * (r + 2) + kClearSpan) lies from it at least, narrowed by
+  // far more than the rounding of nearest()'s float sums and roots.
+  struct Run {
+    glm::vec2 centre{0.0f};
+    float clearance = 0.0f;
+  };
   std::vector<glm::vec2> points_;  // the path's positions
+  std::vector<Run> runs_;
   float perStep_ = 0.0f;           // 1 / the longest step between consecutive points, rounded down
 };
 

@@ -88,7 +88,7 @@ TEST(NearbyObstacles, BoxesInsideTheKeptOneAnswerAsTheWholeMap) {
   const CarShape car;
   NearbyObstacles nearby(map);
   constexpr float kNear = 0.7f, kTouch = 0.02f;
-  int nearSteps = 0, touches = 0, nearButClear = 0;
+  int nearSteps = 0, touches = 0, nearButClear = 0, sweepClearWhileNear = 0;
   for (int step = 0; step < 3000; ++step) {
     const Pose2 rear{coordinate(random), coordinate(random), angle(random)};
     const Box2 outer = car.footprintBox(rear, kNear);
@@ -98,11 +98,18 @@ TEST(NearbyObstacles, BoxesInsideTheKeptOneAnswerAsTheWholeMap) {
     const float curvature = (unit(random) - 0.5f) * 0.8f;
     const float reach = (unit(random) - 0.5f) * 0.5f;
     ASSERT_LE(kTouch + car.sweepReach(reach, curvature, kTouch) + 0.01f, kNear);
+    // The whole sweep as one box halfway between: it answers as the map, and what touches a footprint
+    // ahead touches it, so when it is clear the footprints ahead need no test.
+    const Box2 sweep = car.footprintBox(rear, kTouch + car.sweepReach(reach, curvature, kTouch) + 0.005f);
+    const bool sweepBlocked = nearby.blockedWithin(sweep);
+    ASSERT_EQ(sweepBlocked, blockedByAny(map, sweep)) << "step " << step;
+    sweepClearWhileNear += near && !sweepBlocked;
     for (int i = 1; i <= 3; ++i) {
       const Box2 inner =
           car.footprintBox(advance(rear, curvature, reach * static_cast<float>(i) / 3.0f), kTouch);
       const bool expected = blockedByAny(map, inner);
       ASSERT_EQ(nearby.blockedWithin(inner), expected) << "step " << step << " box " << i;
+      ASSERT_TRUE(sweepBlocked || !expected) << "step " << step << " box " << i;
       touches += expected;
       nearButClear += near && !expected;
     }
@@ -110,6 +117,7 @@ TEST(NearbyObstacles, BoxesInsideTheKeptOneAnswerAsTheWholeMap) {
   EXPECT_GT(nearSteps, 100);
   EXPECT_GT(touches, 50);
   EXPECT_GT(nearButClear, 50);
+  EXPECT_GT(sweepClearWhileNear, 20);
   // What is kept is the last box's alone: once the car stands far from everything, the obstacles
   // touched before are gone from it.
   const Box2 lot({0.0f, 0.0f}, {20.0f, 20.0f}, {0.0f, 1.0f});
@@ -180,6 +188,23 @@ TEST(NearestPoint, FindsTheFirstNearestPointOnEveryKindOfPath) {
       ASSERT_EQ(points.nearest(from, to, p, hint, fallback),
                 nearestByEveryPoint(c.path, from, to, p, fallback))
           << "trial " << trial << " from " << from << " to " << to << " hint " << hint;
+    }
+  }
+  // As the driver asks, step after step: the range from a few points behind the last answer to many
+  // ahead, that answer as the hint, the place near it or a little off. Where the path comes back
+  // within that range (the coil, the way back over itself), the points far on must still be measured.
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int count = static_cast<int>(c.path.size());
+    const PathPoints points(c.path);
+    for (int hint = 0; hint < count; ++hint) {
+      const int from = std::max(0, hint - 5), to = std::min(count - 1, hint + 80);
+      for (const glm::vec2 off :
+           {glm::vec2(0.0f), glm::vec2(0.03f, -0.02f), glm::vec2(-0.3f, 0.25f), glm::vec2(1.2f, 0.9f)}) {
+        const glm::vec2 p = c.path[static_cast<std::size_t>(hint)].pose.position() + off;
+        ASSERT_EQ(points.nearest(from, to, p, hint, hint), nearestByEveryPoint(c.path, from, to, p, hint))
+            << "hint " << hint << " off " << off.x << ", " << off.y;
+      }
     }
   }
   // An empty range and a point too far for any answer leave the fallback.
