@@ -191,6 +191,7 @@ Play playOnce(PlayKind kind = PlayKind::Timed) {
   // longest of those); the frames of the drive are timed as one block, as the replay times its steps, so
   // that reading the clock costs the play no more than it costs the replay.
   std::optional<Clock::time_point> driveStarted;
+  autopilot::OutcomeWatch outcome(*world);
   while (world->time().time < 180.0) {
     const bool driving = driver.state() != autopilot::Autopilot::State::WaitingForEngine;
     if (driving && !driveStarted) {
@@ -211,7 +212,7 @@ Play playOnce(PlayKind kind = PlayKind::Timed) {
       p.wallSeconds += s;
       p.longestFrame = std::max(p.longestFrame, s);
     }
-    if (autopilot::gameOutcome(*world) != autopilot::Outcome::Playing) break;
+    if (outcome.read() != autopilot::Outcome::Playing) break;
   }
   if (driveStarted) {
     p.driveWallSeconds = std::chrono::duration<double>(Clock::now() - *driveStarted).count();

@@ -106,6 +106,7 @@ int run(const Options& options) {
   const float fixedDt = static_cast<float>(options.fixedDt);
   auto last = Clock::now();
   const auto began = last;
+  autopilot::OutcomeWatch outcomeWatch(world);
   while (!world.quitRequested()) {
     float dt = fixedDt;
     if (windowed) {
@@ -120,7 +121,7 @@ int run(const Options& options) {
     if (options.frames && world.time().frameCount >= *options.frames) break;
     if (options.seconds && world.time().time >= *options.seconds - 1e-9) break;
     // Headless, the automatic driver's run ends with the outcome; a window stays to show it.
-    if (options.autopilot && !windowed && autopilot::gameOutcome(world) != autopilot::Outcome::Playing) break;
+    if (options.autopilot && !windowed && outcomeWatch.read() != autopilot::Outcome::Playing) break;
   }
 
   if (!options.screenshotFile.empty() && services.render) services.render->saveScreenshot(options.screenshotFile);

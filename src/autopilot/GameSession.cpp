@@ -15,10 +15,26 @@ Autopilot& attachToGame(platform::World& world, bool windowed) {
   return world.createObject("Autopilot").addComponent<Autopilot>(settings);
 }
 
-Outcome gameOutcome(const platform::World& world) {
-  const auto* engine = world.findComponent<game::Engine>();
+namespace {
+
+Outcome outcomeOf(const game::Engine* engine) {
   if (!engine || !engine->ended()) return Outcome::Playing;
   return game::StaticVariables::crashed ? Outcome::Lost : Outcome::Won;
+}
+
+}  // namespace
+
+Outcome gameOutcome(const platform::World& world) {
+  return outcomeOf(world.findComponent<game::Engine>());
+}
+
+Outcome OutcomeWatch::read() {
+  const game::Engine* engine = engine_.get();
+  if (!engine || !engine->gameObject().activeInHierarchy()) {
+    engine = world_.findComponent<game::Engine>();
+    engine_ = engine ? engine->gameObject().getRef<game::Engine>() : platform::Ref<game::Engine>();
+  }
+  return outcomeOf(engine);
 }
 
 std::string summaryLine(int level, Outcome outcome, double gameSeconds, double wallSeconds) {

@@ -4,9 +4,13 @@
 #include <string>
 
 #include "autopilot/LevelRun.hpp"
+#include "platform/scene/Handle.hpp"
 
 namespace platform {
 class World;
+}
+namespace game {
+class Engine;
 }
 
 namespace autopilot {
@@ -18,6 +22,19 @@ Autopilot& attachToGame(platform::World& world, bool windowed);
 // The outcome once the level controller has taken it (a crash before a parking, as it does), Playing
 // until then or when the scene has no level controller.
 Outcome gameOutcome(const platform::World& world);
+
+// gameOutcome() for a caller that asks every frame: the scene's level controller is looked up once and
+// kept (looked up again once it is gone or inactive), instead of a search of every object each frame.
+// Main thread, one per world.
+class OutcomeWatch {
+ public:
+  explicit OutcomeWatch(const platform::World& world) : world_(world) {}
+  Outcome read();
+
+ private:
+  const platform::World& world_;
+  platform::Ref<game::Engine> engine_;
+};
 
 // The one summary line: "level 7: won after 31.42 s of game time, 0.12 s of wall time".
 std::string summaryLine(int level, Outcome outcome, double gameSeconds, double wallSeconds);
