@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -114,14 +115,16 @@ class OnScreenDrivingControls : public Behaviour {
   }
 
   void update() override {
-    const float dt = time().deltaTime;
     float steer = 0.0f;
     if (ui::Slider* w = wheel.get()) {
       // Let go, the wheel turns back to the centre.
-      if (wheelHeld_ && !w->isDragged()) wheelReturning_ = true;
-      wheelHeld_ = w->isDragged();
+      const bool dragged = w->isDragged();
+      if (wheelHeld_ && !dragged) wheelReturning_ = true;
+      wheelHeld_ = dragged;
       if (wheelHeld_) wheelReturning_ = false;
       if (wheelReturning_) {
+        // The clock is read only while the wheel turns back, not every frame.
+        const float dt = time().deltaTime;
         const float v = w->value();
         const float back = std::min(std::abs(v), 4.0f * dt);
         w->setValueWithoutNotify(v - std::copysign(back, v));
@@ -139,9 +142,11 @@ class OnScreenDrivingControls : public Behaviour {
     }
     if (ui::RectTransform* picture = gasPicture.get()) foreshortenGasPicture(picture->transform());
     if (vehicle::CarInput* in = input.get()) {
-      in->controls().steeringWheel = steer;
-      in->controls().gasPedal = pedal;
-      in->controls().brakePedal = brake && brake->isPressed();
+      const ui::Button* b = brake.get();
+      vehicle::DrivingControls& controls = in->controls();
+      controls.steeringWheel = steer;
+      controls.gasPedal = pedal;
+      controls.brakePedal = b && b->isPressed();
     }
   }
 
@@ -150,11 +155,14 @@ class OnScreenDrivingControls : public Behaviour {
   // rotation), so each is worked out again only when its input, or the pose last written (changed by
   // something else), differs bit for bit.
 
+  // The wheel picture's own write count tells whether anything wrote its local pose since: an unchanged
+  // count means the rotation written here still stands, bit for bit.
   void turnWheelPicture(Transform& picture, float steer) {
-    if (wheelShown_.picture == &picture && sameBits(wheelShown_.steer, steer) && sameBits(wheelShown_.local, picture.localRotation()))
+    if (wheelShown_.picture == &picture && sameBits(wheelShown_.steer, steer) &&
+        wheelShown_.version == picture.localVersion())
       return;
     picture.setLocalEulerAngles({0.0f, 0.0f, -steer * kWheelTurnDegrees});
-    wheelShown_ = {&picture, steer, picture.localRotation()};
+    wheelShown_ = {&picture, steer, picture.localVersion()};
   }
 
   void foreshortenGasPicture(Transform& picture) {
@@ -172,7 +180,7 @@ class OnScreenDrivingControls : public Behaviour {
   struct {
     const Transform* picture = nullptr;
     float steer = 0.0f;
-    glm::quat local{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint64_t version = 0;  // the picture's localVersion() after the last write here
   } wheelShown_;
   struct {
     const Transform* picture = nullptr;

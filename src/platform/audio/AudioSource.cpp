@@ -13,11 +13,16 @@ void AudioSource::setClip(std::shared_ptr<const AudioClip> clip) {
   stop();
 }
 
+void AudioSource::stir() {
+  if (system_ && !stirred_) system_->sourceStirred(*this);
+}
+
 void AudioSource::play() {
   if (!clip_) return;
   playing_ = true;
   restart_ = true;
   cursor_ = 0.0;
+  stir();
 }
 
 void AudioSource::stop() {
@@ -29,7 +34,9 @@ void AudioSource::stop() {
 double AudioSource::time() const { return clip_ ? cursor_ / static_cast<double>(clip_->sampleRate()) : 0.0; }
 
 void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
-  if (clip) oneShots_.emplace_back(std::move(clip), volumeScale);
+  if (!clip) return;
+  oneShots_.emplace_back(std::move(clip), volumeScale);
+  stir();
 }
 
 void AudioSource::onActiveInHierarchyChanged(bool active) {
@@ -38,6 +45,7 @@ void AudioSource::onActiveInHierarchyChanged(bool active) {
     oneShots_.clear();
   }
   awakeChecked_ = false;
+  stir();
 }
 
 void AudioSource::onAttached() {

@@ -13,6 +13,7 @@
 namespace platform {
 
 class AudioClip;
+class AudioSystem;
 
 class AudioSource : public Component {
  public:
@@ -55,6 +56,9 @@ class AudioSource : public Component {
   bool awakeChecked_ = false;
   double cursor_ = 0.0;  // clip frames
   std::vector<std::pair<std::shared_ptr<const AudioClip>, float>> oneShots_;
+  AudioSystem* system_ = nullptr;  // the world's, while attached
+  bool stirred_ = false;           // on the system's list of sources with something to do
+  void stir();
 };
 
 }  // namespace platform

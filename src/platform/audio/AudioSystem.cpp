@@ -108,23 +108,54 @@ void AudioSystem::present(World& world) {
     advanceWithoutDevice(world);
 }
 
+void AudioSystem::addSource(AudioSource& source) {
+  sources_.push_back(&source);
+  source.system_ = this;
+  sourceStirred(source);  // its awake check is due
+}
+
+void AudioSystem::removeSource(AudioSource& source) {
+  std::erase(sources_, &source);
+  if (source.stirred_) std::erase(stirred_, &source);
+  source.stirred_ = false;
+  source.system_ = nullptr;
+}
+
+void AudioSystem::sourceStirred(AudioSource& source) {
+  // With a device every source is synchronised every frame anyway.
+  if (device_ || source.stirred_) return;
+  source.stirred_ = true;
+  stirred_.push_back(&source);
+}
+
 void AudioSystem::advanceWithoutDevice(World& world) {
-  // Nothing here adds or removes sources, so the list is walked as it stands.
+  // Each source is on its own: the order they are seen in makes no difference. A play() from an awake
+  // check stirs a source that is listed already, so nothing joins the list while it is walked.
   const double dt = world.time().deltaTime;
-  for (AudioSource* s : sources_) {
-    if (s->isDestroyed()) continue;
-    s->oneShots_.clear();
-    if (!s->awakeChecked_) {
-      s->awakeChecked_ = true;
-      if (s->playOnAwake && s->gameObject().activeInHierarchy() && !s->playing_) s->play();
+  for (std::size_t i = 0; i < stirred_.size();) {
+    AudioSource* s = stirred_[i];
+    // A destroyed source stays until it leaves at the end of the frame.
+    if (!s->isDestroyed()) {
+      s->oneShots_.clear();
+      if (!s->awakeChecked_) {
+        s->awakeChecked_ = true;
+        if (s->playOnAwake && s->gameObject().activeInHierarchy() && !s->playing_) s->play();
+      }
+      if (s->restart_) {
+        // Started this frame: the clip's time counts from the next frame.
+        s->restart_ = false;
+      } else if (s->playing_) {
+        advancePlayhead(s->clip_.get(), s->pitch, s->loop, dt, s->cursor_, s->playing_);
+      }
+      if (!s->playing_) {
+        // Idle now: nothing to do until it is stirred again. The last one takes its place.
+        s->stirred_ = false;
+        stirred_[i] = stirred_.back();
+        stirred_.pop_back();
+        continue;
+      }
     }
-    if (s->restart_) {
-      // Started this frame: the clip's time counts from the next frame.
-      s->restart_ = false;
-      continue;
-    }
-    if (!s->playing_) continue;
-    advancePlayhead(s->clip_.get(), s->pitch, s->loop, dt, s->cursor_, s->playing_);
+    ++i;
   }
 }
 

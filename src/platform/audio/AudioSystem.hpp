@@ -1,7 +1,8 @@
 #pragma once
 // The audio system: an SDL2 output device fed by a mixer on SDL's audio thread, and the game-side
 // state of every AudioSource, brought together once per frame (present()). Headless, or when no device
-// opens, the sources keep their state in game time and nothing is heard. Main thread, except the mixer.
+// opens, the sources keep their state in game time and nothing is heard, and a frame costs O(sources
+// that play or were stirred since the last one). Main thread, except the mixer.
 #include <memory>
 #include <vector>
 
@@ -35,8 +36,11 @@ class AudioSystem : public WorldSystem {
   void describe(nlohmann::json& out) const;
 
   // Sources enlist as they attach (the system is added before any source) and leave as they go.
-  void addSource(AudioSource& source) { sources_.push_back(&source); }
-  void removeSource(AudioSource& source) { std::erase(sources_, &source); }
+  void addSource(AudioSource& source);
+  void removeSource(AudioSource& source);
+  // The source may have something to do at the end of this frame (it was played, given a one-shot or
+  // (re)activated): without a device only such sources are looked at. Cheap; called by AudioSource.
+  void sourceStirred(AudioSource& source);
 
  private:
   void syncWithDevice(World& world);
@@ -45,6 +49,10 @@ class AudioSystem : public WorldSystem {
   struct Device;
   std::unique_ptr<Device> device_;
   std::vector<AudioSource*> sources_;  // in the order they attached
+  // Without a device: the sources that play, wait for their awake check or hold one-shots; a source
+  // that has none of these leaves at the end of the frame and comes back when stirred. The rest are
+  // idle, and the frame has nothing to do for them.
+  std::vector<AudioSource*> stirred_;
 };
 
 // Registers the layout kind {"kind": "AudioSource", "clip": "crash", "volume": 1, "pitch": 1,

@@ -142,7 +142,7 @@ struct Input::SdlState {
 
 Input::Input() : Input(Options{}) {}
 
-Input::Input(Options options) : options_(options), screen_(options.screenSize) {
+Input::Input(Options options) : screen_(options.screenSize), options_(options) {
   const std::size_t keys = keyNames().size();
   keyHeld_.assign(keys, false);
   keyDown_.assign(keys, false);
@@ -283,7 +283,10 @@ void Input::queueClick(std::string name) {
   queue_.push_back(std::move(e));
 }
 
-void Input::setScript(AutomationScript script) { script_ = std::move(script); }
+void Input::setScript(AutomationScript script) {
+  script_ = std::move(script);
+  hasScript_ = true;
+}
 
 void Input::applyScript(AutomationScript& script, double realSeconds) {
   for (const ScriptEvent& s : script.due(realSeconds)) {
@@ -335,8 +338,18 @@ void Input::enableSdlEvents() {
 
 void Input::pollInput(World& world) {
   auto* router = world.system<PointerRouter>();
+  if (!settled_ || !queue_.empty() || sdl_ || hasScript_) {
+    applyFrame(world, router);
+    return;
+  }
+  // beginFrame would clear what is clear already and endFrame would copy no touch.
+  if (router) router->beginInputFrame(world, screen_);
+  refreshFrameAnswers(world, router);
+}
+
+void Input::applyFrame(World& world, PointerRouter* router) {
   beginFrame(world);
-  if (router) router->beginInputFrame(world);
+  if (router) router->beginInputFrame(world, screen_);
   if (sdl_) pollSdl(world);
   if (script_) applyScript(*script_, world.time().realtimeSinceStartup);
   // A listener run by one of these events may queue more; those wait for the next frame.
@@ -344,6 +357,7 @@ void Input::pollInput(World& world) {
   queue_.clear();
   for (const RawEvent& e : events) applyEvent(world, router, e);
   endFrame(world, router);
+  settled_ = events.empty() && touchRecords_.empty();
 }
 
 void Input::beginFrame(World&) {
@@ -538,10 +552,7 @@ void Input::endFrame(World& world, PointerRouter* router) {
     touches_.push_back(r.touch);
     if (!r.touch.overUi) gameTouches_.push_back(r.touch);
   }
-  overUiWorld_ = &world;
-  overUiRouter_ = router;
-  pointerOverUi_.reset();
-  feedImGui();
+  refreshFrameAnswers(world, router);
 
   if (sdl_) {
     if (sdl_->appliedLock != lockMode_) {
@@ -557,6 +568,13 @@ void Input::endFrame(World& world, PointerRouter* router) {
   }
 }
 
+void Input::refreshFrameAnswers(World& world, PointerRouter* router) {
+  overUiWorld_ = &world;
+  overUiRouter_ = router;
+  pointerOverUi_.reset();
+  feedImGui();
+}
+
 bool Input::pointerOverUi() const {
   if (!pointerOverUi_) pointerOverUi_ = overUiRouter_ && overUiRouter_->isOverUi(*overUiWorld_, pointer_);
   return *pointerOverUi_;
@@ -567,7 +585,7 @@ void Input::feedImGui() const {
   ImGuiIO& io = ImGui::GetIO();
   io.MousePos = ImVec2(pointer_.x, static_cast<float>(screen_.y) - pointer_.y);
   // A press released within the same frame still reads as held for one frame, so ImGui sees the click.
-  for (int b = 0; b < kButtons; ++b) io.MouseDown[b] = held_[b] || down_[b];
+  for (int b = 0; b < kButtons; ++b) io.MouseDown[b] = held_[b] | down_[b];
   io.MouseWheel = wheel_;
 }
 

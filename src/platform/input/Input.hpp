@@ -23,7 +23,8 @@
 // The pointer position, the scroll wheel and the keys are never consumed. pointerOverUi() says whether
 // the pointer is over the UI now, whatever the buttons do.
 //
-// Main thread only. Reads cost a table lookup; pollInput costs O(events + touches).
+// Main thread only. Reads cost a table lookup; pollInput costs O(events + touches), and a few flag
+// checks in a frame without either after one without either.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -68,8 +69,9 @@ struct PointerEvent {
 class PointerRouter {
  public:
   virtual ~PointerRouter() = default;
-  // Start of a frame's input, before its events (the UI finishes clicks begun last frame here).
-  virtual void beginInputFrame(World& world) = 0;
+  // Start of a frame's input, before its events (the UI finishes clicks begun last frame here), with
+  // the window's size in pixels as the input knows it then.
+  virtual void beginInputFrame(World& world, glm::ivec2 screenSize) = 0;
   // Handles one event. For a press: true when it lands on the UI, which then owns it until its release.
   virtual bool pointerEvent(World& world, const PointerEvent& event) = 0;
   // Whether a press at this position would land on the UI (no state change).
@@ -181,6 +183,9 @@ class Input : public WorldSystem {
   struct SdlState;
   struct TouchRecord;
 
+  // The input step of a frame with something to apply: events, a poller, a script, or what the last
+  // frame left to clear. Out of line, so that a quiet frame's step stays a small leaf.
+  [[gnu::noinline]] void applyFrame(World& world, PointerRouter* router);
   void beginFrame(World& world);
   void pollSdl(World& world);
   void applyEvent(World& world, PointerRouter* router, const RawEvent& event);
@@ -190,13 +195,29 @@ class Input : public WorldSystem {
                   int line);
   void movePointer(World& world, PointerRouter* router, glm::vec2 position, bool routeToUi);
   void endFrame(World& world, PointerRouter* router);
+  // What pointerOverUi() asks and what ImGui is fed, at the end of every input step.
+  void refreshFrameAnswers(World& world, PointerRouter* router);
   void feedImGui() const;
   void releaseEverything(World& world, PointerRouter* router);
   int keyIndex(std::string_view name) const;  // -1 (with one error line per name) when unknown
   void setKey(int index, bool down);
 
-  Options options_;
+  // What every frame reads, together: whether it has anything to apply, and what ImGui is fed.
+  std::vector<RawEvent> queue_;
+  std::unique_ptr<SdlState> sdl_;
+  // The last frame applied no event and ended with no touch, so it left no press, release, motion or
+  // touch phase for the next frame's start to clear: with nothing queued, nothing polled and no
+  // script, a frame then only tells the UI and refreshes the per-frame answers.
+  bool settled_ = true;
+  bool hasScript_ = false;  // script_ holds one
   glm::ivec2 screen_;
+  glm::vec2 pointer_{0.0f};
+  float wheel_ = 0.0f;  // notches this frame
+  static constexpr int kButtons = 3;
+  bool held_[kButtons] = {};
+  bool down_[kButtons] = {};
+
+  Options options_;
 
   // keys, indexed like the name table
   std::vector<bool> keyHeld_, keyDown_, keyUp_;
@@ -204,12 +225,7 @@ class Input : public WorldSystem {
   mutable std::set<std::string, std::less<>> reportedNames_;
 
   // pointer
-  static constexpr int kButtons = 3;
-  glm::vec2 pointer_{0.0f};
   glm::vec2 pointerMotion_{0.0f};  // this frame, pixels, y up
-  float wheel_ = 0.0f;             // notches this frame
-  bool held_[kButtons] = {};
-  bool down_[kButtons] = {};
   bool up_[kButtons] = {};
   bool consumed_[kButtons] = {};      // the current (or last) press of this button went to the UI
   bool downConsumed_[kButtons] = {};  // this frame's press went to the UI
@@ -231,9 +247,7 @@ class Input : public WorldSystem {
   glm::vec3 sensorAcceleration_{0.0f};
 
   std::optional<AutomationScript> script_;
-  std::vector<RawEvent> queue_;
   std::function<void()> fullscreenToggle_;
-  std::unique_ptr<SdlState> sdl_;
 };
 
 }  // namespace platform

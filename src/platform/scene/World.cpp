@@ -340,6 +340,15 @@ void World::runHook(WorldSystem::Hook hook, Call call) {
   for (std::size_t i = 0; i < list.size(); ++i) call(*list[i]);
 }
 
+void World::resumeRoutines() {
+  // Most frames every routine waits out a time that has not come: neither clock has reached the
+  // earliest wake and none was stopped, so there is nothing to resume or to sweep (and the frame
+  // pays for these compares alone, not for the walk's call).
+  if (anyFrameWaiter_ || anyRoutineDied_ || time_.time >= scaledWakeBound_ ||
+      time_.realtimeSinceStartup >= realWakeBound_)
+    resumeDueRoutines();
+}
+
 void World::frame(float unscaledSeconds) {
   // 1. pending scene load
   applyPendingLoad();
@@ -520,6 +529,22 @@ void World::resume(RunningRoutine& r) {
     case RoutineWait::Kind::Until:
       break;
   }
+  wake(r);
+}
+
+void World::wake(const RunningRoutine& r) {
+  switch (r.waitKind) {
+    case RoutineWait::Kind::Scaled:
+      scaledWakeBound_ = std::min(scaledWakeBound_, r.wakeAt);
+      break;
+    case RoutineWait::Kind::Realtime:
+      realWakeBound_ = std::min(realWakeBound_, r.wakeAt);
+      break;
+    case RoutineWait::Kind::Frame:
+    case RoutineWait::Kind::Until:
+      anyFrameWaiter_ = true;
+      break;
+  }
 }
 
 bool World::routineReady(const RunningRoutine& r) const {
@@ -539,7 +564,11 @@ bool World::routineReady(const RunningRoutine& r) const {
   return true;
 }
 
-void World::resumeRoutines() {
+void World::resumeDueRoutines() {
+  // The walk makes the bounds exact again: each routine still waiting folds its wake back in, and
+  // each one resumed (or started meanwhile) does so as it yields.
+  scaledWakeBound_ = realWakeBound_ = std::numeric_limits<double>::infinity();
+  anyFrameWaiter_ = false;
   const std::size_t count = routines_.size();
   for (std::size_t i = 0; i < count; ++i) {
     RunningRoutine& r = *routines_[i];
@@ -547,14 +576,20 @@ void World::resumeRoutines() {
     // Most frames a routine waits out a time: that is read from its own entry, and its script is not
     // touched until it is due. One whose script died or went inactive meanwhile was stopped then (those
     // stop their script's routines). A condition may read its script, so that one is checked first.
-    if (r.waitKind != RoutineWait::Kind::Until && !routineReady(r)) continue;
+    if (r.waitKind != RoutineWait::Kind::Until && !routineReady(r)) {
+      wake(r);
+      continue;
+    }
     // An owner that has not expired is alive until the end of the frame (the world holds it).
     if (r.owner.expired() || r.script->isDestroyed() || !r.script->gameObject().activeInHierarchy()) {
       r.dead = true;
       anyRoutineDied_ = true;
       continue;
     }
-    if (routineReady(r)) resume(r);
+    if (routineReady(r))
+      resume(r);
+    else
+      wake(r);
   }
   if (!anyRoutineDied_) return;
   anyRoutineDied_ = false;

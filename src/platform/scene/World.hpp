@@ -9,7 +9,8 @@
 //  3. physics: fixed steps of Time::fixedDeltaTime of scaled time; before each, scripts' fixedUpdate;
 //     systems step and then deliver their trigger and collision reports;
 //  4. start for scripts that have not started, then update for all, in creation order;
-//  5. routines resume and due timed calls run;
+//  5. routines resume and due timed calls run (a frame in which no routine is due, nor waits for
+//     the next frame or a condition, costs a few compares here);
 //  6. systems animate (animators, root motion handed to onAnimatorMove);
 //  7. lateUpdate;
 //  8. systems render, then the onGUI passes, then systems present; a system that draws the world
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -254,6 +256,7 @@ class World {
   void runFixedSteps();
   void runStarts();
   void resumeRoutines();
+  void resumeDueRoutines();
   void runTimedCalls();
   void releaseDestroyed();
   void resume(RunningRoutine& r);
@@ -297,6 +300,15 @@ class World {
   std::vector<std::unique_ptr<RunningRoutine>> routines_;
   RoutineId nextRoutineId_ = 1;
   bool anyRoutineDied_ = false;  // a routine was marked dead since the list was last swept
+  // When the routines can next be due, so that a frame in which none is skips the walk over them (and
+  // the reads of one heap entry each): no routine waiting out scaled time comes due before
+  // scaledWakeBound_ (game seconds), none waiting out real time before realWakeBound_, and
+  // anyFrameWaiter_ says a routine waits for the next frame or a condition (due, or to be asked, every
+  // frame). Lowered by every yield (wake()), made exact again by every walk.
+  double scaledWakeBound_ = std::numeric_limits<double>::infinity();
+  double realWakeBound_ = std::numeric_limits<double>::infinity();
+  bool anyFrameWaiter_ = false;
+  void wake(const RunningRoutine& r);
 
   void addSystemWithHooks(std::unique_ptr<WorldSystem> system, unsigned hooks);
   // Calls `hook(system)` on the systems that take part in that hook, in the order they were added; a

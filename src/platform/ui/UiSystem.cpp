@@ -139,10 +139,14 @@ void UiSystem::dragSlider(World& world, Slider& slider, glm::vec2 pixel) {
 
 // ---------------------------------------------------------------- pointer events
 
-void UiSystem::beginInputFrame(World& world) {
+void UiSystem::beginInputFrame(World&, glm::ivec2 screenSize) {
   layout_.reset();
   frameEvents_.clear();
-  screen_ = Input::of(world).screenSize();
+  screen_ = screenSize;
+  if (!pendingReleases_.empty()) finishAutomationClicks();
+}
+
+void UiSystem::finishAutomationClicks() {
   // Automation clicks pressed last frame are released now, as a real click would be.
   const auto pending = std::move(pendingReleases_);
   pendingReleases_.clear();

@@ -46,7 +46,7 @@ class UiSystem : public WorldSystem, public PointerRouter {
   void sceneUnloaded(World& world) override;
 
   // ---- PointerRouter
-  void beginInputFrame(World& world) override;
+  void beginInputFrame(World& world, glm::ivec2 screenSize) override;
   bool pointerEvent(World& world, const PointerEvent& event) override;
   bool isOverUi(World& world, glm::vec2 position) override;
   ClickResult clickNamed(World& world, std::string_view objectName) override;
@@ -96,6 +96,8 @@ class UiSystem : public WorldSystem, public PointerRouter {
     unsigned epoch = 0;  // the widget's cancellation count at the press
   };
 
+  // Releases the automation clicks pressed last frame (out of line: most frames have none).
+  [[gnu::noinline]] void finishAutomationClicks();
   const std::vector<Element>& layout(World& world);
   const Element* hit(const std::vector<Element>& elements, glm::vec2 pixel) const;
   void dragSlider(World& world, Slider& slider, glm::vec2 pixel);
@@ -103,16 +105,18 @@ class UiSystem : public WorldSystem, public PointerRouter {
   bool overGui(glm::vec2 pixel) const;
   void updateHover(const std::vector<Element>& elements, glm::vec2 pixel);
 
-  glm::ivec2 screen_{1280, 720};
-  std::map<std::pair<int, int>, Press> presses_;  // (pointer, mouse button) -> the press it holds
-  std::vector<std::pair<Ref<Button>, unsigned>> pendingReleases_;  // automation clicks to finish next frame
-  Ref<Button> hovered_;
+  // What the start of every input step touches, together.
+  std::optional<std::vector<Element>> layout_;  // this frame's, until a listener may have changed the tree
   std::vector<FrameEvent> frameEvents_;
+  std::vector<std::pair<Ref<Button>, unsigned>> pendingReleases_;  // automation clicks to finish next frame
+  glm::ivec2 screen_{1280, 720};
+
+  std::map<std::pair<int, int>, Press> presses_;  // (pointer, mouse button) -> the press it holds
+  Ref<Button> hovered_;
   std::vector<glm::vec4> guiRects_, lastGuiRects_;
   std::map<int, std::uint64_t> activeControls_;
   std::map<std::uint64_t, int> controlUses_;
   std::vector<const Canvas*> canvases_;  // in the order they attached
-  std::optional<std::vector<Element>> layout_;  // this frame's, until a listener may have changed the tree
   World* guiWorld_ = nullptr;
 };
 

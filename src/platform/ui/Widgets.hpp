@@ -21,6 +21,9 @@ namespace platform::ui {
 
 // A rectangle of colour, or a sprite's picture tinted by the colour.
 class Image : public UiElement {
+  // Kept first, next to the component's own flags: scripts that swap pictures look at it every frame.
+  std::shared_ptr<const Sprite> sprite_;
+
  public:
   glm::vec4 color{1.0f};
   // Blocks pointer presses (they go to the UI, not to the game, and to the nearest Button or Slider at
@@ -35,9 +38,6 @@ class Image : public UiElement {
 
   // {"enabled", "color", "sprite": {"texture", "width", "height"} | null}
   void describe(nlohmann::json& out) const override;
-
- private:
-  std::shared_ptr<const Sprite> sprite_;
 };
 
 enum class TextAlignment {
@@ -69,6 +69,12 @@ using ListenerId = std::uint64_t;
 // they were added. Not interactable while `interactable` is false, the component is disabled or the
 // object is inactive (hidden). Tints the Image on its own object by state.
 class Button : public UiElement {
+  // Read every frame by the controls that hold a button down (and by the UI on each press): kept first,
+  // next to the component's own flags, so a look at a pressed state touches one line, not two.
+  int pressCount_ = 0;
+  unsigned pressEpoch_ = 0;  // counts cancellations
+  bool hovered_ = false;
+
  public:
   bool interactable = true;
   glm::vec4 normalColor{1.0f};
@@ -100,15 +106,18 @@ class Button : public UiElement {
   friend class UiSystem;
   std::vector<std::pair<ListenerId, std::function<void()>>> listeners_;
   ListenerId nextId_ = 1;
-  int pressCount_ = 0;
-  unsigned pressEpoch_ = 0;  // counts cancellations
-  bool hovered_ = false;
 };
 
 // A value in [minValue, maxValue] set by pressing and dragging along the rect. Draws a track, the filled
 // part and a round handle. Setting the value clamps it (and rounds it with wholeNumbers) and tells the
 // listeners when it changed.
 class Slider : public UiElement {
+  // Read every frame by the controls built on sliders: kept first, next to the component's own flags,
+  // so a look at the value and the drag touches one line, not two.
+  float value_ = 0.0f;
+  int dragCount_ = 0;
+  unsigned dragEpoch_ = 0;  // counts cancellations
+
  public:
   enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
@@ -150,9 +159,7 @@ class Slider : public UiElement {
   float clampValue(float value) const;
   std::vector<std::pair<ListenerId, std::function<void(float)>>> listeners_;
   ListenerId nextId_ = 1;
-  float min_ = 0.0f, max_ = 1.0f, value_ = 0.0f;
-  int dragCount_ = 0;
-  unsigned dragEpoch_ = 0;  // counts cancellations
+  float min_ = 0.0f, max_ = 1.0f;
 };
 
 }  // namespace platform::ui

@@ -107,6 +107,52 @@ TEST(AudioSource, WithoutADeviceASourceKeepsItsStateInGameTime) {
   EXPECT_FALSE(engine.isPlaying());
 }
 
+// Without a device an idle source is left alone frame after frame; whatever wakes it later (a play, an
+// activation with play-on-awake, a new one among idle ones) is picked up in that frame, as the first time.
+TEST(AudioSource, WithoutADeviceSourcesLeftIdleStillAnswerLaterPlays) {
+  SilentWorld w;
+  AudioSource& door = w.source("Door", "doorClose");
+  AudioSource& engine = w.source("EngineSound", "engine");
+  engine.loop = true;
+  engine.playOnAwake = true;
+  AudioSource& crash = w.source("CrashSound", "crash");
+  w.run(0.5);
+  ASSERT_TRUE(engine.isPlaying());
+  EXPECT_FALSE(door.isPlaying());
+
+  const double length = door.clip()->length();
+  door.play();
+  w.run(length / 2);
+  EXPECT_TRUE(door.isPlaying());
+  EXPECT_NEAR(door.time(), length / 2 - kFrame, 0.02) << "counted from the frame after play()";
+  w.run(length / 2 + 0.1);
+  EXPECT_FALSE(door.isPlaying());
+  w.run(0.5);
+  door.play();  // again after a spell of idle frames
+  w.world.frame(kFrame);
+  w.world.frame(kFrame);
+  EXPECT_TRUE(door.isPlaying());
+  EXPECT_NEAR(door.time(), kFrame, 1e-6);
+
+  // Switched off and on again: play-on-awake starts it once more at the end of that frame.
+  engine.gameObject().setActive(false);
+  w.run(0.2);
+  EXPECT_FALSE(engine.isPlaying());
+  engine.gameObject().setActive(true);
+  w.world.frame(kFrame);
+  EXPECT_TRUE(engine.isPlaying());
+
+  // A source added among idle ones gets its awake check; one destroyed while it plays just goes.
+  AudioSource& late = w.source("Late", "click");
+  late.playOnAwake = true;
+  crash.play();
+  w.world.frame(kFrame);
+  EXPECT_TRUE(late.isPlaying());
+  w.world.destroy(crash.gameObject());
+  w.run(0.2);
+  EXPECT_TRUE(engine.isPlaying());
+}
+
 TEST(AudioSource, PlayOnAwakeListenerVolumeAndDump) {
   SilentWorld w;
   AudioSource& idle = w.source("EngineSound", "engine");

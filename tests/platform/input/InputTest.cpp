@@ -86,6 +86,44 @@ TEST(Input, ATouchThatBeginsAndEndsInOneFrameIsSeenInBothPhases) {
   EXPECT_EQ(w.input->touchCount(), 0);
 }
 
+// Events fed between quiet frames (no script, no poller): what a frame marks lasts that frame only, a
+// held touch turns stationary and stays listed, and the first event after a run of quiet frames counts.
+TEST(Input, EdgesEndAndTouchesAgeAcrossQuietFrames) {
+  InputWorld w;
+  for (int i = 0; i < 3; ++i) w.frame();
+  w.input->queueKey("space", true);
+  w.input->queuePointerMove({40, 30});
+  w.input->queueWheel(1.0f);
+  w.input->queueTouch(2, TouchPhase::Began, {7, 9});
+  w.frame();
+  EXPECT_TRUE(w.input->getKeyDown("space"));
+  EXPECT_FLOAT_EQ(w.input->getAxis("Mouse X"), 4.0f);
+  EXPECT_FLOAT_EQ(w.input->getAxis("Mouse ScrollWheel"), 0.1f);
+  EXPECT_EQ(firstTouch(*w.input), (Seen{1, TouchPhase::Began, {7, 9}, {0, 0}}));
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE("quiet frame " + std::to_string(i + 1));
+    w.frame();
+    EXPECT_FALSE(w.input->getKeyDown("space"));
+    EXPECT_TRUE(w.input->getKey("space"));
+    EXPECT_FLOAT_EQ(w.input->getAxis("Mouse X"), 0.0f);
+    EXPECT_FLOAT_EQ(w.input->getAxis("Mouse ScrollWheel"), 0.0f);
+    EXPECT_EQ(firstTouch(*w.input), (Seen{1, TouchPhase::Stationary, {7, 9}, {0, 0}}));
+  }
+  w.input->queueTouch(2, TouchPhase::Ended, {7, 9});
+  w.frame();
+  EXPECT_EQ(firstTouch(*w.input), (Seen{1, TouchPhase::Ended, {7, 9}, {0, 0}}));
+  w.frame();
+  EXPECT_EQ(w.input->touchCount(), 0);
+  EXPECT_TRUE(w.input->rawTouches().empty());
+  for (int i = 0; i < 3; ++i) w.frame();
+  w.input->queueKey("space", false);
+  w.frame();
+  EXPECT_TRUE(w.input->getKeyUp("space"));
+  w.frame();
+  EXPECT_FALSE(w.input->getKeyUp("space"));
+  EXPECT_FALSE(w.input->anyKey());
+}
+
 TEST(Input, WithMultiTouchOffOnlyTheFirstFingerCounts) {
   InputWorld w;
   w.input->setMultiTouchEnabled(false);
