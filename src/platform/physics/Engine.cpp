@@ -259,6 +259,7 @@ void Engine::colliderChanged(ColliderSlot& slot, bool shape) {
 
 void Engine::colliderMoved(ColliderSlot& slot) {
   slot.poseDirty = true;
+  if (slot.owner) slot.owner->partsWrites = kNeverChecked;
   staticsDirty_ = true;  // a static one is placed again when the watch list is rebuilt
 }
 
@@ -575,12 +576,14 @@ void Engine::plugBody(BodySlot& b) {
     c.childIndex = static_cast<int>(i);
     b.compound->addChildShape(c.local, c.shape.get());
     c.stamp.capture(c.collider->transform(), &bt);
+    c.stamp.watchLevels();
     layers |= layerBit(c.layer);
   }
   for (ColliderSlot* t : b.triggers) {
     t->local = colliderFrameInBody(*t, b);
     t->childIndex = -1;
     t->stamp.capture(t->collider->transform(), &bt);
+    t->stamp.watchLevels();
   }
   b.proxy.trigger = false;
   b.proxy.single = nullptr;
@@ -724,13 +727,26 @@ bool Engine::syncPoses() {
       c.local = colliderFrameInBody(c, b);
       return Refresh::Moved;
     };
-    for (ColliderSlot* c : b.solids) {
-      if (refresh(*c) == Refresh::Moved) b.compound->updateChildTransform(c->childIndex, c->local, true);
+    // The levels between each collider and the body are watched, and what else a refresh reads is
+    // counted by the structure count or marks the body (a collider's own move): with neither count
+    // moved since the body's last refresh, every collider would read Unchanged.
+    const std::uint64_t writesNow = Transform::watchedWrites();
+    const bool refreshParts = recheck || b.partsWrites != writesNow;
+    if (refreshParts) {
+      b.partsWrites = writesNow;
+      for (ColliderSlot* c : b.solids) {
+        const Refresh r = refresh(*c);
+        if (r == Refresh::Moved) b.compound->updateChildTransform(c->childIndex, c->local, true);
+        if (r == Refresh::Rebuild) b.partsWrites = kNeverChecked;  // looked at again until rebuilt
+      }
     }
     for (ColliderSlot* c : b.triggers) {
-      if (refresh(*c) == Refresh::Rebuild) continue;
+      if (refreshParts && refresh(*c) == Refresh::Rebuild) {
+        b.partsWrites = kNeverChecked;
+        continue;
+      }
       // Triggers of a body ride along with it.
-      if (c->objectInWorld) c->object->setWorldTransform(body.getWorldTransform() * c->local);
+      if (c->objectInWorld) c->object->setWorldTransform(composeFrames(body.getWorldTransform(), c->local));
     }
     b.structure = structureNow;
   }
@@ -752,6 +768,7 @@ void Engine::placeStatic(ColliderSlot& c) {
 
 void Engine::rebuildStatics() {
   staticsDirty_ = false;
+  staticsChangedAt_ = posePass_;
   statics_.clear();
   staticPoses_.clear();
   chains_.clear();
@@ -766,10 +783,12 @@ void Engine::rebuildStatics() {
       if (it == chains_.end()) {
         chains_.push_back({parent, {}, 0, -1});
         chains_.back().stamp.capture(*parent, nullptr);
+        chains_.back().stamp.watchLevels();
         it = chains_.end() - 1;
       }
       chain = static_cast<std::uint32_t>(it - chains_.begin());
     }
+    t.watch();
     statics_.push_back({c.gameObject, &t, t.parent(), t.localVersion(), kNeverChecked, c.layer, chain, 0, 0});
     staticPoses_.push_back({&c, PoseStamp::Level::of(t)});
     ++movingStatics_;
@@ -800,10 +819,21 @@ bool Engine::staticMoved(std::size_t i) {
 }
 
 bool Engine::syncStatics() {
-  if (staticsDirty_) rebuildStatics();
-  bool structure = false;
   ++posePass_;
+  if (staticsDirty_) rebuildStatics();
   const std::uint64_t structureNow = structureVersion();
+  // Every static and every level of its chain is watched, and what a check reads besides their values
+  // is counted by the world's structure count: while neither count moves, a check finds what it found
+  // at its last turn. Once every collider had its turn after the last move of either count, and none
+  // is moving, the whole pass finds nothing.
+  const std::uint64_t writesNow = Transform::watchedWrites();
+  if (writesNow != staticsSeenWrites_ || structureNow != staticsSeenStructure_) {
+    staticsSeenWrites_ = writesNow;
+    staticsSeenStructure_ = structureNow;
+    staticsChangedAt_ = posePass_;
+  }
+  if (movingStatics_ == 0 && posePass_ - staticsChangedAt_ >= kRestingCheckEvery) return false;
+  bool structure = false;
   auto check = [&](std::size_t i) {
     StaticWatch& w = statics_[i];
     const Transform& t = *w.transform;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -65,6 +66,10 @@ struct PoseStamp {
   std::vector<Level> levels;
 
   void capture(const Transform& from, const Transform* stop);
+  // Marks the transforms of the levels held watched (Transform::watch).
+  void watchLevels() const {
+    for (const Level& l : levels) l.transform->watch();
+  }
   // Takes the current local values into the levels it holds, after the values were written by the
   // holder itself (a body's write-back): the chain of parents is known unchanged, and only the levels
   // whose count moved are read again.
@@ -186,6 +191,9 @@ struct alignas(64) BodySlot {
   // The world's structure count as of the last pose pass that read its object's and colliders'
   // structure (destroyed, layers); reset when its colliders change.
   std::uint64_t structure = ~std::uint64_t{0};
+  // Transform::watchedWrites() as of the last pose pass that refreshed its colliders; reset when one
+  // of them is moved by other means than its transforms.
+  std::uint64_t partsWrites = ~std::uint64_t{0};
   std::uint64_t serial = 0;
   std::unique_ptr<btCompoundShape> compound;
   std::vector<btActionInterface*> actions;  // run before each step while the body is in the world
@@ -319,6 +327,11 @@ class Engine {
   std::vector<StaticPose> staticPoses_;  // by the index in statics_
   std::size_t movingStatics_ = 0;  // of statics_, those not yet at rest (checked in every pass)
   std::vector<ChainWatch> chains_;
+  // The watched-write and structure counts as syncStatics last saw them, and the pose pass in which
+  // either was seen to move (or the list was rebuilt).
+  std::uint64_t staticsSeenWrites_ = 0;
+  std::uint64_t staticsSeenStructure_ = 0;
+  long staticsChangedAt_ = 0;
   // The world of the components registered (all share one), for its structure count; nullptr until the
   // first registers. Outlives the engine's use of it: the world owns the physics system.
   const World* scene_ = nullptr;
@@ -365,6 +378,31 @@ class Engine {
   std::vector<Report> reports_;
   std::vector<ContactPoint> reportContacts_;  // the points of the collision enters in reports_
 };
+
+// a * b, bit for bit btTransform's own product (the plain scalar code of the Bullet we build
+// against), the basis rows worked out four lanes at once: each lane adds the same products in the
+// same order. The fourth lanes are zero, as Bullet's constructors leave them. A trigger riding a body
+// is placed this way in every step.
+inline btTransform composeFrames(const btTransform& a, const btTransform& b) {
+  const btMatrix3x3& m = a.getBasis();
+  const btMatrix3x3& n = b.getBasis();
+  const btScalar* n0 = n[0];
+  const btScalar* n1 = n[1];
+  const btScalar* n2 = n[2];
+  // Into a local array first: with the result unable to overlap what is read, the rows are packed.
+  float r[3][4];
+  for (int i = 0; i < 3; ++i) {
+    const btScalar* mi = m[i];
+    for (int k = 0; k < 4; ++k) r[i][k] = mi[0] * n0[k] + mi[1] * n1[k] + mi[2] * n2[k];
+  }
+  btTransform out;
+  for (int i = 0; i < 3; ++i) {
+    std::memcpy(static_cast<btScalar*>(out.getBasis()[i]), r[i], sizeof r[i]);
+    out.getBasis()[i][3] = 0.0f;
+  }
+  out.setOrigin(a(b.getOrigin()));
+  return out;
+}
 
 glm::vec3 toGlm(const btVector3& v);
 btVector3 toBullet(const glm::vec3& v);

@@ -322,6 +322,42 @@ TEST(Physics, StaticCollidersFollowTheirObjects) {
   }
 }
 
+// Once all level geometry has been at rest for a while, a pass looks at none of it until one of its
+// objects or their parents is written: a move of any level of a static collider's chain, and of a
+// collider that came in after the rest, must still be followed within four steps.
+TEST(Physics, AMoveOfAnyLevelAboveAStaticColliderAtRestIsFollowed) {
+  for (int level = 0; level < 4; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    Scene s;
+    GameObject& site = s.world.createObject("site");
+    GameObject& shelf = s.world.createObject("shelf", &site.transform());
+    GameObject& gate = s.world.createObject("gate", &shelf.transform());
+    gate.addComponent<BoxCollider>(BoxCollider::Definition{{1, 1, 1}});
+    GameObject* late = nullptr;
+    auto hitX = [&](float x, const char* name) {
+      auto hit = s.physics.raycast({x, 10, 0}, {0, -1, 0}, 20.0f);
+      return hit && hit->collider->gameObject().name() == name;
+    };
+    s.steps(100);
+    const char* moving = "gate";
+    if (level == 3) {
+      // Comes in while everything else rests, away from the gate, then rests itself.
+      late = &s.world.createObject("late", &shelf.transform());
+      late->transform().setLocalPosition({-20, 0, 0});
+      late->addComponent<BoxCollider>(BoxCollider::Definition{{1, 1, 1}});
+      s.steps(100);
+      moving = "late";
+    }
+    Transform* levels[] = {&site.transform(), &shelf.transform(), &gate.transform()};
+    Transform& moved = late ? late->transform() : *levels[level];
+    const float x = (late ? late->transform() : gate.transform()).position().x;
+    moved.translate({5, 0, 0});
+    s.steps(4);
+    EXPECT_TRUE(hitX(x + 5.0f, moving));
+    EXPECT_FALSE(hitX(x, moving));
+  }
+}
+
 // The pose watch skips a transform whose write count has not moved and compares the values of one
 // whose count has; a pose written and put back reads as unchanged, and the move after it must still be
 // followed, for a static collider, the parent of one, and a kinematic body.
@@ -482,6 +518,40 @@ TEST(Physics, ALayerOrParentChangeOfAStaticColliderAtRestIsNoticed) {
     gate.transform().setParent(nullptr, false);
     s.steps(4);
     EXPECT_TRUE(hit(i, 0.0f, kAllLayers));
+  }
+}
+
+// A body's colliders are looked at only when one of the objects between them and the body was written
+// (or a collider itself moved its centre): after steps with nothing written there, a move of the
+// collider's object, of the level between it and the body, or of its centre must still be followed in
+// the next step, for a solid and a trigger.
+TEST(Physics, AMoveOfABodysColliderAfterQuietStepsIsFollowed) {
+  for (const bool trigger : {false, true}) {
+    for (const char* what : {"its object", "the level above it", "its centre"}) {
+      SCOPED_TRACE(std::string(trigger ? "trigger, " : "solid, ") + what);
+      Scene s;
+      GameObject& cart = s.world.createObject("cart");
+      cart.addComponent<Rigidbody>(Rigidbody::Definition{.isKinematic = true, .useGravity = false});
+      GameObject& arm = s.world.createObject("arm", &cart.transform());
+      GameObject& plank = s.world.createObject("plank", &arm.transform());
+      auto& box = plank.addComponent<BoxCollider>(BoxCollider::Definition{{1, 1, 1}, {}, trigger});
+      auto hitX = [&](float x) {
+        auto hit = s.physics.raycast({x, 10, 0}, {0, -1, 0}, 20.0f, kAllLayers, TriggerQuery::Hit);
+        return hit && hit->collider->gameObject().name() == "plank";
+      };
+      s.steps(10);
+      ASSERT_TRUE(hitX(0.0f));
+      const std::string kind = what;
+      if (kind == "its object")
+        plank.transform().setLocalPosition({4, 0, 0});
+      else if (kind == "the level above it")
+        arm.transform().setLocalPosition({4, 0, 0});
+      else
+        box.setCenter({4, 0, 0});
+      s.steps(1);
+      EXPECT_TRUE(hitX(4.0f));
+      EXPECT_FALSE(hitX(0.0f));
+    }
   }
 }
 

@@ -264,7 +264,9 @@ TEST(Transform, PositionAndRotationTogetherMatchTheTwoWrites) {
   }
 }
 
-// The local write count moves with every write that changes a local value and with nothing else.
+// The local write count moves with every write that changes a local value and with nothing else; once
+// the transform is watched, the count shared by all watched transforms moves with it (and not with a
+// write of its unwatched parent).
 TEST(Transform, LocalVersionCountsChangingWritesOnly) {
   World world;
   Transform& parent = world.createObject("parent").transform();
@@ -287,10 +289,13 @@ TEST(Transform, LocalVersionCountsChangingWritesOnly) {
       {"parent moved", [&] { parent.setPosition(glm::vec3(1, 0, 0)); }, false},
       {"re-parented keeping the world pose", [&] { t.setParent(&parent, true); }, true},
   };
+  t.watch();
   for (const auto& w : writes) {
     const std::uint64_t before = t.localVersion();
+    const std::uint64_t watchedBefore = Transform::watchedWrites();
     w.write();
     EXPECT_EQ(t.localVersion() != before, w.counts) << w.what;
+    EXPECT_EQ(Transform::watchedWrites() - watchedBefore, t.localVersion() - before) << w.what;
   }
 }
 
