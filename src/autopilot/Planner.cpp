@@ -118,7 +118,21 @@ float GridDistances::settled(std::size_t cell) {
   float* const dist = dist_.data();
   if (dist[cell] < 0.0f) return std::numeric_limits<float>::infinity();  // blocked, and no goal
   const int stride = nx_ + 2;
-  const float cellBound = bound(static_cast<int>(cell) % stride, static_cast<int>(cell) / stride);
+  const int cellX = static_cast<int>(cell) % stride, cellZ = static_cast<int>(cell) / stride;
+  // A cell just past the aim (the planner's first steps ask about the cells round its start, most of
+  // them a little farther from the goals) would, with the search headed for the aim, wait for a band
+  // round the whole way there twice its distance from the aim wide: a cell's bound counts from the
+  // aim, the wrong way for a cell behind it. Headed for the cell asked about instead, the search
+  // settles little more than the cells between. Cells farther from the aim are left to the search as
+  // it is headed: turning it toward each of them in turn settles more than it saves. Re-aiming costs
+  // a pass over the heap: it waits until the search has popped more cells since the last aim than the
+  // heap holds, so that questions in quick succession do not each pay for one.
+  constexpr int kReaimReach = 4;  // cells, along x or z
+  if (std::abs(cellX - aimX_) <= kReaimReach && std::abs(cellZ - aimZ_) <= kReaimReach &&
+      (cellX != aimX_ || cellZ != aimZ_) && popsSinceAim_ > open_.size() && !open_.empty() &&
+      open_.front().key < dist[cell] + bound(cellX, cellZ))
+    reaim(cellX, cellZ);
+  const float cellBound = bound(cellX, cellZ);
   const float acrossCost = step_[0], diagonalCost = step_[1];
   // A cell's distance is final once no cell waiting has a smaller key than its own: every walk on from
   // one of them adds at least the difference of their bounds (see kBoundScale). The keys are the very
@@ -128,6 +142,7 @@ float GridDistances::settled(std::size_t cell) {
     std::pop_heap(open_.begin(), open_.end(), later);
     const Item item = open_.back();
     open_.pop_back();
+    ++popsSinceAim_;
     if (item.d > dist[item.cell]) continue;  // reached again since, by a shorter walk
     const int x = static_cast<int>(item.cell) % stride, z = static_cast<int>(item.cell) / stride;
     // Each neighbour written out with its offsets as constants: for most of them, which a step from
@@ -152,6 +167,20 @@ float GridDistances::settled(std::size_t cell) {
     relax(-1, -1, diagonal);
   }
   return dist[cell];
+}
+
+void GridDistances::reaim(int x, int z) {
+  aimX_ = x;
+  aimZ_ = z;
+  popsSinceAim_ = 0;
+  // The cells waiting keep their walks; only their keys change, and those reached again since by a
+  // shorter walk are dropped here instead of when popped.
+  const int stride = nx_ + 2;
+  const float* const dist = dist_.data();
+  std::erase_if(open_, [dist](const Item& item) { return item.d > dist[item.cell]; });
+  for (Item& item : open_)
+    item.key = item.d + bound(static_cast<int>(item.cell) % stride, static_cast<int>(item.cell) / stride);
+  std::make_heap(open_.begin(), open_.end(), later);
 }
 
 float GridDistances::at(glm::vec2 p) {
@@ -413,8 +442,10 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
     if ((result.expansions - 1) % std::max(1, settings.analyticEvery) == 0) {
       bool done = false;
       for (std::size_t t = 0; t < targets.size() && !done; ++t) {
-        const auto curves = reedsSheppPaths(current.pose, targets[t].via, radius);
-        for (std::size_t c = 0; c < std::min<std::size_t>(curves.size(), 8) && !done; ++c) {
+        // Only the shortest few are tried: a longer curve swings wide of the bay and is seldom clear.
+        constexpr std::size_t kTried = 8;
+        const auto curves = reedsSheppPaths(current.pose, targets[t].via, radius, kTried);
+        for (std::size_t c = 0; c < curves.size() && !done; ++c) {
           if (curveFree(space, current.pose, curves[c], settings.margin, scratch)) {
             closing = curves[c];
             closingTarget = t;

@@ -127,7 +127,9 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
 // for `aim` (the point the planner asks about first, its start; clamped into the grid): cells nearer
 // the line from the goals to it are settled first, so the first question seldom settles more than a
 // band of the grid around the way there, and the cells a search asks about next, on or near that way,
-// are mostly settled already. A question about a settled cell costs a few comparisons, any other
+// are mostly settled already; a question about a cell still open a few cells from the aim turns the
+// search toward that cell (a pass over the cells waiting, at most once per as many cells settled). A
+// question about a settled cell costs a few comparisons, any other
 // continues the search until that cell is settled; an unreachable cell finishes it. The answers do not depend
 // on `aim` nor on the order of the questions (the search only decides how much is settled when). Cost: a pass
 // over the cells near each obstacle, a fill of the grid, then a heap push and pop per cell reached and a
@@ -159,12 +161,16 @@ class GridDistances {
   // A lower bound of every walk's float sum from padded cell (x, z) to the aim's cell.
   float bound(int x, int z) const;
   float settled(std::size_t cell);  // searches on until the cell's distance is final, and returns it
+  // Heads the search for padded cell (x, z) from here on: the keys of the cells waiting worked out
+  // again for the new aim. The distances settled so far stay final (any aim's bound is consistent).
+  void reaim(int x, int z);
   glm::vec2 lo_;
   float cell_;
   int nx_ = 1, nz_ = 1;
   int aimX_ = 1, aimZ_ = 1;  // the aim's padded cell
   std::vector<float> dist_;  // padded, see paddedIndex(); -1 for a blocked cell
   std::vector<Item> open_;   // the cells waiting, a heap on the key (smallest first)
+  std::size_t popsSinceAim_ = 0;  // heap pops since the keys were last worked out for a new aim
   float step_[2] = {0.0f, 0.0f};  // a step across, a diagonal step
 };
 

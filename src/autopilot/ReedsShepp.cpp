@@ -85,7 +85,7 @@ void tauOmega(double u, double v, double xi, double eta, double phi, double& tau
 }
 
 // Each formula below gives up, before its costly steps, once a lower bound on the sum of its lengths (as
-// Collector::add() adds them up in doubles) is no less than `cap`: such a candidate could not be the
+// ShortestLength::add() adds them up in doubles) is no less than `cap`: such a candidate could not be the
 // shortest.
 bool LpSpLp(const Frame& f, double cap, double& t, double& u, double& v) {
   if (f.lr >= cap) return false;
@@ -189,51 +189,74 @@ bool LpRmSLmRp(const Frame& f, double cap, double& t, double& u, double& v) {
   return false;
 }
 
-// A candidate in unit-radius lengths; turns of the first word, lengths signed.
-struct Word {
-  std::array<Turn, 5> turns{};
-  std::array<double, 5> lengths{};
-  int count = 0;
-};
-
-// Gathers candidates, or only the length of the shortest when `keepAll` is false (no allocation).
-// Without them it notes when a candidate's length in metres, as reedsSheppDistance() rounds it, is
-// `enough`: the shortest one's is no longer.
-class Collector {
+// Gathers the length of the shortest candidate (no allocation), noting when a candidate's length in
+// metres, as reedsSheppDistance() rounds it, is `enough`: the shortest one's is no longer.
+class ShortestLength {
  public:
-  explicit Collector(bool keepAll, float turningRadius = 1.0f,
-                     float enough = -std::numeric_limits<float>::infinity())
-      : keepAll_(keepAll), radius_(turningRadius), enough_(enough) {
-    if (keepAll_) words.reserve(kMostCandidates);  // every formula below answering: one allocation
-  }
-  std::vector<Word> words;
+  ShortestLength(float turningRadius, float enough) : radius_(turningRadius), enough_(enough) {}
   double shortest = std::numeric_limits<double>::infinity();
   bool settled() const { return settled_; }
-  // Candidates whose lengths add up to this or more change nothing: any when all are kept, else those no
-  // shorter than the shortest so far (which, not being shorter, cannot be the first `enough` either).
-  double cap() const { return keepAll_ ? std::numeric_limits<double>::infinity() : shortest; }
-  void add(std::initializer_list<Turn> turns, std::initializer_list<double> lengths) {
+  // Candidates whose lengths add up to this or more change nothing: those no shorter than the shortest
+  // so far (which, not being shorter, cannot be the first `enough` either).
+  double cap() const { return shortest; }
+  void add(std::initializer_list<Turn>, std::initializer_list<double> lengths) {
     double sum = 0.0;
     for (double l : lengths) sum += std::abs(l);
     shortest = std::min(shortest, sum);
-    if (!keepAll_) {
-      if (static_cast<float>(sum * radius_) <= enough_) settled_ = true;
-      return;
-    }
-    Word w;
-    int i = 0;
-    for (Turn t : turns) w.turns[static_cast<std::size_t>(i++)] = t;
-    i = 0;
-    for (double l : lengths) w.lengths[static_cast<std::size_t>(i++)] = l;
-    w.count = i;
-    words.push_back(w);
+    if (static_cast<float>(sum * radius_) <= enough_) settled_ = true;
   }
 
  private:
-  bool keepAll_;
   float radius_;
   float enough_;
   bool settled_ = false;
+};
+
+// Gathers the `most` shortest candidates in metres as CurvePath::length() adds them up, shortest first,
+// equal lengths in the order found: the first `most` of all of them sorted that way.
+class Candidates {
+ public:
+  Candidates(float turningRadius, std::size_t most, std::vector<CurvePath>& paths)
+      : radius_(turningRadius), most_(most), paths_(paths) {
+    // Every formula below answering, or the most kept and one more: one allocation.
+    paths_.reserve(std::min(most_, kMostCandidates) + 1);
+    lengths_.reserve(paths_.capacity());
+  }
+  bool settled() const { return false; }
+  // Candidates whose lengths add up to this or more change nothing: once the most are kept, those whose
+  // metres, rounded to floats, could not come out below the longest kept (a hundred-thousandth more
+  // than its length in radii covers the roundings of the conversion and of the float sum by far).
+  double cap() const { return cap_; }
+  void add(std::initializer_list<Turn> turns, std::initializer_list<double> lengths) {
+    CurvePath p;
+    const float k = 1.0f / radius_;
+    const Turn* turn = turns.begin();
+    for (double l : lengths) {
+      const Turn t = *turn++;
+      if (std::abs(l) < 1e-9) continue;
+      p.segments[static_cast<std::size_t>(p.count++)] =
+          CurveSegment{static_cast<float>(l * radius_), static_cast<float>(t) * k};
+    }
+    const float length = p.length();
+    std::size_t at = paths_.size();
+    if (at == most_ && !(length < lengths_.back())) return;  // after every one kept
+    while (at > 0 && length < lengths_[at - 1]) --at;
+    paths_.insert(paths_.begin() + static_cast<std::ptrdiff_t>(at), p);
+    lengths_.insert(lengths_.begin() + static_cast<std::ptrdiff_t>(at), length);
+    if (paths_.size() > most_) {
+      paths_.pop_back();
+      lengths_.pop_back();
+    }
+    if (paths_.size() == most_)
+      cap_ = static_cast<double>(lengths_.back()) / static_cast<double>(radius_) * (1.0 + 1e-5) + 1e-8;
+  }
+
+ private:
+  float radius_;
+  std::size_t most_;
+  std::vector<CurvePath>& paths_;
+  std::vector<float> lengths_;  // of the paths kept, in their order
+  double cap_ = std::numeric_limits<double>::infinity();
 };
 
 // The goal in the start's frame (heading, side), in turning radii, and the heading change.
@@ -245,6 +268,8 @@ void relativeGoal(const Pose2& from, const Pose2& to, float turningRadius, doubl
   phi = mod2pi(static_cast<double>(to.yaw) - static_cast<double>(from.yaw));
 }
 
+// The families, for either collector above.
+template <class Collector>
 void csc(const Mirrors& f, Collector& out) {
   double t, u, v;
   if (LpSpLp(f[0], out.cap(), t, u, v)) out.add({L, S, L}, {t, u, v});
@@ -258,6 +283,7 @@ void csc(const Mirrors& f, Collector& out) {
 }
 
 // b: the same curves driven backward, read from the goal.
+template <class Collector>
 void ccc(const Mirrors& f, const Mirrors& b, Collector& out) {
   double t, u, v;
   if (LpRmL(f[0], out.cap(), t, u, v)) out.add({L, R, L}, {t, u, v});
@@ -270,6 +296,7 @@ void ccc(const Mirrors& f, const Mirrors& b, Collector& out) {
   if (LpRmL(b[3], out.cap(), t, u, v)) out.add({R, L, R}, {-v, -u, -t});
 }
 
+template <class Collector>
 void cccc(const Mirrors& f, Collector& out) {
   double t, u, v;
   if (LpRupLumRm(f[0], out.cap(), t, u, v)) out.add({L, R, L, R}, {t, u, -u, v});
@@ -283,6 +310,7 @@ void cccc(const Mirrors& f, Collector& out) {
 }
 
 // b: the same curves driven backward, read from the goal.
+template <class Collector>
 void ccsc(const Mirrors& f, const Mirrors& b, Collector& out) {
   double t, u, v;
   const double h = 0.5 * kPiD;
@@ -304,6 +332,7 @@ void ccsc(const Mirrors& f, const Mirrors& b, Collector& out) {
   if (LpRmSmRm(b[3], out.cap(), t, u, v)) out.add({L, S, L, R}, {-v, -u, h, -t});
 }
 
+template <class Collector>
 void ccscc(const Mirrors& f, Collector& out) {
   double t, u, v;
   const double h = 0.5 * kPiD;
@@ -313,6 +342,7 @@ void ccscc(const Mirrors& f, Collector& out) {
   if (LpRmSLmRp(f[3], out.cap(), t, u, v)) out.add({R, L, S, R, L}, {-t, h, -u, h, -v});
 }
 
+template <class Collector>
 void allFamilies(double x, double y, double angle, Collector& c) {
   const HeadingChange phi(angle);
   const Mirrors f(x, y, phi);
@@ -338,40 +368,14 @@ float CurvePath::length() const {
   return sum;
 }
 
-std::vector<CurvePath> reedsSheppPaths(const Pose2& from, const Pose2& to, float turningRadius) {
+std::vector<CurvePath> reedsSheppPaths(const Pose2& from, const Pose2& to, float turningRadius,
+                                       std::size_t most) {
   std::vector<CurvePath> paths;
-  if (!(turningRadius > 0.0f)) return paths;
+  if (!(turningRadius > 0.0f) || most == 0) return paths;
   double x, y, phi;
   relativeGoal(from, to, turningRadius, x, y, phi);
-  Collector c(true);
+  Candidates c(turningRadius, most, paths);
   allFamilies(x, y, phi, c);
-
-  const float k = 1.0f / turningRadius;
-  paths.reserve(c.words.size());
-  for (const Word& w : c.words) {
-    CurvePath p;
-    for (int i = 0; i < w.count; ++i) {
-      const double l = w.lengths[static_cast<std::size_t>(i)];
-      if (std::abs(l) < 1e-9) continue;
-      p.segments[static_cast<std::size_t>(p.count++)] =
-          CurveSegment{static_cast<float>(l * turningRadius), static_cast<float>(w.turns[static_cast<std::size_t>(i)]) * k};
-    }
-    paths.push_back(p);
-  }
-  // Shortest first, equal lengths in the order found: an insertion sort, each length worked out once (a
-  // few dozen candidates at most, mostly near their place already).
-  std::array<float, kMostCandidates> lengths{};
-  for (std::size_t i = 0; i < paths.size(); ++i) {
-    const CurvePath moving = paths[i];
-    const float length = moving.length();
-    std::size_t j = i;
-    for (; j > 0 && length < lengths[j - 1]; --j) {
-      paths[j] = paths[j - 1];
-      lengths[j] = lengths[j - 1];
-    }
-    paths[j] = moving;
-    lengths[j] = length;
-  }
   return paths;
 }
 
@@ -379,7 +383,7 @@ float reedsSheppDistance(const Pose2& from, const Pose2& to, float turningRadius
   if (!(turningRadius > 0.0f)) return std::numeric_limits<float>::infinity();
   double x, y, phi;
   relativeGoal(from, to, turningRadius, x, y, phi);
-  Collector c(false, turningRadius, enough);
+  ShortestLength c(turningRadius, enough);
   allFamilies(x, y, phi, c);
   return static_cast<float>(c.shortest * turningRadius);
 }

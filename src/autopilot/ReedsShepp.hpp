@@ -22,9 +22,12 @@ struct CurvePath {
   float length() const;  // sum of |segment lengths|
 };
 
-// Every Reeds-Shepp candidate from `from` to `to` with the given turning radius, shortest first. Empty
-// only when the radius is not positive.
-std::vector<CurvePath> reedsSheppPaths(const Pose2& from, const Pose2& to, float turningRadius);
+// Every Reeds-Shepp candidate from `from` to `to` with the given turning radius, shortest first (by
+// CurvePath::length(), equal lengths in a fixed order). Empty only when the radius is not positive.
+// With `most`, only the first `most` of that list: the same paths in the same order, and cheaper, since
+// a formula whose candidate could not make the list stops before its costly steps.
+std::vector<CurvePath> reedsSheppPaths(const Pose2& from, const Pose2& to, float turningRadius,
+                                       std::size_t most = std::numeric_limits<std::size_t>::max());
 // Length of the shortest candidate (infinity when there is none). With `enough`, the search may stop at
 // the first candidate no longer than that and answer its length instead: the answer is <= `enough`
 // exactly when the shortest one's is, and it is the shortest one's length otherwise.

@@ -106,6 +106,40 @@ TEST(ReedsShepp, TheShortestLengthIsTheFirstCandidatesOnALatticeOfNearGoals) {
       }
 }
 
+// The closing curves ask for the few shortest only, and formulas that could not make that list stop
+// early: the list must be the start of the whole one, path for path and bit for bit, also where
+// candidates of equal or nearly equal lengths compete for the last places (the lattice of near goals,
+// a goal straight ahead, a goal turned round on the spot).
+TEST(ReedsShepp, TheFewShortestAreTheStartOfTheWholeList) {
+  const float radius = 4.7f;
+  const auto same = [](const CurvePath& a, const CurvePath& b) {
+    if (a.count != b.count) return false;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(a.count); ++i)
+      if (!sameBits(a.segments[i].length, b.segments[i].length) ||
+          !sameBits(a.segments[i].curvature, b.segments[i].curvature))
+        return false;
+    return true;
+  };
+  std::vector<std::pair<Pose2, Pose2>> queries{
+      {{0, 0, 0}, {6, 0, 0}}, {{0, 0, 0}, {0, 0, kPi}}, {{1, 2, 0.5f}, {1, 2, 0.5f}}};
+  for (float x = -9.0f; x <= 9.0f; x += 1.5f)
+    for (float z = -9.0f; z <= 9.0f; z += 1.5f)
+      for (int a = -4; a < 4; ++a)
+        queries.push_back({{0.3f, -0.2f, 0.1f}, {x, z, kPi * static_cast<float>(a) / 4.0f}});
+  for (const auto& [from, to] : queries) {
+    const auto all = reedsSheppPaths(from, to, radius);
+    for (const std::size_t most : {std::size_t{1}, std::size_t{3}, std::size_t{8}, std::size_t{100}}) {
+      const auto few = reedsSheppPaths(from, to, radius, most);
+      ASSERT_EQ(few.size(), std::min(most, all.size()))
+          << to.x << ", " << to.z << ", " << to.yaw << " most " << most;
+      for (std::size_t i = 0; i < few.size(); ++i)
+        ASSERT_TRUE(same(few[i], all[i]))
+            << to.x << ", " << to.z << ", " << to.yaw << " most " << most << " #" << i;
+    }
+  }
+  EXPECT_TRUE(reedsSheppPaths({0, 0, 0}, {5, 1, 0}, radius, 0).empty());
+}
+
 TEST(ReedsShepp, KnownShortestPaths) {
   const float r = 5.0f;
   // Straight ahead and straight back: one segment of the distance.
@@ -340,6 +374,47 @@ TEST(GridDistances, AnAimedSearchSettlesFarCellsAtTheirFinalDistances) {
     blocked += std::isfinite(want) ? 0 : 1;
   }
   EXPECT_GT(blocked, 100) << "the walls block cells";
+}
+
+TEST(GridDistances, CellsRoundTheAimAskedAfterItSettleAtTheirFinalDistances) {
+  // The planner asks about its start first, then about the cells its first steps reach, a few cells
+  // round it and mostly farther from the goals: the search turns toward each such cell, its waiting
+  // cells keyed anew. Random yards with the goal across them; the cells round the aim asked farthest
+  // first (those the search left open), then every cell.
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> coordinate(-7.0f, 7.0f), size(0.3f, 4.0f), angle(-180.0f, 180.0f);
+  const glm::vec2 lo{-8.0f, -8.0f}, hi{8.0f, 8.0f};
+  const float cell = 0.25f, grow = 0.3f;
+  for (int trial = 0; trial < 8; ++trial) {
+    SCOPED_TRACE(trial);
+    std::vector<Obstacle> boxes;
+    for (int i = 0; i < 8; ++i)
+      boxes.push_back(
+          box({coordinate(random), coordinate(random)}, {size(random), size(random)}, angle(random)));
+    const ObstacleMap map(boxes);
+    const std::vector<Pose2> goals{{-7.5f, -7.5f + 1.5f * static_cast<float>(trial), 0.0f}};
+    const glm::vec2 aim{3.0f + 0.3f * static_cast<float>(trial), 2.0f};
+    GridDistances grid(map, lo, hi, goals, cell, grow, aim);
+    const std::vector<float> expected = referenceDistances(map, lo, hi, goals, cell, grow);
+    const auto check = [&](int x, int z) {
+      const float want = expected[static_cast<std::size_t>(z * grid.columns() + x)];
+      const float got = grid.distance(x, z);
+      ASSERT_TRUE(sameBits(got, want)) << "cell " << x << ", " << z << ": " << got << " against " << want;
+    };
+    const int ax = static_cast<int>(std::floor((aim.x - lo.x) / cell)),
+              az = static_cast<int>(std::floor((aim.y - lo.y) / cell));
+    check(ax, az);
+    std::vector<std::pair<int, int>> near;
+    for (int dz = -4; dz <= 4; ++dz)
+      for (int dx = -4; dx <= 4; ++dx) near.push_back({ax + dx, az + dz});
+    std::ranges::stable_sort(near, std::greater<>{}, [&](const std::pair<int, int>& c) {
+      const float d = expected[static_cast<std::size_t>(c.second * grid.columns() + c.first)];
+      return std::isfinite(d) ? d : -1.0f;
+    });
+    for (const auto& [x, z] : near) check(x, z);
+    for (int z = 0; z < grid.rows(); ++z)
+      for (int x = 0; x < grid.columns(); ++x) check(x, z);
+  }
 }
 
 TEST(ObstacleBuckets, AnswerAsTheWholeMap) {
