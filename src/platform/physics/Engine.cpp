@@ -211,6 +211,7 @@ void Engine::removeCollider(ColliderSlot* slot) {
   unplugObject(*slot);
   staticsDirty_ = true;
   purgePairsOf(slot->serial);
+  forgetManifoldFacts();  // its object, or its body's list of colliders, goes
   for (Report& r : reports_)
     if (r.a == slot || r.b == slot) r.cancelled = true;
   std::erase_if(colliders_, [&](const auto& c) { return c.get() == slot; });
@@ -239,6 +240,7 @@ BodySlot* Engine::addBody(Rigidbody& rigidbody) {
 
 void Engine::removeBody(BodySlot* slot) {
   unplugBody(*slot);
+  forgetManifoldFacts();  // its Bullet body goes
   slot->actions.clear();
   for (auto& c : colliders_) {
     if (c->owner != slot) continue;
@@ -393,6 +395,7 @@ void Engine::sync() {
 
 void Engine::applyStructure() {
   structurePending_ = false;
+  forgetManifoldFacts();  // objects may be plugged anew, with other colliders
   staticsDirty_ = true;
   if (topologyDirty_) resolveTopology();
   for (auto& c : colliders_) {
@@ -953,32 +956,39 @@ void Engine::gatherReports() {
     const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
     const int points = m->getNumContacts();
     if (points == 0) continue;
-    const ProxyInfo* p0 = proxyOf(m->getBody0());
-    const ProxyInfo* p1 = proxyOf(m->getBody1());
-    if (!p0 || !p1) continue;
-    const bool trigger = p0->trigger || p1->trigger;
-    const float limit = trigger ? 0.0f : kContactSlop;
-    // Between two one-collider objects every point belongs to the same pair, so a trigger pair is
-    // settled by its first overlapping point.
-    const bool onePair = p0->single && p1->single;
+    // The facts kept from the last step, while the same two objects come back at this index.
+    const ManifoldFacts* f =
+        static_cast<std::size_t>(i) < manifoldFacts_.size() ? &manifoldFacts_[i] : nullptr;
+    if (!f || f->body0 != m->getBody0() || f->body1 != m->getBody1())
+      f = &learnManifoldFacts(static_cast<std::size_t>(i), *m);
+    if (!f->p0) continue;
+    const float limit = f->trigger ? 0.0f : kContactSlop;
     for (int j = 0; j < points; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       if (pt.getDistance() > limit) continue;
-      ColliderSlot* c0 = colliderOf(*p0, pt.m_index0);
-      ColliderSlot* c1 = colliderOf(*p1, pt.m_index1);
-      if (!c0 || !c1 || c0 == c1) continue;
-      const bool ordered = c0->serial < c1->serial;
-      const PairKey key =
-          ordered ? PairKey{c0->serial, c1->serial, trigger} : PairKey{c1->serial, c0->serial, trigger};
-      if (trigger) {
-        // An overlap needs no points: one entry per pair of colliders is enough.
-        if (found == 0 || raw_[found - 1].key != key)
-          find(key, ordered ? c0 : c1, ordered ? c1 : c0, nullptr, !ordered);
-        if (onePair) break;
+      PairKey key = f->key;
+      ColliderSlot* a = f->a;
+      ColliderSlot* b = f->b;
+      bool flip = f->flip;
+      if (!f->onePair) {
+        // A body's compound: each point names its child shapes.
+        ColliderSlot* c0 = colliderOf(*f->p0, pt.m_index0);
+        ColliderSlot* c1 = colliderOf(*f->p1, pt.m_index1);
+        if (!c0 || !c1 || c0 == c1) continue;
+        flip = !(c0->serial < c1->serial);
+        a = flip ? c1 : c0;
+        b = flip ? c0 : c1;
+        key = {a->serial, b->serial, f->trigger};
+      }
+      if (f->trigger) {
+        // An overlap needs no points: one entry per pair of colliders is enough. Between two one-collider
+        // objects every point belongs to the same pair, so it is settled by its first overlapping point.
+        if (found == 0 || raw_[found - 1].key != key) find(key, a, b, nullptr, flip);
+        if (f->onePair) break;
         continue;
       }
       // The point itself is worked out only if the pair is new (an enter is the one report that has points).
-      find(key, ordered ? c0 : c1, ordered ? c1 : c0, &pt, !ordered);
+      find(key, a, b, &pt, flip);
     }
   }
   if (found != raw_.size()) {
@@ -993,6 +1003,31 @@ void Engine::gatherReports() {
     return;
   }
   reportChangedPairs();
+}
+
+const Engine::ManifoldFacts& Engine::learnManifoldFacts(std::size_t index, const btPersistentManifold& m) {
+  if (index >= manifoldFacts_.size()) manifoldFacts_.resize(index + 1);
+  ManifoldFacts& f = manifoldFacts_[index];
+  f = {};
+  f.body0 = m.getBody0();
+  f.body1 = m.getBody1();
+  const ProxyInfo* p0 = proxyOf(f.body0);
+  const ProxyInfo* p1 = proxyOf(f.body1);
+  if (!p0 || !p1) return f;
+  f.trigger = p0->trigger || p1->trigger;
+  f.onePair = p0->single && p1->single;
+  if (f.onePair && p0->single == p1->single) return f;  // one collider against itself: nothing to report
+  f.p0 = p0;
+  f.p1 = p1;
+  if (f.onePair) {
+    ColliderSlot* c0 = p0->single;
+    ColliderSlot* c1 = p1->single;
+    f.flip = !(c0->serial < c1->serial);
+    f.a = f.flip ? c1 : c0;
+    f.b = f.flip ? c0 : c1;
+    f.key = {f.a->serial, f.b->serial, f.trigger};
+  }
+  return f;
 }
 
 void Engine::reportChangedPairs() {
@@ -1059,12 +1094,29 @@ void toObjects(const ColliderSlot& self, const char* moment, Behaviour::Moment o
     World::sendToScripts(*body, moment, call, only);
 }
 
-// Stays come in every step for every overlap, so they have a way of their own, with nothing else to decide.
-void deliverStay(const ColliderSlot& selfSlot, const ColliderSlot& otherSlot) {
+// The stay to the scripts of one object, out of the line of the step's walk (it holds the guard that
+// catches a script's exception).
+void sendStay(GameObject& object, Collider& other) {
+  World::sendToScripts(
+      object, "onTriggerStay", [&](Behaviour& s) { s.onTriggerStay(other); }, Behaviour::kTriggerStay);
+}
+
+// Stays come in every step for every overlap, so they have a way of their own, with nothing else to decide:
+// each object's list is read once before its turn, and nothing is touched for a side nobody hears.
+inline void deliverStay(const ColliderSlot& selfSlot, const ColliderSlot& otherSlot) {
+  GameObject& own = *selfSlot.gameObject;
+  GameObject* body = selfSlot.bodyObject;
+  const bool toOwn = !own.reportScripts().empty();
+  if (!toOwn && (!body || body->reportScripts().empty())) return;
   Collider& other = *otherSlot.collider;
   if (selfSlot.collider->isDestroyed() || other.isDestroyed()) return;
-  toObjects(selfSlot, "onTriggerStay", Behaviour::kTriggerStay,
-            [&](Behaviour& s) { s.onTriggerStay(other); });
+  // Both objects through one call, which is then built into the step's walk. The body's is looked at
+  // after the own scripts ran: one of them may have added a script to it.
+  for (int turn = 0; turn < 2; ++turn) {
+    GameObject* to = turn == 0 ? (toOwn ? &own : nullptr) : body;
+    if (!to || (turn == 1 && (to->isDestroyed() || to->reportScripts().empty()))) continue;
+    sendStay(*to, other);
+  }
 }
 
 void deliverSide(Report::Type type, const ColliderSlot& selfSlot, const ColliderSlot& otherSlot,
@@ -1077,8 +1129,7 @@ void deliverSide(Report::Type type, const ColliderSlot& selfSlot, const Collider
       toObjects(selfSlot, "onTriggerEnter", Behaviour::kTriggerEnter,
                 [&](Behaviour& s) { s.onTriggerEnter(other); });
       return;
-    case Report::Type::TriggerStay:
-      deliverStay(selfSlot, otherSlot);
+    case Report::Type::TriggerStay:  // delivered by deliverReports itself
       return;
     case Report::Type::TriggerExit:
       toObjects(selfSlot, "onTriggerExit", Behaviour::kTriggerExit,
@@ -1118,8 +1169,9 @@ void Engine::deliverReports() {
     if (r.cancelled) continue;
     // A side with no script to take it is passed by without building anything for it.
     if (r.type == Report::Type::TriggerStay) {
-      if (anyReportScripts(*r.a)) deliverStay(*r.a, *r.b);
-      if (!r.cancelled && anyReportScripts(*r.b)) deliverStay(*r.b, *r.a);
+      // Both sides through one call, which is then built into this loop.
+      for (int side = 0; side < 2 && !(side == 1 && r.cancelled); ++side)
+        deliverStay(side == 0 ? *r.a : *r.b, side == 0 ? *r.b : *r.a);
       continue;
     }
     const std::span<const ContactPoint> contacts(reportContacts_.data() + r.firstContact, r.contactCount);

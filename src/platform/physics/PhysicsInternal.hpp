@@ -370,10 +370,33 @@ class Engine {
   void report(Report::Type type, const Pair& pair, std::uint32_t firstContact = 0,
               std::uint32_t contactCount = 0);
 
+  // What the report pass worked out about the two objects of the manifold at one index of the
+  // dispatcher's list: kept while the same two objects come back at that index, so that a step reads
+  // neither object again (nor, between two one-collider objects, their slots). Everything in it follows
+  // from the objects' proxies, which change only in a structure pass or when a collider or body leaves:
+  // those forget all facts. About one cache line each; the step's walk is their only reader.
+  struct ManifoldFacts {
+    const btCollisionObject* body0;
+    const btCollisionObject* body1;
+    const ProxyInfo* p0;  // nullptr when a side is not the engine's, or both are the same collider: passed by
+    const ProxyInfo* p1;
+    // Between two one-collider objects (onePair): the only pair, its colliders in key order.
+    PairKey key;
+    ColliderSlot* a;
+    ColliderSlot* b;
+    bool flip;     // Bullet's body 0 is `b`
+    bool trigger;  // either side a trigger: overlaps, no points
+    bool onePair;
+  };
+  // Works out and keeps the facts of the manifold at `index` (out of line: a step rarely needs it).
+  const ManifoldFacts& learnManifoldFacts(std::size_t index, const btPersistentManifold& m);
+  void forgetManifoldFacts() { manifoldFacts_.clear(); }
+
   std::vector<Pair> pairs_;
   std::vector<Pair> nextPairs_;
   std::vector<RawContact> raw_;      // the findings of the last step, in Bullet's order
   std::vector<RawContact> sorted_;   // the same by pair, when they differ from the step before
+  std::vector<ManifoldFacts> manifoldFacts_;  // by the index in the dispatcher's list of manifolds
   bool pairsFollowLastRaw_ = false;  // pairs_ is what raw_ made (a purge of pairs_ drops this)
   std::vector<Report> reports_;
   std::vector<ContactPoint> reportContacts_;  // the points of the collision enters in reports_

@@ -199,6 +199,24 @@ TEST(Physics, AnOverlapThatTakesThePlaceOfAnotherIsAnExitAndAnEnter) {
 
 // A side is looked at when its turn comes: a script added by an earlier report of the same step, to an
 // object that had none, hears the later reports of that step.
+// The same two objects keep meeting while one of them turns from trigger to solid and back: the kind
+// of their reports follows each switch at once.
+TEST(Physics, ATriggerTurnedSolidAndBackChangesTheKindOfItsReports) {
+  Scene s;
+  GameObject& zone = s.box("zone", {0, 0, 0}, {2, 2, 2}, true);
+  GameObject& ball = s.ball("ball", {0, 0.9f, 0}, 0.25f, false);
+  auto& heard = ball.addComponent<Reports>();
+  s.steps(3);
+  zone.getComponent<BoxCollider>()->setTrigger(false);
+  s.steps(3);
+  zone.getComponent<BoxCollider>()->setTrigger(true);
+  s.steps(3);
+  EXPECT_EQ(heard.sequence(),
+            (std::vector<std::string>{"triggerEnter zone", "triggerStay zone", "collisionEnter zone",
+                                      "triggerExit zone", "collisionExit zone", "triggerEnter zone",
+                                      "triggerStay zone"}));
+}
+
 TEST(Physics, AScriptAddedByAnEarlierReportHearsTheLaterOnesOfTheStep) {
   struct Recruiter : Behaviour {
     GameObject* recruit = nullptr;
