@@ -382,14 +382,20 @@ TEST_F(PrefsTest, CommittedWritesSurviveAKill) {
       }
     }
     ::close(channel[1]);
+    // The kill comes only once the child has committed its first write, so that every round kills a
+    // writer in mid-stream and checks keys, however slowly the machine commits (a loaded disk can take
+    // longer than the whole random wait for one commit).
+    std::int32_t first = -1;
+    ASSERT_EQ(::read(channel[0], &first, sizeof first), static_cast<ssize_t>(sizeof first))
+        << "the child committed nothing, round " << round;
     std::this_thread::sleep_for(std::chrono::microseconds(rng() % 20000));
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself with " << WEXITSTATUS(status);
 
-    std::int32_t i = 0;
-    while (::read(channel[0], &i, sizeof i) == sizeof i) {
+    std::int32_t i = first;
+    for (bool more = true; more; more = ::read(channel[0], &i, sizeof i) == sizeof i) {
       const std::string key = "r" + std::to_string(round) + "-" + std::to_string(i);
       reported[key] = i % 3 == 0   ? PrefValue(std::in_place_index<0>, i * 7)
                       : i % 3 == 1 ? PrefValue(std::in_place_index<1>, static_cast<float>(i) * 0.5f)
@@ -406,8 +412,6 @@ TEST_F(PrefsTest, CommittedWritesSurviveAKill) {
       ASSERT_EQ(it->second, value) << key;
     }
   }
-  // Otherwise the check above proved nothing.
-  EXPECT_GT(reported.size(), std::size_t{kRounds});
 }
 
 }  // namespace
