@@ -1110,13 +1110,9 @@ inline void deliverStay(const ColliderSlot& selfSlot, const ColliderSlot& otherS
   if (!toOwn && (!body || body->reportScripts().empty())) return;
   Collider& other = *otherSlot.collider;
   if (selfSlot.collider->isDestroyed() || other.isDestroyed()) return;
-  // Both objects through one call, which is then built into the step's walk. The body's is looked at
-  // after the own scripts ran: one of them may have added a script to it.
-  for (int turn = 0; turn < 2; ++turn) {
-    GameObject* to = turn == 0 ? (toOwn ? &own : nullptr) : body;
-    if (!to || (turn == 1 && (to->isDestroyed() || to->reportScripts().empty()))) continue;
-    sendStay(*to, other);
-  }
+  if (toOwn) sendStay(own, other);
+  // The body's list is looked at after the own scripts ran: one of them may have added a script to it.
+  if (body && !body->isDestroyed() && !body->reportScripts().empty()) sendStay(*body, other);
 }
 
 void deliverSide(Report::Type type, const ColliderSlot& selfSlot, const ColliderSlot& otherSlot,
