@@ -24,8 +24,8 @@
 //  - PeakMemory: the largest resident size of `parking-game --headless --level N --autopilot`.
 // One core, Release: cmake --preset release && cmake --build build/release --target bench_autopilot.
 //   bench_autopilot [--level N]   (default 100, a slalom in the middle of the curve)
-#include <benchmark/benchmark.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <fcntl.h>
@@ -64,9 +64,9 @@ using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
 int gLevel = 100;
 
-
 std::filesystem::path scratch() {
-  const auto dir = std::filesystem::temp_directory_path() / ("pg-bench-autopilot-" + std::to_string(::getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("pg-bench-autopilot-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   return dir;
 }
@@ -111,7 +111,8 @@ btRaycastVehicle* vehicleOf(platform::World& world) {
 // in place (the game's vehicle itself runs before the step, from the physics layer).
 class StepRecorder final : public btActionInterface {
  public:
-  StepRecorder(btDiscreteDynamicsWorld& world, btRaycastVehicle& vehicle) : world_(world), vehicle_(vehicle) {}
+  StepRecorder(btDiscreteDynamicsWorld& world, btRaycastVehicle& vehicle)
+      : world_(world), vehicle_(vehicle) {}
   void updateAction(btCollisionWorld*, btScalar) override {
     StepInputs in;
     const btCollisionObjectArray& objects = world_.getCollisionObjectArray();
@@ -168,8 +169,8 @@ btVector3 gPlayEnd;              // where the play's car ended
 struct Play {
   double gameSeconds = 0.0;
   double wallSeconds = 0.0;
-  double longestFrame = 0.0;  // the frame that plans
-  double bulletSeconds = 0.0;  // inside stepSimulation
+  double longestFrame = 0.0;      // the frame that plans
+  double bulletSeconds = 0.0;     // inside stepSimulation
   double driveGameSeconds = 0.0;  // the frames from the driver's seating on (those the replay repeats)
   double driveWallSeconds = 0.0;
   bool won = false;
@@ -184,7 +185,8 @@ Play playOnce(PlayKind kind = PlayKind::Timed) {
   auto world = gameWorld();
   autopilot::Autopilot& driver = autopilot::attachToGame(*world, false);
   platform::PhysicsWorld::of(*world).setStepTiming(kind == PlayKind::BulletTimed);
-  btDiscreteDynamicsWorld& bullet = platform::physics_bridge::dynamicsWorld(platform::PhysicsWorld::of(*world));
+  btDiscreteDynamicsWorld& bullet =
+      platform::physics_bridge::dynamicsWorld(platform::PhysicsWorld::of(*world));
   std::unique_ptr<StepRecorder> recorder;
   Play p;
   // The clock is read round each frame only until the driver has its plan (the frame that plans is the
@@ -224,7 +226,8 @@ Play playOnce(PlayKind kind = PlayKind::Timed) {
   if (recorder) {
     bullet.removeAction(recorder.get());
     gDrive = std::move(recorder->steps);
-    if (btRaycastVehicle* vehicle = vehicleOf(*world)) gPlayEnd = vehicle->getRigidBody()->getCenterOfMassPosition();
+    if (btRaycastVehicle* vehicle = vehicleOf(*world))
+      gPlayEnd = vehicle->getRigidBody()->getCenterOfMassPosition();
   }
   return p;
 }
@@ -373,7 +376,8 @@ void BulletAlone(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto world = worldWithDriverSeated();
-    btDiscreteDynamicsWorld& bullet = platform::physics_bridge::dynamicsWorld(platform::PhysicsWorld::of(*world));
+    btDiscreteDynamicsWorld& bullet =
+        platform::physics_bridge::dynamicsWorld(platform::PhysicsWorld::of(*world));
     state.ResumeTiming();
     const auto t0 = Clock::now();
     for (long i = 0; i < steps; ++i) bullet.stepSimulation(0.02f, 0);
@@ -471,8 +475,8 @@ double peakMemoryOfHeadlessRun() {
     ::dup2(devnull, 1);
     ::dup2(devnull, 2);
     const std::string dataDir = dir.string();
-    ::execl(PG_GAME_BINARY, PG_GAME_BINARY, "--headless", "--autopilot", "--level", level.c_str(), "--data-dir", dataDir.c_str(),
-            static_cast<char*>(nullptr));
+    ::execl(PG_GAME_BINARY, PG_GAME_BINARY, "--headless", "--autopilot", "--level", level.c_str(),
+            "--data-dir", dataDir.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }
   int status = 0;
@@ -515,15 +519,20 @@ int main(int argc, char** argv) {
   const double peak = peakMemoryOfHeadlessRun();
 
   std::printf("\nLevel %d played by the automatic driver: %.1f s of game time\n", gLevel, gGameSeconds);
-  std::printf("  whole game frame:       %7.0f x real time (%.0f x without the frame that plans; goal: at least 200)\n", gPlaySpeed,
-              gPlaySpeedNoPlan);
+  std::printf(
+      "  whole game frame:       %7.0f x real time (%.0f x without the frame that plans; goal: at least "
+      "200)\n",
+      gPlaySpeed, gPlaySpeedNoPlan);
   std::printf(
       "  Bullet within the play: %7.0f x real time (the play's own stepSimulation calls, timed in plays of "
       "their own)\n",
       gBulletInPlaySpeed);
-  std::printf("  Bullet alone, replayed: %7.0f x real time (the play's drive, %zu steps; the cars end %.3f m apart)\n",
-              gReplaySpeed, gDrive.size(), gReplayGap);
-  std::printf("  Bullet alone, standing: %7.0f x real time (the car standing with the engine on)\n", gBulletSpeed);
+  std::printf(
+      "  Bullet alone, replayed: %7.0f x real time (the play's drive, %zu steps; the cars end %.3f m "
+      "apart)\n",
+      gReplaySpeed, gDrive.size(), gReplayGap);
+  std::printf("  Bullet alone, standing: %7.0f x real time (the car standing with the engine on)\n",
+              gBulletSpeed);
   if (gPaired.median > 0.0)
     std::printf(
         "  our frame / bare step:  %7.2f (%.2f without planning; goal: at most 1.25), the median of %d pairs "
@@ -539,8 +548,9 @@ int main(int argc, char** argv) {
         gReplaySpeed / gDriveSpeed);
     std::printf("                          %7.2f (%.2f without planning), the play's own steps\n",
                 gBulletInPlaySpeed / gPlaySpeed, gBulletInPlaySpeed / gPlaySpeedNoPlan);
-    std::printf("                          %7.2f (%.2f without planning), Bullet alone with the car standing\n",
-                gBulletSpeed / gPlaySpeed, gBulletSpeed / gPlaySpeedNoPlan);
+    std::printf(
+        "                          %7.2f (%.2f without planning), Bullet alone with the car standing\n",
+        gBulletSpeed / gPlaySpeed, gBulletSpeed / gPlaySpeedNoPlan);
   }
   std::printf("  layout load:            %7.2f ms (goal: under 20 ms)\n", gLoadMs);
   if (gPlanMicros > 0.0) std::printf("  the path search alone:  %7.0f us\n", gPlanMicros);

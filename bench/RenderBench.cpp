@@ -50,9 +50,15 @@ void runFrames(benchmark::State& state, bool windowed, int msaa) {
   state.counters["triangles"] = static_cast<double>(demo.render->lastFrameStats().triangles);
 }
 
-void DemoFrameWindowed(benchmark::State& state) { runFrames(state, true, 4); }
-void DemoFrameWindowedNoMsaa(benchmark::State& state) { runFrames(state, true, 0); }
-void DemoFrameHeadless(benchmark::State& state) { runFrames(state, false, 0); }
+void DemoFrameWindowed(benchmark::State& state) {
+  runFrames(state, true, 4);
+}
+void DemoFrameWindowedNoMsaa(benchmark::State& state) {
+  runFrames(state, true, 0);
+}
+void DemoFrameHeadless(benchmark::State& state) {
+  runFrames(state, false, 0);
+}
 
 void GatherFrame(benchmark::State& state) {
   Demo demo(false);
@@ -68,7 +74,11 @@ void GatherFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(DemoFrameWindowed)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(DemoFrameWindowed)->Name("DemoFrameWindowed_ProcessCpu")->Unit(benchmark::kMillisecond)->MinTime(3.0)->MeasureProcessCPUTime();
+BENCHMARK(DemoFrameWindowed)
+    ->Name("DemoFrameWindowed_ProcessCpu")
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0)
+    ->MeasureProcessCPUTime();
 BENCHMARK(DemoFrameWindowedNoMsaa)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(DemoFrameHeadless)->Unit(benchmark::kMicrosecond);
 BENCHMARK(GatherFrame)->Unit(benchmark::kMicrosecond);

@@ -31,7 +31,8 @@ class Counter : public Behaviour {
 
 std::vector<Counter*> populate(World& world) {
   std::vector<Counter*> scripts;
-  for (int i = 0; i < kCount; ++i) scripts.push_back(&world.createObject("o" + std::to_string(i)).addComponent<Counter>());
+  for (int i = 0; i < kCount; ++i)
+    scripts.push_back(&world.createObject("o" + std::to_string(i)).addComponent<Counter>());
   world.frame(kFrame);  // starts them
   return scripts;
 }

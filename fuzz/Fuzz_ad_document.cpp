@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ads.android = true;
   ads.installedAppQuery = [](const std::string& package) { return package.size() % 2 == 0; };
   (void)ads.temp_parsingxml(text);
-  (void)ads.temp_parsingxml("<R><IDs NativePopupCount='1' Package1='h://x/p.a.png' DN='d' UR='u' AUR='a'/></R>");
+  (void)ads.temp_parsingxml(
+      "<R><IDs NativePopupCount='1' Package1='h://x/p.a.png' DN='d' UR='u' AUR='a'/></R>");
   ads.isadIDS_loadcounter = 2;
   (void)ads.setDataObj(text);
   (void)ads.getaddsurlpackage();

@@ -61,7 +61,8 @@ std::optional<std::string> decryptedText(const std::string& cipherText, const st
 
 // Fetches a shipped text file and hands its text to `take`; a missing system or a failed request writes
 // "filenotfound" and hands nothing. Runs as a routine of the script that `take` belongs to.
-platform::Routine fetchShippedText(platform::World& world, std::string address, std::function<void(const std::string&)> take) {
+platform::Routine fetchShippedText(platform::World& world, std::string address,
+                                   std::function<void(const std::string&)> take) {
   auto* web = world.system<net::WebRequests>();
   if (!web) {
     log::info("filenotfound");
@@ -155,9 +156,13 @@ void AdsConsentFirstController::start() {
   }
 }
 
-void AdsConsentFirstController::On_tickbutton() { setShown(consenttad_tickpanel, true); }
+void AdsConsentFirstController::On_tickbutton() {
+  setShown(consenttad_tickpanel, true);
+}
 
-void AdsConsentFirstController::On_Untickbutton() { setShown(consenttad_tickpanel, false); }
+void AdsConsentFirstController::On_Untickbutton() {
+  setShown(consenttad_tickpanel, false);
+}
 
 void AdsConsentFirstController::On_consentokbutton() {
   setShown(UserSplash, true);
@@ -167,9 +172,13 @@ void AdsConsentFirstController::On_consentokbutton() {
   startWaitForMainMenu();
 }
 
-void AdsConsentFirstController::On_withdraw() { game::write(game::kConsentAd, 0); }
+void AdsConsentFirstController::On_withdraw() {
+  game::write(game::kConsentAd, 0);
+}
 
-void AdsConsentFirstController::On_consentokMainbutton() { game::write(game::kConsentAd, 1); }
+void AdsConsentFirstController::On_consentokMainbutton() {
+  game::write(game::kConsentAd, 1);
+}
 
 void AdsConsentFirstController::startWaitForMainMenu() {
   // One wait is enough: a second OK would only load the menu twice.
@@ -235,7 +244,9 @@ void Privacy_PolicyUIText::showResult() {
     if (platform::ui::Label* l = label.get()) l->text = result;
 }
 
-void Privacy_PolicyUIText::PrivacyEnd() { log::info("PrivacyEnd"); }
+void Privacy_PolicyUIText::PrivacyEnd() {
+  log::info("PrivacyEnd");
+}
 
 // ---------------------------------------------------------------- the privacy text on request
 
@@ -281,14 +292,17 @@ void PrivacyManager::Accept() {
   invoke("GoToMain", 0.5f);
 }
 
-void PrivacyManager::GoToMain() { world().loadScene(kMainMenuScene); }
+void PrivacyManager::GoToMain() {
+  world().loadScene(kMainMenuScene);
+}
 
 void PrivacyManager::OpenPrivacy() {
   platform::os::openLink(platform::Config::shared().textOr("privacy_policy_url", ""));
 }
 
 const platform::OperationTable& PrivacyManager::operations() const {
-  static const platform::OperationTable table = platform::OperationTable().call("GoToMain", &PrivacyManager::GoToMain);
+  static const platform::OperationTable table =
+      platform::OperationTable().call("GoToMain", &PrivacyManager::GoToMain);
   return table;
 }
 

@@ -13,18 +13,24 @@ platform::Result<Options> parseOptions(int argc, char** argv, int& exitCode) {
   Options o;
   CLI::App cli{"parking-game: park the car in the marked bay without touching anything"};
   std::string dataDir, assetsDir;
-  cli.add_flag("--headless", o.headless, "No window, no GPU, no audio; fixed frame time, as fast as possible");
-  cli.add_option("--data-dir", dataDir, "Folder for settings, log and caches (default $XDG_DATA_HOME/parking-game)");
+  cli.add_flag("--headless", o.headless,
+               "No window, no GPU, no audio; fixed frame time, as fast as possible");
+  cli.add_option("--data-dir", dataDir,
+                 "Folder for settings, log and caches (default $XDG_DATA_HOME/parking-game)");
   cli.add_option("--assets", assetsDir, "Folder holding config.json, Resources/ and StreamingAssets/");
   cli.add_option("--scene", o.scene, "Build index of the scene to start in")->check(CLI::NonNegativeNumber);
   cli.add_option("--frames", o.frames, "Exit 0 after this many frames")->check(CLI::PositiveNumber);
-  cli.add_option("--seconds", o.seconds, "Exit 0 after this many seconds of simulated time")->check(CLI::PositiveNumber);
-  cli.add_option("--fixed-dt", o.fixedDt, "Length of a headless frame in seconds")->capture_default_str()->check(CLI::Range(1e-4, 1.0));
+  cli.add_option("--seconds", o.seconds, "Exit 0 after this many seconds of simulated time")
+      ->check(CLI::PositiveNumber);
+  cli.add_option("--fixed-dt", o.fixedDt, "Length of a headless frame in seconds")
+      ->capture_default_str()
+      ->check(CLI::Range(1e-4, 1.0));
   cli.add_option("--seed", o.seed, "Seed of the random source")->capture_default_str();
   cli.add_option("--log-file", o.logFile, "Log file (default <data-dir>/game.log)");
   cli.add_option("--dump", o.dumpFile, "Write the game's state as JSON to this file when the program ends");
   cli.add_option("--script", o.scriptFile, "Automation script: timed clicks, keys, pointer and touch events");
-  cli.add_option("--platform", o.platform, "Which platform branches of the game run")->capture_default_str()
+  cli.add_option("--platform", o.platform, "Which platform branches of the game run")
+      ->capture_default_str()
       ->check(CLI::IsMember({"android", "desktop"}));
   cli.add_option("--screenshot", o.screenshotFile, "Windowed: write a PNG of the last frame here at exit");
   std::string windowSize;
@@ -39,13 +45,17 @@ platform::Result<Options> parseOptions(int argc, char** argv, int& exitCode) {
       });
   cli.add_flag("--ads-preview", o.adsPreview, "Show each interstitial as a plain card the player closes");
   cli.add_option("--level", o.level, "Start the game scene at this level index (0 is the first level)");
-  cli.add_option("--steer", o.steer, "Steering wheel side of the game scene: left (scene 2) or right (scene 3)")
+  cli.add_option("--steer", o.steer,
+                 "Steering wheel side of the game scene: left (scene 2) or right (scene 3)")
       ->check(CLI::IsMember({"left", "right"}));
-  cli.add_flag("--continue", o.continueProgress, "Start the game scene at the stored level and steering side");
-  cli.add_option("--level-auto-test", o.levelAutoTest, "Test: put the car into the finish area after this many seconds")
+  cli.add_flag("--continue", o.continueProgress,
+               "Start the game scene at the stored level and steering side");
+  cli.add_option("--level-auto-test", o.levelAutoTest,
+                 "Test: put the car into the finish area after this many seconds")
       ->check(CLI::NonNegativeNumber);
-  cli.add_flag("--autopilot", o.autopilot,
-               "The automatic driver parks the car; exit 0 won, 1 lost, 2 neither after --seconds (default 180)");
+  cli.add_flag(
+      "--autopilot", o.autopilot,
+      "The automatic driver parks the car; exit 0 won, 1 lost, 2 neither after --seconds (default 180)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -54,10 +64,12 @@ platform::Result<Options> parseOptions(int argc, char** argv, int& exitCode) {
     return platform::Error{e.what()};
   }
   o.dataDir = dataDir.empty() ? platform::files::defaultDataDir() : std::filesystem::path(dataDir);
-  o.assetsDir = assetsDir.empty() ? std::filesystem::path(PG_DEFAULT_ASSETS_DIR) : std::filesystem::path(assetsDir);
+  o.assetsDir =
+      assetsDir.empty() ? std::filesystem::path(PG_DEFAULT_ASSETS_DIR) : std::filesystem::path(assetsDir);
   if (o.logFile.empty()) o.logFile = (o.dataDir / "game.log").string();
   if (o.autopilot && !o.seconds) o.seconds = 180.0;
-  if (!windowSize.empty()) std::sscanf(windowSize.c_str(), "%dx%d", &o.windowWidth, &o.windowHeight);  // checked above
+  if (!windowSize.empty())
+    std::sscanf(windowSize.c_str(), "%dx%d", &o.windowWidth, &o.windowHeight);  // checked above
   exitCode = 0;
   return o;
 }

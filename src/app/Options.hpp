@@ -10,25 +10,25 @@ namespace app {
 
 struct Options {
   bool headless = false;
-  std::filesystem::path dataDir;       // default: $XDG_DATA_HOME/parking-game
-  std::filesystem::path assetsDir;     // default: the assets folder next to the program's sources
-  std::optional<int> scene;            // build index to start in
-  std::optional<long> frames;          // stop after this many frames
-  std::optional<double> seconds;       // stop after this much simulated time
-  double fixedDt = 1.0 / 60.0;         // headless frame length
+  std::filesystem::path dataDir;    // default: $XDG_DATA_HOME/parking-game
+  std::filesystem::path assetsDir;  // default: the assets folder next to the program's sources
+  std::optional<int> scene;         // build index to start in
+  std::optional<long> frames;       // stop after this many frames
+  std::optional<double> seconds;    // stop after this much simulated time
+  double fixedDt = 1.0 / 60.0;      // headless frame length
   unsigned long seed = 1;
-  std::string logFile;                 // default: <data-dir>/game.log
-  std::string dumpFile;                // write the state document here when the program ends
-  std::string scriptFile;              // automation script
-  std::string platform = "desktop";    // which platform branches of the game run
-  std::string screenshotFile;          // windowed: a PNG of the last frame, written at exit
-  int windowWidth = 1280;              // windowed: the window's size in points (--window-size WxH)
+  std::string logFile;               // default: <data-dir>/game.log
+  std::string dumpFile;              // write the state document here when the program ends
+  std::string scriptFile;            // automation script
+  std::string platform = "desktop";  // which platform branches of the game run
+  std::string screenshotFile;        // windowed: a PNG of the last frame, written at exit
+  int windowWidth = 1280;            // windowed: the window's size in points (--window-size WxH)
   int windowHeight = 720;
-  bool adsPreview = false;             // interstitials show as a card the player closes
+  bool adsPreview = false;  // interstitials show as a card the player closes
   // Start in the game scene at this level index, as if the main menu had set it (scene 2, or 3 when
   // the steering side is right), unless --scene names the scene.
   std::optional<int> level;
-  std::optional<std::string> steer;    // "left" or "right": the steering side, as the menu would set it
+  std::optional<std::string> steer;  // "left" or "right": the steering side, as the menu would set it
   // Start in the game scene at the stored progress: the level index from "currentLevel" and the side
   // from "steerPosition", as the menu's Play would (until the menu exists).
   bool continueProgress = false;

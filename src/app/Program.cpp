@@ -16,14 +16,14 @@
 #include "platform/input/AutomationScript.hpp"
 #include "platform/prefs/Prefs.hpp"
 #include "platform/render/RenderSystem.hpp"
+#include "platform/scene/Resources.hpp"
+#include "platform/scene/World.hpp"
 #include "platform/sdk/Journal.hpp"
+#include "publisher/QuorvaneAds.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/MenuScene.hpp"
 #include "scenes/Scenes.hpp"
 #include "scenes/StartupScene.hpp"
-#include "publisher/QuorvaneAds.hpp"
-#include "platform/scene/Resources.hpp"
-#include "platform/scene/World.hpp"
 
 namespace app {
 namespace {
@@ -67,7 +67,8 @@ int run(const Options& options) {
   platform::World world;
   platform::log::setClock([&world] { return world.time().realtimeSinceStartup; });
 
-  if (!platform::files::ensureDir(options.dataDir)) error("Data folder not usable: " + options.dataDir.string());
+  if (!platform::files::ensureDir(options.dataDir))
+    error("Data folder not usable: " + options.dataDir.string());
   platform::log::openFile(options.logFile);
   info("parking-game starting (" + std::string(options.headless ? "headless" : "windowed") + ", data in " +
        options.dataDir.string() + ")");
@@ -124,7 +125,8 @@ int run(const Options& options) {
     if (options.autopilot && !windowed && outcomeWatch.read() != autopilot::Outcome::Playing) break;
   }
 
-  if (!options.screenshotFile.empty() && services.render) services.render->saveScreenshot(options.screenshotFile);
+  if (!options.screenshotFile.empty() && services.render)
+    services.render->saveScreenshot(options.screenshotFile);
   info("parking-game stopping after " + std::to_string(world.time().frameCount) + " frames");
   if (!options.dumpFile.empty()) writeDump(world, options.dumpFile);
   int exitCode = 0;

@@ -15,7 +15,8 @@
 
 namespace app {
 
-Services installSystems(platform::World& world, const Options& options, std::optional<platform::AutomationScript> script) {
+Services installSystems(platform::World& world, const Options& options,
+                        std::optional<platform::AutomationScript> script) {
   platform::registerPhysicsKinds();
   platform::registerRenderKinds();
   platform::registerAudioKinds();
@@ -38,12 +39,14 @@ Services installSystems(platform::World& world, const Options& options, std::opt
   if (script) input->setScript(std::move(*script));
 
   world.addSystem(std::move(input));
-  world.addSystem(std::make_unique<platform::net::WebRequests>());  // finished requests arrive while input is polled
+  world.addSystem(
+      std::make_unique<platform::net::WebRequests>());  // finished requests arrive while input is polled
   world.addSystem(std::make_unique<platform::PhysicsWorld>());
   world.addSystem(std::make_unique<platform::AnimationSystem>());
   world.addSystem(std::move(render));
   world.addSystem(std::make_unique<platform::ui::UiSystem>());  // draws after the 3D view
-  world.addSystem(std::make_unique<platform::AudioSystem>(platform::AudioOptions{.headless = !rs->windowed()}));
+  world.addSystem(
+      std::make_unique<platform::AudioSystem>(platform::AudioOptions{.headless = !rs->windowed()}));
   world.addSystem(std::make_unique<platform::sdk::AdMediationSdk>(
       world, platform::sdk::AdMediationSettings{.preview = options.adsPreview}));
   return Services{rs};

@@ -18,6 +18,7 @@ struct Services {
   platform::RenderSystem* render = nullptr;
 };
 
-Services installSystems(platform::World& world, const Options& options, std::optional<platform::AutomationScript> script);
+Services installSystems(platform::World& world, const Options& options,
+                        std::optional<platform::AutomationScript> script);
 
 }  // namespace app

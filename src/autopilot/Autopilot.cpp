@@ -81,12 +81,18 @@ Autopilot::~Autopilot() = default;
 
 const char* Autopilot::stateName(State state) {
   switch (state) {
-    case State::WaitingForEngine: return "waiting";
-    case State::Planning: return "planning";
-    case State::Driving: return "driving";
-    case State::Stopping: return "stopping";
-    case State::Arrived: return "arrived";
-    case State::NoPath: return "no path";
+    case State::WaitingForEngine:
+      return "waiting";
+    case State::Planning:
+      return "planning";
+    case State::Driving:
+      return "driving";
+    case State::Stopping:
+      return "stopping";
+    case State::Arrived:
+      return "arrived";
+    case State::NoPath:
+      return "no path";
   }
   return "?";
 }
@@ -144,8 +150,10 @@ void Autopilot::hold(CarController& controller, float brake) {
   in.handbrake = true;
   // The pedal that brakes in the engaged direction, kept light at a crawl (see Tracker.cpp).
   const float pedal = controller.speedKmh() < 1.2f ? std::min(brake, 0.09f) : brake;
-  if (controller.direction() == CarController::Direction::Reverse) in.gas = pedal;
-  else in.brake = pedal;
+  if (controller.direction() == CarController::Direction::Reverse)
+    in.gas = pedal;
+  else
+    in.brake = pedal;
   controller.setInputs(in);
 }
 
@@ -160,8 +168,8 @@ void Autopilot::startPlan(platform::GameObject& car, const CarController& contro
   }
   state_ = State::Planning;
   // The search works on its own copies: the level and the car may go while it runs.
-  pending_ = std::async(std::launch::async, [shape = car_, obstacles = level_->obstacles, start = state.origin, goal,
-                                             planner = settings_.planner] {
+  pending_ = std::async(std::launch::async, [shape = car_, obstacles = level_->obstacles,
+                                             start = state.origin, goal, planner = settings_.planner] {
     return planPath(shape, obstacles, start, goal, planner);
   });
 }
@@ -308,7 +316,8 @@ void Autopilot::showPath() {
     auto backward = platform::Material::lit("Path backward", {1.0f, 0.55f, 0.10f, 1.0f}, 0.2f);
     forward->setColor("_EmissionColor", {0.05f, 0.35f, 0.40f, 1.0f});
     backward->setColor("_EmissionColor", {0.40f, 0.20f, 0.02f, 1.0f});
-    auto& r = view->addComponent<platform::MeshRenderer>(nullptr, std::vector<std::shared_ptr<platform::Material>>{forward, backward});
+    auto& r = view->addComponent<platform::MeshRenderer>(
+        nullptr, std::vector<std::shared_ptr<platform::Material>>{forward, backward});
     r.castShadows = false;
   }
   // Dashes along the car origin's track, a sub-mesh for each direction.
@@ -321,7 +330,8 @@ void Autopilot::showPath() {
     if (run < kDash + kGap) continue;
     run = 0.0f;
     b.useSubMesh(plan_.path[i].direction > 0 ? 0 : 1);
-    const glm::mat4 at = glm::rotate(glm::translate(glm::mat4(1.0f), {c.x, 0.015f, c.z}), c.yaw, glm::vec3(0, 1, 0));
+    const glm::mat4 at =
+        glm::rotate(glm::translate(glm::mat4(1.0f), {c.x, 0.015f, c.z}), c.yaw, glm::vec3(0, 1, 0));
     b.box(at, {0.12f, 0.01f, kDash});
   }
   b.useSubMesh(1);

@@ -10,9 +10,9 @@
 // It never moves the car by any other means.
 //
 // While it drives, the player's driving controls (CarInput) are switched off, so that only its inputs
-// reach the car. The script can sit on any object; it finds the car by name each step, so a car that is gone reads as
-// "waiting". Inputs are set in fixedUpdate, before the physics step that uses them. With drawPath the
-// planned path is shown on the ground (an object "AutopilotPath" with a flat mesh). Main thread.
+// reach the car. The script can sit on any object; it finds the car by name each step, so a car that is gone
+// reads as "waiting". Inputs are set in fixedUpdate, before the physics step that uses them. With drawPath
+// the planned path is shown on the ground (an object "AutopilotPath" with a flat mesh). Main thread.
 #include <future>
 #include <optional>
 #include <string>
@@ -31,7 +31,7 @@ class GameObject;
 namespace vehicle {
 class CarController;
 class CarInput;
-}
+}  // namespace vehicle
 }  // namespace platform
 
 namespace autopilot {

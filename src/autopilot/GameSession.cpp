@@ -39,16 +39,19 @@ Outcome OutcomeWatch::read() {
 
 std::string summaryLine(int level, Outcome outcome, double gameSeconds, double wallSeconds) {
   char line[160];
-  std::snprintf(line, sizeof line, "level %d: %s after %.2f s of game time, %.2f s of wall time", level, outcomeName(outcome),
-                gameSeconds, wallSeconds);
+  std::snprintf(line, sizeof line, "level %d: %s after %.2f s of game time, %.2f s of wall time", level,
+                outcomeName(outcome), gameSeconds, wallSeconds);
   return line;
 }
 
 int exitCodeFor(Outcome outcome) {
   switch (outcome) {
-    case Outcome::Won: return 0;
-    case Outcome::Lost: return 1;
-    case Outcome::Playing: return 2;
+    case Outcome::Won:
+      return 0;
+    case Outcome::Lost:
+      return 1;
+    case Outcome::Playing:
+      return 2;
   }
   return 2;
 }

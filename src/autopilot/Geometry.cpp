@@ -10,7 +10,9 @@ float wrapAngleByRemainder(float a) {
   return a - kPi;
 }
 
-Pose2 advance(const Pose2& from, float curvature, float distance) { return ArcWalk(from, curvature).at(distance); }
+Pose2 advance(const Pose2& from, float curvature, float distance) {
+  return ArcWalk(from, curvature).at(distance);
+}
 
 float Rect::extentAlong(glm::vec2 d) const {
   const glm::vec2 s = sideVector(yaw), h = headingVector(yaw);
@@ -18,7 +20,11 @@ float Rect::extentAlong(glm::vec2 d) const {
 }
 
 Box2::Box2(const Rect& r)
-    : centre(r.centre), half(r.half), side(sideVector(r.yaw)), heading(headingVector(r.yaw)), radius(r.boundingRadius()) {}
+    : centre(r.centre),
+      half(r.half),
+      side(sideVector(r.yaw)),
+      heading(headingVector(r.yaw)),
+      radius(r.boundingRadius()) {}
 
 bool overlaps(const Box2& a, const Box2& b) {
   const glm::vec2 d = b.centre - a.centre;
@@ -31,7 +37,9 @@ bool overlaps(const Box2& a, const Box2& b) {
   return true;
 }
 
-bool overlaps(const Rect& a, const Rect& b) { return overlaps(Box2(a), Box2(b)); }
+bool overlaps(const Rect& a, const Rect& b) {
+  return overlaps(Box2(a), Box2(b));
+}
 
 bool contains(const Rect& r, glm::vec2 p) {
   const glm::vec2 d = p - r.centre;

@@ -23,8 +23,12 @@ struct Pose2 {
 };
 
 // The unit vector a yaw points along, and the one a positive curvature turns toward (the car's right).
-inline glm::vec2 headingVector(float yaw) { return {std::sin(yaw), std::cos(yaw)}; }
-inline glm::vec2 sideVector(float yaw) { return {std::cos(yaw), -std::sin(yaw)}; }
+inline glm::vec2 headingVector(float yaw) {
+  return {std::sin(yaw), std::cos(yaw)};
+}
+inline glm::vec2 sideVector(float yaw) {
+  return {std::cos(yaw), -std::sin(yaw)};
+}
 
 // An angle brought into (-pi, pi], by the remainder of a division; any angle, out of line.
 float wrapAngleByRemainder(float radians);
@@ -44,8 +48,12 @@ inline float tangentBound(float angle) {
   if (!(a <= 1.0f)) return std::numeric_limits<float>::infinity();
   return (a + a * a * a) * 1.0001f;
 }
-inline float degrees(float radians) { return radians * 180.0f / kPi; }
-inline float radians(float degrees) { return degrees * kPi / 180.0f; }
+inline float degrees(float radians) {
+  return radians * 180.0f / kPi;
+}
+inline float radians(float degrees) {
+  return degrees * kPi / 180.0f;
+}
 
 // The pose reached after `distance` metres (negative: backward) at constant `curvature` (1/m).
 Pose2 advance(const Pose2& from, float curvature, float distance);
@@ -99,7 +107,10 @@ struct Box2 {
   explicit Box2(const Rect& r);
   // The rectangle with this centre and half extents whose heading vector is `heading`.
   Box2(glm::vec2 centre_, glm::vec2 half_, glm::vec2 heading_)
-      : centre(centre_), half(half_), side(heading_.y, -heading_.x), heading(heading_),
+      : centre(centre_),
+        half(half_),
+        side(heading_.y, -heading_.x),
+        heading(heading_),
         radius(std::sqrt(half_.x * half_.x + half_.y * half_.y)) {}
   glm::vec2 centre{0.0f};
   glm::vec2 half{0.5f};
@@ -124,7 +135,8 @@ bool contains(const Rect& r, glm::vec2 point);
 // The same test with the axes worked out: contains(Box2(r), p) == contains(r, p).
 inline bool contains(const Box2& b, glm::vec2 point) {
   const glm::vec2 d = point - b.centre;
-  return std::abs(d.x * b.side.x + d.y * b.side.y) <= b.half.x && std::abs(d.x * b.heading.x + d.y * b.heading.y) <= b.half.y;
+  return std::abs(d.x * b.side.x + d.y * b.side.y) <= b.half.x &&
+         std::abs(d.x * b.heading.x + d.y * b.heading.y) <= b.half.y;
 }
 
 }  // namespace autopilot

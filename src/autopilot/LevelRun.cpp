@@ -22,9 +22,12 @@ constexpr float kEvaluationSeconds = 0.25f;
 
 const char* outcomeName(Outcome outcome) {
   switch (outcome) {
-    case Outcome::Playing: return "neither";
-    case Outcome::Won: return "won";
-    case Outcome::Lost: return "lost";
+    case Outcome::Playing:
+      return "neither";
+    case Outcome::Won:
+      return "won";
+    case Outcome::Lost:
+      return "lost";
   }
   return "?";
 }
@@ -40,7 +43,8 @@ class LevelRun::Referee : public platform::Behaviour {
 
   void fixedUpdate() override {
     auto* controller = gameObject().getComponent<platform::vehicle::CarController>();
-    if (controller && !controller->engineRunning() && time().time >= engineStart && outcome == Outcome::Playing)
+    if (controller && !controller->engineRunning() && time().time >= engineStart &&
+        outcome == Outcome::Playing)
       controller->toggleEngine();
     clock += time().fixedDeltaTime;
     if (clock >= kEvaluationSeconds) {
@@ -53,11 +57,14 @@ class LevelRun::Referee : public platform::Behaviour {
     due = false;
     auto* controller = gameObject().getComponent<platform::vehicle::CarController>();
     const game::ParkingPose car{transform().position(), platform::headingOf(transform().rotation())};
-    const game::ParkingPose area{other.transform().position(), platform::headingOf(other.transform().rotation())};
+    const game::ParkingPose area{other.transform().position(),
+                                 platform::headingOf(other.transform().rotation())};
     if (controller && game::isParked(car, area, controller->speedKmh())) finish(Outcome::Won);
   }
   void onCollisionEnter(const platform::Collision& c) override {
-    if (c.contacts.empty() || !c.gameObject || c.gameObject->layer() == kGroundLayer || outcome != Outcome::Playing) return;
+    if (c.contacts.empty() || !c.gameObject || c.gameObject->layer() == kGroundLayer ||
+        outcome != Outcome::Playing)
+      return;
     touched = c.gameObject->name();
     finish(Outcome::Lost);
   }
@@ -71,13 +78,15 @@ class LevelRun::Referee : public platform::Behaviour {
 
 LevelRun::~LevelRun() = default;
 
-platform::Result<std::unique_ptr<LevelRun>> LevelRun::fromLayout(const nlohmann::json& layout, LevelRunOptions options) {
+platform::Result<std::unique_ptr<LevelRun>> LevelRun::fromLayout(const nlohmann::json& layout,
+                                                                 LevelRunOptions options) {
   std::unique_ptr<LevelRun> run(new LevelRun());
   if (auto built = run->build(layout, options); !built) return platform::Error{built.error()};
   return run;
 }
 
-platform::Result<std::unique_ptr<LevelRun>> LevelRun::fromAsset(const std::string& path, LevelRunOptions options) {
+platform::Result<std::unique_ptr<LevelRun>> LevelRun::fromAsset(const std::string& path,
+                                                                LevelRunOptions options) {
   auto document = platform::Resources::document(path);
   if (!document) return platform::Error{document.error()};
   return fromLayout(**document, std::move(options));
@@ -108,11 +117,14 @@ platform::Result<void> LevelRun::build(const nlohmann::json& layout, const Level
   car_->addComponent<platform::vehicle::CarController>();
   referee_ = &car_->addComponent<Referee>();
   referee_->engineStart = options.engineStartSeconds;
-  if (options.withAutopilot) autopilot_ = &w.createObject("Autopilot").addComponent<Autopilot>(options.autopilot);
+  if (options.withAutopilot)
+    autopilot_ = &w.createObject("Autopilot").addComponent<Autopilot>(options.autopilot);
   return {};
 }
 
-void LevelRun::frame() { world_->frame(frameSeconds_); }
+void LevelRun::frame() {
+  world_->frame(frameSeconds_);
+}
 
 Outcome LevelRun::run(double seconds) {
   const double until = gameSeconds() + seconds;
@@ -120,10 +132,20 @@ Outcome LevelRun::run(double seconds) {
   return referee_->outcome;
 }
 
-Outcome LevelRun::outcome() const { return referee_->outcome; }
-double LevelRun::gameSeconds() const { return world_->time().time; }
-glm::vec3 LevelRun::carPosition() const { return car_->transform().position(); }
-float LevelRun::carHeading() const { return platform::headingOf(car_->transform().rotation()); }
-const std::string& LevelRun::touched() const { return referee_->touched; }
+Outcome LevelRun::outcome() const {
+  return referee_->outcome;
+}
+double LevelRun::gameSeconds() const {
+  return world_->time().time;
+}
+glm::vec3 LevelRun::carPosition() const {
+  return car_->transform().position();
+}
+float LevelRun::carHeading() const {
+  return platform::headingOf(car_->transform().rotation());
+}
+const std::string& LevelRun::touched() const {
+  return referee_->touched;
+}
 
 }  // namespace autopilot

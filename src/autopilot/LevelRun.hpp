@@ -39,8 +39,10 @@ class LevelRun {
   // From a layout document (nlohmann JSON node tree) or from the layout asset path
   // ("New Folder/Level_3", read through platform::Resources). Errors: the layout could not be read or
   // has no start marker.
-  static platform::Result<std::unique_ptr<LevelRun>> fromLayout(const nlohmann::json& layout, LevelRunOptions options = {});
-  static platform::Result<std::unique_ptr<LevelRun>> fromAsset(const std::string& path, LevelRunOptions options = {});
+  static platform::Result<std::unique_ptr<LevelRun>> fromLayout(const nlohmann::json& layout,
+                                                                LevelRunOptions options = {});
+  static platform::Result<std::unique_ptr<LevelRun>> fromAsset(const std::string& path,
+                                                               LevelRunOptions options = {});
   ~LevelRun();
 
   // Runs frames until an outcome or until `seconds` of game time have passed in this call.

@@ -25,12 +25,15 @@ Rect footprintOf(const glm::mat4& world, const glm::vec3& centre, const glm::vec
   const glm::vec3 forward = glm::vec3(world * glm::vec4(0, 0, 1, 0));
   const glm::vec3 right = glm::vec3(world * glm::vec4(1, 0, 0, 0));
   float yaw = 0.0f;
-  if (forward.x * forward.x + forward.z * forward.z > 1e-10f) yaw = std::atan2(forward.x, forward.z);
-  else if (right.x * right.x + right.z * right.z > 1e-10f) yaw = std::atan2(right.x, right.z) - 0.5f * kPi;
+  if (forward.x * forward.x + forward.z * forward.z > 1e-10f)
+    yaw = std::atan2(forward.x, forward.z);
+  else if (right.x * right.x + right.z * right.z > 1e-10f)
+    yaw = std::atan2(right.x, right.z) - 0.5f * kPi;
   const glm::vec2 h = headingVector(yaw), s = sideVector(yaw);
   float minS = std::numeric_limits<float>::max(), maxS = -minS, minH = minS, maxH = -minS;
   for (int i = 0; i < 8; ++i) {
-    const glm::vec3 corner = centre + glm::vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
+    const glm::vec3 corner = centre + glm::vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
+                                                (i & 4) ? half.z : -half.z);
     const glm::vec3 p = glm::vec3(world * glm::vec4(corner, 1.0f));
     const float a = p.x * s.x + p.z * s.y, b = p.x * h.x + p.z * h.y;
     minS = std::min(minS, a), maxS = std::max(maxS, a), minH = std::min(minH, b), maxH = std::max(maxH, b);
@@ -83,7 +86,8 @@ std::optional<std::pair<glm::vec3, glm::vec3>> colliderBox(const json& c, const 
     }
     glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     for (const json& v : c["vertices"]) {
-      if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) continue;
+      if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+        continue;
       const glm::vec3 p(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
       lo = glm::min(lo, p), hi = glm::max(hi, p);
     }
@@ -93,13 +97,15 @@ std::optional<std::pair<glm::vec3, glm::vec3>> colliderBox(const json& c, const 
   return std::nullopt;
 }
 
-void walkLayout(const json& node, const glm::mat4& parent, bool underObstacles, LevelGeometry& level, bool& haveStart,
-                bool& haveBay) {
+void walkLayout(const json& node, const glm::mat4& parent, bool underObstacles, LevelGeometry& level,
+                bool& haveStart, bool& haveBay) {
   if (!node.is_object()) return;
   if (!node.value("active", true)) return;
-  const std::string name = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "";
-  const glm::mat4 world = parent * localMatrix(vecOr(node, "position", glm::vec3(0.0f)), vecOr(node, "rotation", glm::vec3(0.0f)),
-                                               vecOr(node, "scale", glm::vec3(1.0f)));
+  const std::string name =
+      node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>() : "";
+  const glm::mat4 world =
+      parent * localMatrix(vecOr(node, "position", glm::vec3(0.0f)), vecOr(node, "rotation", glm::vec3(0.0f)),
+                           vecOr(node, "scale", glm::vec3(1.0f)));
   const glm::vec3 origin = glm::vec3(world * glm::vec4(0, 0, 0, 1));
   const glm::vec3 forward = glm::vec3(world * glm::vec4(0, 0, 1, 0));
   const float yaw = std::atan2(forward.x, forward.z);
@@ -119,7 +125,8 @@ void walkLayout(const json& node, const glm::mat4& parent, bool underObstacles, 
   const bool obstacles = underObstacles || name == "Obstacles";
   if (underObstacles && node.contains("components") && node["components"].is_array())
     for (const json& c : node["components"])
-      if (auto box = colliderBox(c, name)) level.obstacles.add({footprintOf(world, box->first, box->second), name});
+      if (auto box = colliderBox(c, name))
+        level.obstacles.add({footprintOf(world, box->first, box->second), name});
   if (node.contains("children") && node["children"].is_array())
     for (const json& child : node["children"]) walkLayout(child, world, obstacles, level, haveStart, haveBay);
 }
@@ -238,7 +245,8 @@ std::vector<Obstacle> obstaclesUnder(const platform::GameObject& root) {
       half = glm::vec3(sphere->radius());
     } else if (auto* capsule = dynamic_cast<platform::CapsuleCollider*>(c)) {
       half = glm::vec3(capsule->radius());
-      half[static_cast<int>(capsule->direction())] = std::max(capsule->height(), 2.0f * capsule->radius()) * 0.5f;
+      half[static_cast<int>(capsule->direction())] =
+          std::max(capsule->height(), 2.0f * capsule->radius()) * 0.5f;
     } else if (auto* mesh = dynamic_cast<platform::MeshCollider*>(c)) {
       if (mesh->vertices().empty()) continue;
       glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());

@@ -109,8 +109,8 @@ class NearbyObstacles {
 };
 
 struct LevelGeometry {
-  Pose2 start;                 // "Player_Position": where the car's origin stands, its heading
-  Pose2 bay;                   // "Area_Finish": the bay's centre and heading
+  Pose2 start;                    // "Player_Position": where the car's origin stands, its heading
+  Pose2 bay;                      // "Area_Finish": the bay's centre and heading
   glm::vec2 baySize{2.5f, 5.0f};  // width across, length along the bay's axis (its trigger's size)
   ObstacleMap obstacles;
 };

@@ -16,7 +16,9 @@
 
 namespace autopilot {
 
-float CarShape::maxCurvature() const { return std::tan(radians(maxSteerDegrees)) / wheelbase; }
+float CarShape::maxCurvature() const {
+  return std::tan(radians(maxSteerDegrees)) / wheelbase;
+}
 
 float CarShape::cornerDistance(float margin) const {
   const float back = rearOverhang + margin, front = length - rearOverhang + margin;
@@ -88,7 +90,8 @@ GridDistances::GridDistances(const ObstacleMap& obstacles, glm::vec2 lo, glm::ve
               z1 = std::min(nz_ - 1, cellOf(grown.centre.y + rz, lo_.y));
     for (int z = z0; z <= z1; ++z)
       for (int x = x0; x <= x1; ++x) {
-        const glm::vec2 centre = lo_ + glm::vec2((static_cast<float>(x) + 0.5f) * cell_, (static_cast<float>(z) + 0.5f) * cell_);
+        const glm::vec2 centre =
+            lo_ + glm::vec2((static_cast<float>(x) + 0.5f) * cell_, (static_cast<float>(z) + 0.5f) * cell_);
         if (contains(box, centre)) dist_[paddedIndex(x, z)] = kBlocked;
       }
   }
@@ -201,7 +204,8 @@ struct Bounds {
   }
   bool holds(const Box2& b) const {
     const float ex = b.extentAlongX(), ez = b.extentAlongZ();
-    return b.centre.x - ex >= lo.x && b.centre.x + ex <= hi.x && b.centre.y - ez >= lo.y && b.centre.y + ez <= hi.y;
+    return b.centre.x - ex >= lo.x && b.centre.x + ex <= hi.x && b.centre.y - ez >= lo.y &&
+           b.centre.y + ez <= hi.y;
   }
 };
 
@@ -230,7 +234,7 @@ class Space {
 };
 
 struct Node {
-  Pose2 pose;          // rear axle
+  Pose2 pose;  // rear axle
   float g = 0.0f;
   float f = 0.0f;
   int parent = -1;
@@ -245,7 +249,8 @@ int arcPoints(float signedLength, float spacing) {
 }
 
 // Appends the arc from `from` to the path at the path's spacing (the start point excluded).
-void appendArc(std::vector<PathPoint>& out, const Pose2& from, float curvature, float signedLength, float spacing) {
+void appendArc(std::vector<PathPoint>& out, const Pose2& from, float curvature, float signedLength,
+               float spacing) {
   const int n = arcPoints(signedLength, spacing);
   const int dir = signedLength < 0.0f ? -1 : 1;
   const ArcWalk arc(from, curvature);
@@ -254,8 +259,8 @@ void appendArc(std::vector<PathPoint>& out, const Pose2& from, float curvature, 
 }
 
 // Checks an arc at short intervals; the end pose is checked as well.
-bool arcFree(const Space& space, const Pose2& from, float curvature, float signedLength, float margin, float& comfortLength,
-             float comfortMargin) {
+bool arcFree(const Space& space, const Pose2& from, float curvature, float signedLength, float margin,
+             float& comfortLength, float comfortMargin) {
   constexpr float kCheckSpacing = 0.12f;
   const int n = std::max(1, static_cast<int>(std::ceil(std::abs(signedLength) / kCheckSpacing)));
   const float piece = std::abs(signedLength) / static_cast<float>(n);
@@ -277,7 +282,8 @@ bool arcFree(const Space& space, const Pose2& from, float curvature, float signe
 // but for rounding, last; so a curve that fails usually fails after a few tests. A pose is worked out
 // only when it is tested (most curves fail within a few), always as arcs[segment].at(...) from the
 // segment's start, so every pose is the same whichever are tested. `arcs` is scratch space.
-bool curveFree(const Space& space, const Pose2& from, const CurvePath& path, float margin, std::vector<ArcWalk>& arcs) {
+bool curveFree(const Space& space, const Pose2& from, const CurvePath& path, float margin,
+               std::vector<ArcWalk>& arcs) {
   constexpr float kCheckSpacing = 0.12f;
   std::array<int, 6> first{};  // index of each segment's first pose; first[count] is the number of poses
   std::array<int, 5> pieces{};
@@ -285,8 +291,10 @@ bool curveFree(const Space& space, const Pose2& from, const CurvePath& path, flo
   Pose2 p = from;
   for (int i = 0; i < path.count; ++i) {
     const CurveSegment& s = path.segments[static_cast<std::size_t>(i)];
-    pieces[static_cast<std::size_t>(i)] = std::max(1, static_cast<int>(std::ceil(std::abs(s.length) / kCheckSpacing)));
-    first[static_cast<std::size_t>(i + 1)] = first[static_cast<std::size_t>(i)] + pieces[static_cast<std::size_t>(i)];
+    pieces[static_cast<std::size_t>(i)] =
+        std::max(1, static_cast<int>(std::ceil(std::abs(s.length) / kCheckSpacing)));
+    first[static_cast<std::size_t>(i + 1)] =
+        first[static_cast<std::size_t>(i)] + pieces[static_cast<std::size_t>(i)];
     arcs.emplace_back(p, s.curvature);
     p = arcs.back().at(s.length);
   }
@@ -315,8 +323,8 @@ void finish(PlanResult& result) {
 
 }  // namespace
 
-PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pose2& startOrigin, const PlanGoal& goal,
-                    const PlannerSettings& settings) {
+PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pose2& startOrigin,
+                    const PlanGoal& goal, const PlannerSettings& settings) {
   PlanResult result;
   const Pose2 start = car.rearAxleOf(startOrigin);
   std::vector<Pose2> goals{car.rearAxleOf(goal.origin)};
@@ -329,7 +337,8 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
   Bounds bounds;
   bounds.add(startOrigin.position(), car.length + settings.boundsPadding);
   bounds.add(goal.origin.position(), car.length + settings.boundsPadding);
-  for (const Obstacle& o : obstacles.obstacles()) bounds.add(o.footprint.centre, o.footprint.boundingRadius() + settings.boundsPadding);
+  for (const Obstacle& o : obstacles.obstacles())
+    bounds.add(o.footprint.centre, o.footprint.boundingRadius() + settings.boundsPadding);
   const Space space(car, obstacles, bounds, std::max(settings.margin, settings.comfortMargin));
 
   if (space.blocked(start, settings.margin * 0.5f)) {
@@ -400,7 +409,8 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
     for (const float run : {3.0f, -3.0f, 5.0f, -5.0f}) {
       const Pose2 via = advance(g, 0.0f, -run);
       float unused = 0.0f;
-      if (!space.blocked(via, settings.margin) && arcFree(space, via, 0.0f, run, settings.margin, unused, 0.0f))
+      if (!space.blocked(via, settings.margin) &&
+          arcFree(space, via, 0.0f, run, settings.margin, unused, 0.0f))
         targets.push_back({via, run});
     }
   // Float sums are monotone: with a comfort weight of this kind, a step costs at least what it costs
@@ -478,7 +488,9 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
         // reached as cheaply as the step costs without the comfort term, which can only add to it.
         if (other && (other->closed || (comfortOnlyAdds && other->g <= stepCost(0.0f)))) continue;
         float comfortLength = 0.0f;
-        if (!arcFree(space, current.pose, curvature, signedLength, settings.margin, comfortLength, settings.comfortMargin)) continue;
+        if (!arcFree(space, current.pose, curvature, signedLength, settings.margin, comfortLength,
+                     settings.comfortMargin))
+          continue;
         const float g = stepCost(comfortLength);
         if (other && other->g <= g) continue;
         const float h = heuristic(next);
@@ -519,7 +531,8 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
   for (std::size_t i = 1; i < chain.size(); ++i) {
     const Node& n = nodes[static_cast<std::size_t>(chain[i])];
     const Node& p = nodes[static_cast<std::size_t>(chain[i - 1])];
-    appendArc(result.path, p.pose, n.curvature, settings.stepLength * static_cast<float>(n.direction), settings.sampleSpacing);
+    appendArc(result.path, p.pose, n.curvature, settings.stepLength * static_cast<float>(n.direction),
+              settings.sampleSpacing);
   }
   Pose2 p = nodes[static_cast<std::size_t>(reached)].pose;
   for (int i = 0; i < closing.count; ++i) {
@@ -528,7 +541,8 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
     p = advance(p, s.curvature, s.length);
   }
   if (straightIn)
-    appendArc(result.path, targets[closingTarget].via, 0.0f, targets[closingTarget].straight, settings.sampleSpacing);
+    appendArc(result.path, targets[closingTarget].via, 0.0f, targets[closingTarget].straight,
+              settings.sampleSpacing);
   // The start point drives the way the first arc does.
   if (result.path.size() > 1) result.path[0].direction = result.path[1].direction;
   result.found = true;

@@ -27,8 +27,8 @@ struct CarShape {
   float wheelbase = 2.5f;
   float length = 4.0f;
   float width = 1.8f;
-  float originAhead = 1.25f;   // the car's origin ahead of the rear axle
-  float rearOverhang = 0.75f;  // rear axle to the car's back
+  float originAhead = 1.25f;      // the car's origin ahead of the rear axle
+  float rearOverhang = 0.75f;     // rear axle to the car's back
   float maxSteerDegrees = 28.0f;  // planned front-wheel angle; the car's limit minus room to correct
 
   float maxCurvature() const;
@@ -69,22 +69,22 @@ struct CarShape {
 };
 
 struct PlannerSettings {
-  float cellSize = 0.25f;         // metres per search cell
-  int headingBins = 72;           // 5 degrees
-  float stepLength = 0.5f;        // metres of one expansion
-  int steerSteps = 2;             // arcs per side: curvatures k * i / steerSteps, i = 1..steerSteps
-  float margin = 0.12f;           // clearance every pose keeps
-  float comfortMargin = 0.5f;     // closer than this, driving costs extra
-  float comfortWeight = 1.0f;     // extra cost per metre driven inside the comfort margin
-  float reverseWeight = 1.3f;     // cost per metre backward, against 1 forward
-  float switchCost = 3.0f;        // each change between forward and backward, in metres
-  float steerWeight = 0.15f;      // per metre, times |curvature| / k
-  float steerChangeWeight = 0.5f; // per change of curvature, times |change| / k
+  float cellSize = 0.25f;          // metres per search cell
+  int headingBins = 72;            // 5 degrees
+  float stepLength = 0.5f;         // metres of one expansion
+  int steerSteps = 2;              // arcs per side: curvatures k * i / steerSteps, i = 1..steerSteps
+  float margin = 0.12f;            // clearance every pose keeps
+  float comfortMargin = 0.5f;      // closer than this, driving costs extra
+  float comfortWeight = 1.0f;      // extra cost per metre driven inside the comfort margin
+  float reverseWeight = 1.3f;      // cost per metre backward, against 1 forward
+  float switchCost = 3.0f;         // each change between forward and backward, in metres
+  float steerWeight = 0.15f;       // per metre, times |curvature| / k
+  float steerChangeWeight = 0.5f;  // per change of curvature, times |change| / k
   float heuristicWeight = 1.5f;
   int maxExpansions = 150000;
-  int analyticEvery = 4;          // try closing with a curve every this many expansions
+  int analyticEvery = 4;  // try closing with a curve every this many expansions
   float boundsPadding = 3.0f;
-  float sampleSpacing = 0.05f;    // metres between the points of the returned path
+  float sampleSpacing = 0.05f;  // metres between the points of the returned path
   // A search pose this close to a goal (along and across the bay's axis, and in heading) ends the
   // search where it stands: well inside the parking rule, and what a tight bay often needs.
   float goalAlong = 0.35f;
@@ -93,18 +93,18 @@ struct PlannerSettings {
 };
 
 struct PathPoint {
-  Pose2 pose;          // rear axle
+  Pose2 pose;  // rear axle
   float curvature = 0.0f;
-  int direction = 1;   // +1 forward, -1 backward
+  int direction = 1;  // +1 forward, -1 backward
 };
 
 struct PlanResult {
   bool found = false;
   std::vector<PathPoint> path;
   int expansions = 0;
-  float length = 0.0f;   // metres driven
-  int cusps = 0;         // changes of direction
-  std::string reason;    // why no path was found
+  float length = 0.0f;  // metres driven
+  int cusps = 0;        // changes of direction
+  std::string reason;   // why no path was found
 };
 
 // A goal pose for the car's origin; with `eitherWay` the car may also stand turned round (yaw + pi).
@@ -113,8 +113,8 @@ struct PlanGoal {
   bool eitherWay = true;
 };
 
-PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pose2& startOrigin, const PlanGoal& goal,
-                    const PlannerSettings& settings = {});
+PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pose2& startOrigin,
+                    const PlanGoal& goal, const PlannerSettings& settings = {});
 
 // Distances on a grid of square cells from goal points around obstacles, for the planner's heuristic.
 // The grid covers [lo, hi) in cells of `cell` metres; a cell is blocked when its centre lies inside an
@@ -156,7 +156,8 @@ class GridDistances {
   // Cells are stored with a ring of blocked cells round the grid, so that a cell's neighbours need no
   // bounds tests.
   std::size_t paddedIndex(int x, int z) const {
-    return static_cast<std::size_t>(z + 1) * static_cast<std::size_t>(nx_ + 2) + static_cast<std::size_t>(x + 1);
+    return static_cast<std::size_t>(z + 1) * static_cast<std::size_t>(nx_ + 2) +
+           static_cast<std::size_t>(x + 1);
   }
   // A lower bound of every walk's float sum from padded cell (x, z) to the aim's cell.
   float bound(int x, int z) const;
@@ -167,9 +168,9 @@ class GridDistances {
   glm::vec2 lo_;
   float cell_;
   int nx_ = 1, nz_ = 1;
-  int aimX_ = 1, aimZ_ = 1;  // the aim's padded cell
-  std::vector<float> dist_;  // padded, see paddedIndex(); -1 for a blocked cell
-  std::vector<Item> open_;   // the cells waiting, a heap on the key (smallest first)
+  int aimX_ = 1, aimZ_ = 1;       // the aim's padded cell
+  std::vector<float> dist_;       // padded, see paddedIndex(); -1 for a blocked cell
+  std::vector<Item> open_;        // the cells waiting, a heap on the key (smallest first)
   std::size_t popsSinceAim_ = 0;  // heap pops since the keys were last worked out for a new aim
   float step_[2] = {0.0f, 0.0f};  // a step across, a diagonal step
 };

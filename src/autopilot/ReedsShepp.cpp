@@ -20,8 +20,10 @@ enum Turn : signed char { L = 1, S = 0, R = -1 };
 double mod2pi(double x) {
   // fmod is exact and leaves an angle of less than a turn as it is: most are, and need no call.
   double v = std::abs(x) < 2.0 * kPiD ? x : std::fmod(x, 2.0 * kPiD);
-  if (v < -kPiD) v += 2.0 * kPiD;
-  else if (v > kPiD) v -= 2.0 * kPiD;
+  if (v < -kPiD)
+    v += 2.0 * kPiD;
+  else if (v > kPiD)
+    v -= 2.0 * kPiD;
   return v;
 }
 
@@ -77,7 +79,8 @@ struct Mirrors {
 };
 
 void tauOmega(double u, double v, double xi, double eta, double phi, double& tau, double& omega) {
-  const double delta = mod2pi(u - v), a = std::sin(u) - std::sin(delta), b = std::cos(u) - std::cos(delta) - 1.0;
+  const double delta = mod2pi(u - v), a = std::sin(u) - std::sin(delta),
+               b = std::cos(u) - std::cos(delta) - 1.0;
   const double t1 = std::atan2(eta * a - xi * b, xi * a + eta * b);
   const double t2 = 2.0 * (std::cos(delta) - std::cos(v) - std::cos(u)) + 3.0;
   tau = (t2 < 0.0) ? mod2pi(t1 + kPiD) : mod2pi(t1);
@@ -260,7 +263,8 @@ class Candidates {
 };
 
 // The goal in the start's frame (heading, side), in turning radii, and the heading change.
-void relativeGoal(const Pose2& from, const Pose2& to, float turningRadius, double& x, double& y, double& phi) {
+void relativeGoal(const Pose2& from, const Pose2& to, float turningRadius, double& x, double& y,
+                  double& phi) {
   const glm::vec2 d = to.position() - from.position();
   const glm::vec2 h = headingVector(from.yaw), s = sideVector(from.yaw);
   x = (d.x * h.x + d.y * h.y) / turningRadius;

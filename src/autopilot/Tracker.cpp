@@ -13,13 +13,15 @@ namespace {
 // Below this speed the car controller takes a held brake pedal (the gas pedal in reverse) as the wish
 // to change direction; the tracker stops on the handbrake there and keeps that pedal under its
 // threshold, so a stop never turns into a start the other way.
-constexpr float kCreepLimit = 0.32f;       // m/s
-constexpr float kLightPedal = 0.09f;       // below the controller's 0.1 threshold
-constexpr float kStill = 0.05f;            // m/s: at rest for the purpose of setting off
+constexpr float kCreepLimit = 0.32f;  // m/s
+constexpr float kLightPedal = 0.09f;  // below the controller's 0.1 threshold
+constexpr float kStill = 0.05f;       // m/s: at rest for the purpose of setting off
 constexpr float kShiftPedal = 0.3f;
 constexpr float kSettleSeconds = 0.1f;
 
-float dot(glm::vec2 a, glm::vec2 b) { return a.x * b.x + a.y * b.y; }
+float dot(glm::vec2 a, glm::vec2 b) {
+  return a.x * b.x + a.y * b.y;
+}
 
 }  // namespace
 
@@ -117,7 +119,8 @@ Tracker::Tracker(std::vector<PathPoint> path, CarShape car, TrackerSettings sett
       first = i - 1;
     }
   }
-  if (path_.size() >= 2) stretches_.push_back({first, static_cast<int>(path_.size()) - 1, path_.back().direction});
+  if (path_.size() >= 2)
+    stretches_.push_back({first, static_cast<int>(path_.size()) - 1, path_.back().direction});
   status_ = stretches_.empty() ? Status::Arrived : Status::Driving;
   index_ = 0;
 }
@@ -171,7 +174,8 @@ DriveCommand Tracker::update(const CarState& state, const Pose2& rear, float dt,
   lateralError_ = dot(offset, {refHeading.y, -refHeading.x});  // the side vector
   headingError_ = wrapAngle(rear.yaw - ref.yaw);
   const float beyond = dot(offset, refHeading) * static_cast<float>(d);
-  const float remaining = along_[static_cast<std::size_t>(st.last)] - along_[static_cast<std::size_t>(index_)] - beyond;
+  const float remaining =
+      along_[static_cast<std::size_t>(st.last)] - along_[static_cast<std::size_t>(index_)] - beyond;
 
   const float speed = std::abs(state.forwardSpeed);
   const float signedSpeed = state.forwardSpeed * static_cast<float>(d);  // positive along the stretch
@@ -180,11 +184,11 @@ DriveCommand Tracker::update(const CarState& state, const Pose2& rear, float dt,
   // Steering: the path's curvature a little ahead, corrected by the errors (rear-axle feedback).
   const float e = lateralError_, th = headingError_;
   const float sinc = std::abs(th) < 1e-4f ? 1.0f : std::sin(th) / th;
-  const float kRef = curvatureAt(along_[static_cast<std::size_t>(index_)] + std::max(0.0f, beyond) + speed * settings_.previewSeconds +
-                                     settings_.previewMetres,
+  const float kRef = curvatureAt(along_[static_cast<std::size_t>(index_)] + std::max(0.0f, beyond) +
+                                     speed * settings_.previewSeconds + settings_.previewMetres,
                                  stretch_);
-  const float kCmd = kRef * std::cos(th) / std::max(0.2f, 1.0f - kRef * e) - static_cast<float>(d) * settings_.headingGain * th -
-                     settings_.lateralGain * e * sinc;
+  const float kCmd = kRef * std::cos(th) / std::max(0.2f, 1.0f - kRef * e) -
+                     static_cast<float>(d) * settings_.headingGain * th - settings_.lateralGain * e * sinc;
   cmd.steer = steeringFor(kCmd, state.steerLimitDegrees);
 
   // The pedals as the car controller reads them: in drive gas drives and brake brakes; in reverse the
@@ -194,11 +198,14 @@ DriveCommand Tracker::update(const CarState& state, const Pose2& rear, float dt,
       cmd.handbrake = true;
       brake = std::min(brake, kLightPedal);
     }
-    if (state.reverseEngaged) cmd.brake = drive, cmd.gas = brake;
-    else cmd.gas = drive, cmd.brake = brake;
+    if (state.reverseEngaged)
+      cmd.brake = drive, cmd.gas = brake;
+    else
+      cmd.gas = drive, cmd.brake = brake;
   };
 
-  if (phase_ == Phase::Go && (std::abs(e) > settings_.offTrackDistance || std::abs(th) > settings_.offTrackHeading)) {
+  if (phase_ == Phase::Go &&
+      (std::abs(e) > settings_.offTrackDistance || std::abs(th) > settings_.offTrackHeading)) {
     status_ = Status::OffTrack;
     pedals(0.0f, 0.4f);
     return cmd;
@@ -212,8 +219,10 @@ DriveCommand Tracker::update(const CarState& state, const Pose2& rear, float dt,
         pedals(0.0f, 0.3f);
       } else {
         // The opposite pedal held at a standstill engages the other direction.
-        if (state.reverseEngaged) cmd.gas = kShiftPedal;
-        else cmd.brake = kShiftPedal;
+        if (state.reverseEngaged)
+          cmd.gas = kShiftPedal;
+        else
+          cmd.brake = kShiftPedal;
       }
       if (phase_ != Phase::Align) break;
       [[fallthrough]];
@@ -235,7 +244,8 @@ DriveCommand Tracker::update(const CarState& state, const Pose2& rear, float dt,
       float target = d > 0 ? settings_.cruiseSpeed : settings_.reverseSpeed;
       if (obstaclesNear) target = std::min(target, settings_.nearSpeed);
       if (remaining < 1.0f) target = std::min(target, settings_.finalApproach);
-      target = std::min(target, std::sqrt(2.0f * settings_.deceleration * std::max(0.0f, remaining - settings_.stopTolerance)));
+      target = std::min(target, std::sqrt(2.0f * settings_.deceleration *
+                                          std::max(0.0f, remaining - settings_.stopTolerance)));
       target = std::max(target, 0.18f);
       const float err = target - signedSpeed;
       if (err > -0.1f) {

@@ -21,7 +21,7 @@ struct CarState {
   Pose2 origin;               // the car's origin and heading
   float forwardSpeed = 0.0f;  // m/s along the car's axis, negative backward
   bool reverseEngaged = false;
-  float appliedSteering = 0.0f;  // -1..1, as the car applies it
+  float appliedSteering = 0.0f;     // -1..1, as the car applies it
   float steerLimitDegrees = 33.0f;  // front-wheel angle at full input at this speed
 };
 
@@ -33,15 +33,15 @@ struct DriveCommand {
 };
 
 struct TrackerSettings {
-  float cruiseSpeed = 2.2f;        // m/s forward in the open
-  float reverseSpeed = 1.5f;       // m/s backward in the open
-  float nearSpeed = 1.0f;          // m/s with obstacles close
-  float nearDistance = 0.7f;       // "close": the car grown by this touches an obstacle
-  float finalApproach = 0.6f;      // m/s at most on the last metres of a stretch
-  float deceleration = 0.7f;       // m/s^2 planned when stopping at a stretch's end
-  float headingGain = 1.6f;        // 1/m
-  float lateralGain = 0.9f;        // 1/m^2
-  float previewSeconds = 0.3f;     // curvature read this far ahead
+  float cruiseSpeed = 2.2f;     // m/s forward in the open
+  float reverseSpeed = 1.5f;    // m/s backward in the open
+  float nearSpeed = 1.0f;       // m/s with obstacles close
+  float nearDistance = 0.7f;    // "close": the car grown by this touches an obstacle
+  float finalApproach = 0.6f;   // m/s at most on the last metres of a stretch
+  float deceleration = 0.7f;    // m/s^2 planned when stopping at a stretch's end
+  float headingGain = 1.6f;     // 1/m
+  float lateralGain = 0.9f;     // 1/m^2
+  float previewSeconds = 0.3f;  // curvature read this far ahead
   float previewMetres = 0.15f;
   float stopTolerance = 0.04f;     // metres from a stretch's end that count as there
   float alignedSteering = 0.12f;   // wheels this close to the next stretch's start may set off
@@ -79,7 +79,7 @@ class PathPoints {
   };
   std::vector<glm::vec2> points_;  // the path's positions
   std::vector<Run> runs_;
-  float perStep_ = 0.0f;           // 1 / the longest step between consecutive points, rounded down
+  float perStep_ = 0.0f;  // 1 / the longest step between consecutive points, rounded down
 };
 
 class Tracker {
@@ -120,8 +120,8 @@ class Tracker {
   float steeringFor(float curvature, float limitDegrees) const;
 
   std::vector<PathPoint> path_;
-  std::vector<float> along_;  // arc length at each point
-  PathPoints points_;         // path_'s points, for the nearest one
+  std::vector<float> along_;         // arc length at each point
+  PathPoints points_;                // path_'s points, for the nearest one
   std::vector<glm::vec2> headings_;  // headingVector() of each point's yaw
   std::vector<Stretch> stretches_;
   CarShape car_;

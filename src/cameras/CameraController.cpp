@@ -48,7 +48,8 @@ platform::Routine CameraController::LerpOrbitCenter(float time) {
     // A glide of no length lands at once rather than dividing by zero.
     i = time > 0.0f ? i + this->time().deltaTime / time : 1.0f;
     if (platform::GameObject* center = orbitCenter.get())
-      center->transform().setLocalPosition(lerpClamped(center->transform().localPosition(), glm::vec3(0.0f), i));
+      center->transform().setLocalPosition(
+          lerpClamped(center->transform().localPosition(), glm::vec3(0.0f), i));
     closeOffset = lerpClamped(closeOffset, NEWcloseOffset, i);
     zoomOffset = lerpClamped(zoomOffset, NEWzoomOffset, i);
     normalOffset = lerpClamped(normalOffset, NEWnormalOffset, i);
@@ -74,7 +75,8 @@ void CameraController::lateUpdate() {
 
   platform::Transform& camPose = camObject->transform();
   platform::GameObject* target = cameraTarget.get();
-  const float distanceToTargetBefore = target ? glm::distance(camPose.position(), target->transform().position()) : 0.0f;
+  const float distanceToTargetBefore =
+      target ? glm::distance(camPose.position(), target->transform().position()) : 0.0f;
 
   const glm::quat orbit = platform::quatFromEuler({-angleV, angleH, 0.0f});
   const glm::quat yawOnly = platform::quatFromEuler({0.0f, angleH, 0.0f});
@@ -88,7 +90,8 @@ void CameraController::lateUpdate() {
 
   maxCamDist = lerpClamped(maxCamDist, dist, dt * kReturnRate);
   platform::PhysicsWorld& physics = platform::PhysicsWorld::of(world());
-  if (auto hit = physics.raycast(pivot, dir, maxCamDist + kWallMargin, mask)) maxCamDist = hit->distance - kWallMargin;
+  if (auto hit = physics.raycast(pivot, dir, maxCamDist + kWallMargin, mask))
+    maxCamDist = hit->distance - kWallMargin;
 
   camPose.setPositionAndRotation(pivot + dir * maxCamDist, orbit);
 
@@ -103,14 +106,19 @@ void CameraController::lateUpdate() {
   if (platform::Camera* camera = cameraComponent.get()) {
     // A narrower view turns more slowly, so the aim moves across the screen at the same pace.
     sensitiveness = camera->fieldOfView / kReferenceFieldOfView * mouseSensitivity;
-    camera->fieldOfView = lerpClamped(camera->fieldOfView, isZoom ? zoomFieldOfView : normalFieldOfView, ease);
+    camera->fieldOfView =
+        lerpClamped(camera->fieldOfView, isZoom ? zoomFieldOfView : normalFieldOfView, ease);
   }
   camOffset = lerpClamped(camOffset, isZoom ? zoomOffset : normalOffset, ease);
 }
 
-glm::vec3 CameraController::facing() const { return transform().forward(); }
+glm::vec3 CameraController::facing() const {
+  return transform().forward();
+}
 
-float CameraController::heading() const { return platform::headingOf(transform().rotation()); }
+float CameraController::heading() const {
+  return platform::headingOf(transform().rotation());
+}
 
 void CameraController::describe(nlohmann::json& out) const {
   out["angleH"] = angleH;

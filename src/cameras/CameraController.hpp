@@ -36,11 +36,11 @@ namespace cameras {
 
 class CameraController : public platform::Behaviour {
  public:
-  static constexpr float kGlideSeconds = 1.5f;     // framing glide after ChangeOrbitCenter
-  static constexpr float kWallMargin = 0.3f;       // kept between the camera and a blocking surface
-  static constexpr float kReturnRate = 5.0f;       // per second: easing back to the full distance
-  static constexpr float kAimHitMargin = 0.05f;    // the aim point sits this far behind the hit surface
-  static constexpr float kMinAimDistance = 5.0f;   // aim distance when the aim ray hits nothing
+  static constexpr float kGlideSeconds = 1.5f;           // framing glide after ChangeOrbitCenter
+  static constexpr float kWallMargin = 0.3f;             // kept between the camera and a blocking surface
+  static constexpr float kReturnRate = 5.0f;             // per second: easing back to the full distance
+  static constexpr float kAimHitMargin = 0.05f;          // the aim point sits this far behind the hit surface
+  static constexpr float kMinAimDistance = 5.0f;         // aim distance when the aim ray hits nothing
   static constexpr float kReferenceFieldOfView = 60.0f;  // turn rates are as given at this view
 
  private:

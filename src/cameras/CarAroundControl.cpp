@@ -14,7 +14,8 @@ namespace cameras {
 using platform::vehicle::FollowCamera;
 
 void CarAroundControl::awake() {
-  if (platform::GameObject* holder = world().find(cameraObjectName)) car_camera = holder->getRef<FollowCamera>();
+  if (platform::GameObject* holder = world().find(cameraObjectName))
+    car_camera = holder->getRef<FollowCamera>();
   if (platform::GameObject* car = world().find("PlayerCar")) playerCar = car->ref();
 }
 

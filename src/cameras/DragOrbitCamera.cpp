@@ -31,7 +31,9 @@ glm::quat nlerp(const glm::quat& from, glm::quat to, float amount) {
   return glm::normalize(from * (1.0f - t) + to * t);
 }
 
-float lerpClamped(float from, float to, float amount) { return from + (to - from) * std::clamp(amount, 0.0f, 1.0f); }
+float lerpClamped(float from, float to, float amount) {
+  return from + (to - from) * std::clamp(amount, 0.0f, 1.0f);
+}
 
 }  // namespace
 
@@ -63,7 +65,8 @@ void DragOrbitCamera::Init() {
   rotation = currentRotation = desiredRotation = pose.rotation();
   xDeg = unsignedAngle(kWorldRight, pose.right());
   yDeg = unsignedAngle(kWorldUp, pose.up());
-  position = targetObject->transform().position() - (rotation * kWorldForward * currentDistance + targetOffset);
+  position =
+      targetObject->transform().position() - (rotation * kWorldForward * currentDistance + targetOffset);
 }
 
 void DragOrbitCamera::turnToward(float amount) {
@@ -81,7 +84,8 @@ void DragOrbitCamera::lateUpdate() {
   const float zoomFactor = static_cast<float>(zoomSpeed);
 
   if (input.getMouseButton(2) && input.getKey("left alt") && input.getKey("left ctrl")) {
-    desiredDistance += std::abs(desiredDistance) * (input.getAxis("Mouse Y") * -kFrameStep * zoomFactor * kChordZoomFactor);
+    desiredDistance +=
+        std::abs(desiredDistance) * (input.getAxis("Mouse Y") * -kFrameStep * zoomFactor * kChordZoomFactor);
   } else if (const std::optional<glm::vec2> drag = dragMovement()) {
     xDeg += drag->x * xSpeed * kFrameStep;
     yDeg -= drag->y * ySpeed * kFrameStep;

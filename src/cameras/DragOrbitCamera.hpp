@@ -34,7 +34,7 @@ namespace cameras {
 
 class DragOrbitCamera : public platform::Behaviour {
  public:
-  static constexpr float kFrameStep = 0.02f;       // the fixed per-frame step of turns, zoom and idling
+  static constexpr float kFrameStep = 0.02f;  // the fixed per-frame step of turns, zoom and idling
   static constexpr float kChordZoomFactor = 0.125f;
   static constexpr float kIdleRampRate = 0.005f;
   static constexpr float kIdleTurnFactor = 0.001f;

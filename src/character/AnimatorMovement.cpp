@@ -5,15 +5,16 @@
 #include <utility>
 
 #include "character/Character.hpp"
-#include "character/Facing.hpp"
-#include "platform/scene/World.hpp"
 #include "character/CharacterInteraction.hpp"
+#include "character/Facing.hpp"
 #include "character/InputManager.hpp"
+#include "platform/scene/World.hpp"
 
 namespace character {
 
-
-void AnimatorMovement::awake() { animator = gameObject().getRef<platform::Animator>(); }
+void AnimatorMovement::awake() {
+  animator = gameObject().getRef<platform::Animator>();
+}
 
 const platform::OperationTable& AnimatorMovement::operations() const {
   static const platform::OperationTable table =
@@ -59,7 +60,8 @@ void AnimatorMovement::SetPositionRotation() {
   platform::Transform& p = body->transform();
   // The body's rotation before this step writes the aim object (which may be the body itself).
   const glm::quat bodyRotation = p.rotation();
-  const glm::vec3 bodyForward = bodyRotation * glm::vec3(0.0f, 0.0f, 1.0f);  // p.forward() until the aim is turned
+  const glm::vec3 bodyForward =
+      bodyRotation * glm::vec3(0.0f, 0.0f, 1.0f);  // p.forward() until the aim is turned
   const float dt = time().deltaTime;
 
   c->horizontalForward.y = 0.0f;

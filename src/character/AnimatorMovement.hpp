@@ -32,11 +32,11 @@ class Character;
 
 class AnimatorMovement : public platform::Behaviour, public platform::RootMotionReceiver {
  public:
-  platform::Ref<Character> character;  // set by the body at creation
-  platform::Ref<platform::Rigidbody> physicsRigidbody;  // the body's rigid body, set by the body
+  platform::Ref<Character> character;                    // set by the body at creation
+  platform::Ref<platform::Rigidbody> physicsRigidbody;   // the body's rigid body, set by the body
   platform::Ref<platform::GameObject> physicsTransform;  // the body's object, set by the body
-  platform::Ref<platform::Animator> animator;  // the animator on this object, found at creation
-  float rotateSmoothness = 1.0f;  // rewritten every frame
+  platform::Ref<platform::Animator> animator;            // the animator on this object, found at creation
+  float rotateSmoothness = 1.0f;                         // rewritten every frame
 
   void awake() override;
   void onAnimatorMove() override;

@@ -16,7 +16,9 @@
 namespace character {
 
 void Character::awake() {
-  auto missing = [&](const char* what) { platform::log::error("Character on " + gameObject().name() + ": no " + what); };
+  auto missing = [&](const char* what) {
+    platform::log::error("Character on " + gameObject().name() + ": no " + what);
+  };
 
   // 1-2. The model's movement script, and the body it moves.
   if (platform::Animator* a = animator.get()) animatorMovement = a->gameObject().getRef<AnimatorMovement>();
@@ -36,8 +38,7 @@ void Character::awake() {
   // 3-4.
   input = gameObject().getRef<InputManager>();
   if (!input) missing("InputManager on the body");
-  if (AnimatorMovement* m = animatorMovement.get())
-    m->character = platform::refOf(*this);
+  if (AnimatorMovement* m = animatorMovement.get()) m->character = platform::refOf(*this);
   // 5.
   cameraTarget = world().createObject("Camera Target").ref();
   moveTarget = world().createObject("Move Target").ref();

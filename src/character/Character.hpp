@@ -41,8 +41,8 @@ class Character : public platform::Behaviour {
  public:
   // What every frame reads (update, SetAnimatorVariables, the model's SetPositionRotation) comes first,
   // together: these run right after the physics step, and a few cache lines beat one per field.
-  platform::Ref<platform::Animator> animator;  // the model's animator (scene)
-  platform::Ref<AnimatorMovement> animatorMovement;  // found on the animator's object at creation
+  platform::Ref<platform::Animator> animator;           // the model's animator (scene)
+  platform::Ref<AnimatorMovement> animatorMovement;     // found on the animator's object at creation
   platform::Ref<platform::GameObject> targetTransform;  // the aim object whose facing is steered (scene)
   glm::vec3 horizontalForward{0.0f};  // desired walking direction, world; y is forced to 0 every frame
   float moveDampTime = 0.1f;          // seconds, damping of the float parameters

@@ -33,10 +33,14 @@ void setBodyPhysics(platform::GameObject& body, bool followPhysics) {
 
 }  // namespace
 
-InteractiveObject* CharacterInteraction::interruptableObject() const { return currentInterruptable.get(); }
+InteractiveObject* CharacterInteraction::interruptableObject() const {
+  return currentInterruptable.get();
+}
 
 void CharacterInteraction::describe(nlohmann::json& out) const {
-  auto nameOf = [](const platform::Ref<InteractiveObject>& o) { return o ? o->gameObject().name() : std::string(); };
+  auto nameOf = [](const platform::Ref<InteractiveObject>& o) {
+    return o ? o->gameObject().name() : std::string();
+  };
   out["closest"] = nameOf(closestInteractiveObject);
   out["current"] = nameOf(currentInteractiveObject);
   out["available"] = availableInteractiveObjects.size();
@@ -137,10 +141,12 @@ void CharacterInteraction::StartPrepareToInteraction() {
 
   if (InteractiveObject* current = currentInteractiveObject.get()) {
     platform::GameObject* trigger = startTriggerOf(*current);
-    if (trigger) transform().setPositionAndRotation(trigger->transform().position(), trigger->transform().rotation());
+    if (trigger)
+      transform().setPositionAndRotation(trigger->transform().position(), trigger->transform().rotation());
     startLerpCharacterLocationTrigger = true;
     if (platform::Animator* a = c->animator.get()) a->setTrigger(current->animatorTriggerStart);
-    if (platform::ClipPlayer* door = current->carDriversSeatVariables.frontLeftDoor.get()) door->play("DoorIn");
+    if (platform::ClipPlayer* door = current->carDriversSeatVariables.frontLeftDoor.get())
+      door->play("DoorIn");
     // From now on the character rides with the car.
     if (platform::GameObject* rig = c->originalParent.get(); rig && trigger)
       rig->transform().setParent(&trigger->transform(), true);
@@ -161,7 +167,8 @@ void CharacterInteraction::InterruptInteraction() {
   InteractiveObject* seat = currentInterruptable.get();
   if (isGoingToInteraction || !seat) return;
   if (Character* c = character.get())
-    if (platform::Animator* a = c->animator.get()) a->setTrigger(seat->carDriversSeatVariables.animatorTriggerInterrupt);
+    if (platform::Animator* a = c->animator.get())
+      a->setTrigger(seat->carDriversSeatVariables.animatorTriggerInterrupt);
   if (platform::ClipPlayer* door = seat->carDriversSeatVariables.frontLeftDoor.get()) door->play("DoorOut");
 }
 
@@ -204,7 +211,8 @@ void CharacterInteraction::InterruptGoToInteraction() {
 }
 
 platform::Routine CharacterInteraction::LerpCharacterLocation(platform::Ref<platform::GameObject> object,
-                                                              platform::Ref<platform::GameObject> target, float duration) {
+                                                              platform::Ref<platform::GameObject> target,
+                                                              float duration) {
   const float rate = duration > 0.0f ? 1.0f / duration : 0.0f;
   float i = 0.0f;
   while (i < 1.0f) {

@@ -36,9 +36,9 @@ class InteractiveObject;
 class CharacterInteraction : public platform::Behaviour {
  public:
   platform::Ref<Character> character;  // set by the body at creation
-  float characterLerpTime = 0.5f;  // seconds of the model's glide to the start trigger
-  platform::Ref<InteractiveObject> closestInteractiveObject;  // read by the level controller
-  platform::Ref<InteractiveObject> currentInteractiveObject;  // walked to or used
+  float characterLerpTime = 0.5f;      // seconds of the model's glide to the start trigger
+  platform::Ref<InteractiveObject> closestInteractiveObject;                  // read by the level controller
+  platform::Ref<InteractiveObject> currentInteractiveObject;                  // walked to or used
   std::vector<platform::Ref<InteractiveObject>> availableInteractiveObjects;  // zones the body is in
   bool isSmallTriggerReached = false;
   bool isGoingToInteraction = false;
@@ -74,9 +74,9 @@ class CharacterInteraction : public platform::Behaviour {
   void RetrieveControlToCharacter();
   void CalculateClosestInteractiveObject();
   // Glides `object` to `target`'s pose over `duration` seconds, one step per frame, the first in the
-  // frame it starts: i grows by dt x (1 / duration) and the pose moves from where it is toward the target by i; the
-  // step that brings i to 1 puts it exactly on the target, and the routine ends at the next frame.
-  // A duration of 0 or less puts it there in one step. Ends early when either object goes away.
+  // frame it starts: i grows by dt x (1 / duration) and the pose moves from where it is toward the target by
+  // i; the step that brings i to 1 puts it exactly on the target, and the routine ends at the next frame. A
+  // duration of 0 or less puts it there in one step. Ends early when either object goes away.
   platform::Routine LerpCharacterLocation(platform::Ref<platform::GameObject> object,
                                           platform::Ref<platform::GameObject> target, float duration);
 

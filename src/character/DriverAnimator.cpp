@@ -84,16 +84,25 @@ std::shared_ptr<AnimationClip> clipFromPoses(std::string name, float length, boo
   platform::PartCurve hips = rotations("hips", [](const BodyPose&) { return glm::vec3(0.0f); });
   for (const auto& [t, p] : poses) hips.position.push_back({t, {0.0f, p.hipsHeight, p.hipsForward}});
   clip->curves.push_back(std::move(hips));
-  clip->curves.push_back(rotations("torso", [](const BodyPose& p) { return glm::vec3(p.torsoPitch, p.torsoYaw, 0); }));
+  clip->curves.push_back(
+      rotations("torso", [](const BodyPose& p) { return glm::vec3(p.torsoPitch, p.torsoYaw, 0); }));
   clip->curves.push_back(rotations("head", [](const BodyPose& p) { return glm::vec3(p.headPitch, 0, 0); }));
-  clip->curves.push_back(rotations("upperArmLeft", [](const BodyPose& p) { return glm::vec3(p.upperArmLeft, 0, p.armRollLeft); }));
-  clip->curves.push_back(rotations("upperArmRight", [](const BodyPose& p) { return glm::vec3(p.upperArmRight, 0, p.armRollRight); }));
-  clip->curves.push_back(rotations("lowerArmLeft", [](const BodyPose& p) { return glm::vec3(p.lowerArmLeft, 0, 0); }));
-  clip->curves.push_back(rotations("lowerArmRight", [](const BodyPose& p) { return glm::vec3(p.lowerArmRight, 0, 0); }));
-  clip->curves.push_back(rotations("upperLegLeft", [](const BodyPose& p) { return glm::vec3(p.upperLegLeft, 0, p.legRollLeft); }));
-  clip->curves.push_back(rotations("upperLegRight", [](const BodyPose& p) { return glm::vec3(p.upperLegRight, 0, p.legRollRight); }));
-  clip->curves.push_back(rotations("lowerLegLeft", [](const BodyPose& p) { return glm::vec3(p.lowerLegLeft, 0, 0); }));
-  clip->curves.push_back(rotations("lowerLegRight", [](const BodyPose& p) { return glm::vec3(p.lowerLegRight, 0, 0); }));
+  clip->curves.push_back(rotations(
+      "upperArmLeft", [](const BodyPose& p) { return glm::vec3(p.upperArmLeft, 0, p.armRollLeft); }));
+  clip->curves.push_back(rotations(
+      "upperArmRight", [](const BodyPose& p) { return glm::vec3(p.upperArmRight, 0, p.armRollRight); }));
+  clip->curves.push_back(
+      rotations("lowerArmLeft", [](const BodyPose& p) { return glm::vec3(p.lowerArmLeft, 0, 0); }));
+  clip->curves.push_back(
+      rotations("lowerArmRight", [](const BodyPose& p) { return glm::vec3(p.lowerArmRight, 0, 0); }));
+  clip->curves.push_back(rotations(
+      "upperLegLeft", [](const BodyPose& p) { return glm::vec3(p.upperLegLeft, 0, p.legRollLeft); }));
+  clip->curves.push_back(rotations(
+      "upperLegRight", [](const BodyPose& p) { return glm::vec3(p.upperLegRight, 0, p.legRollRight); }));
+  clip->curves.push_back(
+      rotations("lowerLegLeft", [](const BodyPose& p) { return glm::vec3(p.lowerLegLeft, 0, 0); }));
+  clip->curves.push_back(
+      rotations("lowerLegRight", [](const BodyPose& p) { return glm::vec3(p.lowerLegRight, 0, 0); }));
   return clip;
 }
 
@@ -175,12 +184,9 @@ std::shared_ptr<AnimationClip> exitClip() {
                              {2.2f, BodyPose{}}});
   // Still while the cross-fade from the seat runs (a fade would scale a turn down), then round toward
   // the door (on the left), up, and out along the way it came in.
-  clip->rootKeys = {{0.0f, {0, 0, 0}, 0.0f},
-                    {0.25f, {0, 0, 0}, 0.0f},
-                    {0.75f, {0, 0, 0}, -90.0f},
-                    {1.1f, {0, 0, 0}, -90.0f},
-                    {1.8f, {-kSeatStep, 0, 0}, -90.0f},
-                    {2.2f, {-kSeatStep, 0, 0}, -90.0f}};
+  clip->rootKeys = {
+      {0.0f, {0, 0, 0}, 0.0f},   {0.25f, {0, 0, 0}, 0.0f},           {0.75f, {0, 0, 0}, -90.0f},
+      {1.1f, {0, 0, 0}, -90.0f}, {1.8f, {-kSeatStep, 0, 0}, -90.0f}, {2.2f, {-kSeatStep, 0, 0}, -90.0f}};
   clip->events = {{2.1f, "RetrieveControlToCharacter"}};
   return clip;
 }
@@ -215,12 +221,29 @@ std::shared_ptr<const platform::AnimatorController> build() {
   c->addState({.name = "ExitingCar", .motion = Motion::single(exitClip())});
 
   using platform::TransitionDef;
-  c->addTransition("Idle", "Locomotion", {.conditions = {Condition::isTrue("IsMove")}, .hasExitTime = false, .exitTime = 1.0f, .duration = 0.15f});
-  c->addTransition("Locomotion", "Idle", {.conditions = {Condition::isFalse("IsMove")}, .hasExitTime = false, .exitTime = 1.0f, .duration = 0.2f});
-  c->addAnyStateTransition("EnteringCar", {.conditions = {Condition::trigger(kEnterCarTrigger)}, .hasExitTime = false, .exitTime = 1.0f, .duration = 0.2f});
-  c->addTransition("EnteringCar", kSteeringState, {.conditions = {}, .hasExitTime = true, .exitTime = 1.0f, .duration = 0.2f});
-  c->addTransition(kSteeringState, "ExitingCar", {.conditions = {Condition::trigger(kExitCarTrigger)}, .hasExitTime = false, .exitTime = 1.0f, .duration = 0.2f});
-  c->addTransition("ExitingCar", "Idle", {.conditions = {}, .hasExitTime = true, .exitTime = 1.0f, .duration = 0.2f});
+  c->addTransition("Idle", "Locomotion",
+                   {.conditions = {Condition::isTrue("IsMove")},
+                    .hasExitTime = false,
+                    .exitTime = 1.0f,
+                    .duration = 0.15f});
+  c->addTransition("Locomotion", "Idle",
+                   {.conditions = {Condition::isFalse("IsMove")},
+                    .hasExitTime = false,
+                    .exitTime = 1.0f,
+                    .duration = 0.2f});
+  c->addAnyStateTransition("EnteringCar", {.conditions = {Condition::trigger(kEnterCarTrigger)},
+                                           .hasExitTime = false,
+                                           .exitTime = 1.0f,
+                                           .duration = 0.2f});
+  c->addTransition("EnteringCar", kSteeringState,
+                   {.conditions = {}, .hasExitTime = true, .exitTime = 1.0f, .duration = 0.2f});
+  c->addTransition(kSteeringState, "ExitingCar",
+                   {.conditions = {Condition::trigger(kExitCarTrigger)},
+                    .hasExitTime = false,
+                    .exitTime = 1.0f,
+                    .duration = 0.2f});
+  c->addTransition("ExitingCar", "Idle",
+                   {.conditions = {}, .hasExitTime = true, .exitTime = 1.0f, .duration = 0.2f});
   return c;
 }
 

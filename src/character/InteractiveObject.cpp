@@ -39,7 +39,8 @@ void InteractiveObject::CalculateClosestInteractiveObject() {
 
 void InteractiveObject::onTriggerEnter(platform::Collider& other) {
   auto found = other.gameObject().getRef<CharacterInteraction>();
-  if (found && std::ranges::find(availableCharacterInteractions, found) == availableCharacterInteractions.end())
+  if (found &&
+      std::ranges::find(availableCharacterInteractions, found) == availableCharacterInteractions.end())
     availableCharacterInteractions.push_back(found);
 }
 

@@ -23,8 +23,8 @@ platform::BoxCollider::Definition box(const glm::vec3& size, const glm::vec3& ce
 
 }  // namespace
 
-std::shared_ptr<const platform::AnimationClip> doorSwingClip(std::string name, float openDegrees, float holdUntil,
-                                                             float length) {
+std::shared_ptr<const platform::AnimationClip> doorSwingClip(std::string name, float openDegrees,
+                                                             float holdUntil, float length) {
   auto clip = std::make_shared<platform::AnimationClip>();
   clip->name = std::move(name);
   clip->length = length;
@@ -58,7 +58,8 @@ TestCar buildTestCar(platform::World& world, const TestCarOptions& options) {
   platform::GameObject& start = world.createObject("DriverDoorStart", &car.transform());
   start.transform().setLocalPosition(kDriverDoorStartPosition);
   start.transform().setLocalEulerAngles({0.0f, kDriverDoorStartHeading, 0.0f});
-  auto& startTrigger = start.addComponent<platform::BoxCollider>(box({0.5f, 1.8f, 0.5f}, {0.0f, 0.9f, 0.0f}, true));
+  auto& startTrigger =
+      start.addComponent<platform::BoxCollider>(box({0.5f, 1.8f, 0.5f}, {0.0f, 0.9f, 0.0f}, true));
   out.startTrigger = &start;
 
   // The model's left door turns on its front hinge; a positive yaw swings it outward.

@@ -44,7 +44,7 @@ inline constexpr float kDriverDoorStartHeading = 90.0f;
 TestCar buildTestCar(platform::World& world, const TestCarOptions& options = {});
 
 // The door's swing on its hinge: open to `openDegrees` of yaw in 0.4 s, hold, shut by the end.
-std::shared_ptr<const platform::AnimationClip> doorSwingClip(std::string name, float openDegrees, float holdUntil,
-                                                             float length);
+std::shared_ptr<const platform::AnimationClip> doorSwingClip(std::string name, float openDegrees,
+                                                             float holdUntil, float length);
 
 }  // namespace character

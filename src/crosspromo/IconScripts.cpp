@@ -18,7 +18,9 @@ void SwapIcon::onEnable() {
   startRoutine(blink());
 }
 
-void SwapIcon::onDisable() { stopAllRoutines(); }
+void SwapIcon::onDisable() {
+  stopAllRoutines();
+}
 
 void SwapIcon::onDestroy() {
   if (ads::VelmorantAds::Instance(world())) setChildShown(false);
@@ -58,7 +60,9 @@ void VelmorantIconAd::onDisable() {
   stopAllRoutines();
 }
 
-void VelmorantIconAd::onDestroy() { hide(); }
+void VelmorantIconAd::onDestroy() {
+  hide();
+}
 
 platform::Routine VelmorantIconAd::refresh() {
   for (;;) {

@@ -20,8 +20,8 @@ void LoadAdIcon::awake() {
 }
 
 const platform::OperationTable& LoadAdIcon::operations() const {
-  static const platform::OperationTable table =
-      platform::OperationTable().routine("Temp_atbackend_GetAddPackage", &LoadAdIcon::Temp_atbackend_GetAddPackage);
+  static const platform::OperationTable table = platform::OperationTable().routine(
+      "Temp_atbackend_GetAddPackage", &LoadAdIcon::Temp_atbackend_GetAddPackage);
   return table;
 }
 
@@ -58,7 +58,8 @@ platform::Routine LoadAdIcon::Temp_atbackend_GetAddPackage() {
     co_return;
   }
   if (isCached(*file)) {
-    log::error("LoadAdIcon   iterateicon    " + std::to_string(iterateicon) + "tempaddpackage   " + tempaddpackage);
+    log::error("LoadAdIcon   iterateicon    " + std::to_string(iterateicon) + "tempaddpackage   " +
+               tempaddpackage);
     co_await platform::nextFrame();
     ++iterateicon;
     loadAddsicon();

@@ -57,13 +57,13 @@ std::shared_ptr<const platform::Sprite> spriteOf(const std::shared_ptr<platform:
 }  // namespace
 
 const platform::OperationTable& MiniADdIcon_script::operations() const {
-  static const platform::OperationTable table = platform::OperationTable()
-                                                    .call("OnthisObject", &MiniADdIcon_script::OnthisObject)
-                                                    .call("ManageswitchController", &MiniADdIcon_script::ManageswitchController)
-                                                    .call("switchicontransitionmanager",
-                                                          &MiniADdIcon_script::switchicontransitionmanager)
-                                                    .routine("GetAddPackage", &MiniADdIcon_script::GetAddPackage)
-                                                    .routine("temporaryload_icon", &MiniADdIcon_script::temporaryload_icon);
+  static const platform::OperationTable table =
+      platform::OperationTable()
+          .call("OnthisObject", &MiniADdIcon_script::OnthisObject)
+          .call("ManageswitchController", &MiniADdIcon_script::ManageswitchController)
+          .call("switchicontransitionmanager", &MiniADdIcon_script::switchicontransitionmanager)
+          .routine("GetAddPackage", &MiniADdIcon_script::GetAddPackage)
+          .routine("temporaryload_icon", &MiniADdIcon_script::temporaryload_icon);
   return table;
 }
 
@@ -71,7 +71,9 @@ publisher::QuorvaneAds& MiniADdIcon_script::adsState() const {
   return ads ? *ads : publisher::QuorvaneAds::shared();
 }
 
-platform::Random& MiniADdIcon_script::rng() const { return random ? *random : platform::Random::shared(); }
+platform::Random& MiniADdIcon_script::rng() const {
+  return random ? *random : platform::Random::shared();
+}
 
 bool MiniADdIcon_script::listEmptyOnAndroid() const {
   const auto& state = adsState();
@@ -191,7 +193,9 @@ void MiniADdIcon_script::OnCrossbtn() {
   invoke("OnthisObject", 11.0f);
 }
 
-void MiniADdIcon_script::OnthisObject() { gameObject().setActive(true); }
+void MiniADdIcon_script::OnthisObject() {
+  gameObject().setActive(true);
+}
 
 // ---------------------------------------------------------------- the app shown
 
@@ -271,7 +275,8 @@ void MiniADdIcon_script::attach(const std::shared_ptr<platform::Texture>& textur
   if (gameObject().getComponent<platform::ui::Image>()) {
     switchtempaddsprite = spriteOf(texture);
     if (child)
-      if (auto* childImage = child->getComponent<platform::ui::Image>()) childImage->setSprite(switchtempaddsprite);
+      if (auto* childImage = child->getComponent<platform::ui::Image>())
+        childImage->setSprite(switchtempaddsprite);
   }
   isNicon = true;
   if (isTransicon) switchicontransitionmanager();
@@ -343,7 +348,8 @@ void MiniADdIcon_script::do_transition() {
     setLocalPosition(startMarker);
     if (auto* image = gameObject().getComponent<platform::ui::Image>()) {
       if (child)
-        if (auto* childImage = child->getComponent<platform::ui::Image>()) image->setSprite(childImage->sprite());
+        if (auto* childImage = child->getComponent<platform::ui::Image>())
+          image->setSprite(childImage->sprite());
       tempaddsprite = image->sprite();
     }
     rearrangethings();

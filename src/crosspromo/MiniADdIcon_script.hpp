@@ -38,9 +38,9 @@ namespace crosspromo {
 class MiniADdIcon_script : public platform::Behaviour {
  public:
   // ---- set in the scene
-  bool switchadicon = false;                     // rotating mode; forced off at start without a child
+  bool switchadicon = false;                       // rotating mode; forced off at start without a child
   std::shared_ptr<const platform::Mesh> quadmesh;  // used when the icon is drawn on a mesh
-  float speed = 200.0f;                           // slide speed, units per second
+  float speed = 200.0f;                            // slide speed, units per second
 
   // Test and program seams: the publisher state whose list is read (QuorvaneAds::shared() when null) and
   // the random source of the picks (Random::shared() when null). Not owned.
@@ -48,25 +48,25 @@ class MiniADdIcon_script : public platform::Behaviour {
   platform::Random* random = nullptr;
 
   // ---- state
-  std::string url;              // icon address of the app last taken from tempurl
-  std::string tempaddpackage;   // package name of the app now shown
-  std::string miniicon_url;     // store link of the app now shown
-  std::string tempurl;          // icon address picked and waiting to be taken
-  bool checkurl = false;        // the app now shown was taken and its icon load started
-  bool checkshowadd = true;     // the object has a UI image, a mesh renderer or a sprite renderer
+  std::string url;             // icon address of the app last taken from tempurl
+  std::string tempaddpackage;  // package name of the app now shown
+  std::string miniicon_url;    // store link of the app now shown
+  std::string tempurl;         // icon address picked and waiting to be taken
+  bool checkurl = false;       // the app now shown was taken and its icon load started
+  bool checkshowadd = true;    // the object has a UI image, a mesh renderer or a sprite renderer
   std::shared_ptr<const platform::Sprite> tempaddsprite;
-  std::string switchurl;        // icon address of the next app
+  std::string switchurl;  // icon address of the next app
   std::string switchtempaddpackage;
   std::shared_ptr<const platform::Sprite> switchtempaddsprite;
   platform::GameObject* child = nullptr;  // first child: shows the next app's icon
-  bool isNicon = false;         // the next icon is in the child
-  bool isTransicon = false;     // a slide was asked for before the next icon was ready
-  bool checktransition = false; // a slide is running
-  glm::vec3 startMarker{0.0f};  // local position at start
-  glm::vec3 endMarker{0.0f};    // x = minus own width, y and z as at start
-  double startTime = 0.0;       // real time the running slide began
+  bool isNicon = false;                   // the next icon is in the child
+  bool isTransicon = false;               // a slide was asked for before the next icon was ready
+  bool checktransition = false;           // a slide is running
+  glm::vec3 startMarker{0.0f};            // local position at start
+  glm::vec3 endMarker{0.0f};              // x = minus own width, y and z as at start
+  double startTime = 0.0;                 // real time the running slide began
   float journeyLength = 0.0f;
-  int recursivecalls = 0;       // draws made for a next app that differs from the one shown
+  int recursivecalls = 0;  // draws made for a next app that differs from the one shown
 
   void start() override;
   void onEnable() override;

@@ -53,7 +53,8 @@ void Engine::awake() {
   if (levelTestMode) StaticVariables::currentLevel = levelId;
   if (levelAutoTest) startRoutine(LevelAutoTest(levelAutoTestWaitTime));
   // A finished game (200) starts over at the first level; so does an index below 0, which no level has.
-  if (StaticVariables::currentLevel >= kLevelCount || StaticVariables::currentLevel < 0) StaticVariables::currentLevel = 0;
+  if (StaticVariables::currentLevel >= kLevelCount || StaticVariables::currentLevel < 0)
+    StaticVariables::currentLevel = 0;
   LoadLevel();
 }
 
@@ -71,7 +72,8 @@ void Engine::lateUpdate() {
   if (!startCameraEnded) watchIntro();
   if (platform::ui::Slider* gas = sliderGradualGas.get()) {
     if (platform::ui::Slider* indicator = sliderGradualGasIndicator.get()) indicator->setValue(gas->value());
-    if (platform::ui::RectTransform* picture = rtGas.get()) turnPedalPicture(picture->transform(), gas->value());
+    if (platform::ui::RectTransform* picture = rtGas.get())
+      turnPedalPicture(picture->transform(), gas->value());
   }
 }
 
@@ -93,7 +95,8 @@ void Engine::watchIntro() {
 }
 
 void Engine::turnPedalPicture(platform::Transform& picture, float pedal) {
-  const glm::quat parentRotation = picture.parent() ? picture.parent()->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  const glm::quat parentRotation =
+      picture.parent() ? picture.parent()->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   if (pedalTurn_.picture == &picture && platform::sameBits(pedalTurn_.pedal, pedal) &&
       platform::sameBits(pedalTurn_.parentRotation, parentRotation) &&
       platform::sameBits(pedalTurn_.local, picture.localRotation()))
@@ -144,7 +147,8 @@ void Engine::ResetStaticVariables() {
 }
 
 void Engine::LoadLevel() {
-  platform::Resources::instantiate(world(), std::string(kLayoutPrefix) + std::to_string(StaticVariables::currentLevel));
+  platform::Resources::instantiate(
+      world(), std::string(kLayoutPrefix) + std::to_string(StaticVariables::currentLevel));
   GameObject* marker = world().find(kStartMarker);
   GameObject* car = playerCar.get();
   if (!marker || !car) return;
@@ -179,7 +183,8 @@ platform::Routine Engine::DelayedUpdate(float delay) {
     bool seatCheck = true;
     if (!sittingStarted) {
       character::CharacterInteraction* interaction = driver ? driver->interaction.get() : nullptr;
-      character::InteractiveObject* closest = interaction ? interaction->closestInteractiveObject.get() : nullptr;
+      character::InteractiveObject* closest =
+          interaction ? interaction->closestInteractiveObject.get() : nullptr;
       if (closest) {
         driver->StartGoToInteraction(closest);
         sittingStarted = true;
@@ -262,7 +267,9 @@ void Engine::MainMenu() {
   world().loadScene(kMenuScene);
 }
 
-void Engine::RateUs(std::string_view GameUrl) { platform::os::openLink(GameUrl); }
+void Engine::RateUs(std::string_view GameUrl) {
+  platform::os::openLink(GameUrl);
+}
 
 void Engine::SkipLevelButton() {
   const int balance = read(kTokenBalance);
@@ -327,7 +334,9 @@ void Engine::ca() {
   invoke("ca_interstitial", 1.5f);
 }
 
-void Engine::ca_interstitial() { requestInterstitial(6); }
+void Engine::ca_interstitial() {
+  requestInterstitial(6);
+}
 
 void Engine::successadafter() {
   setShown(loadingads, false);
@@ -353,7 +362,9 @@ void Engine::caf() {
   invoke("caf_interstitial", 1.5f);
 }
 
-void Engine::caf_interstitial() { requestInterstitial(5); }
+void Engine::caf_interstitial() {
+  requestInterstitial(5);
+}
 
 void Engine::Failadafter() {
   setShown(loadingads, false);
@@ -389,7 +400,8 @@ platform::vehicle::CarController* Engine::carController() const {
   if (!car) return nullptr;
   // The first live controller of an object stays its first while it lives: components are only added
   // after it, and only destroyed ones leave.
-  if (platform::vehicle::CarController* kept = carController_.get(); kept && &kept->gameObject() == car) return kept;
+  if (platform::vehicle::CarController* kept = carController_.get(); kept && &kept->gameObject() == car)
+    return kept;
   carController_ = car->getRef<platform::vehicle::CarController>();
   return carController_.get();
 }

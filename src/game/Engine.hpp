@@ -93,7 +93,8 @@ class Engine : public platform::Behaviour {
   bool sittingEnded = false;
 
  public:
-  platform::Ref<platform::vehicle::FollowCamera> carCamera;  // on the camera object, beside the intro animator
+  platform::Ref<platform::vehicle::FollowCamera>
+      carCamera;  // on the camera object, beside the intro animator
   platform::Ref<platform::vehicle::CarSceneManager> carSceneManager;
   glm::vec3 driverPosition{0.0f};  // local position of the seated driver's rig
   bool levelTestMode = false;

@@ -24,11 +24,13 @@ bool isAligned(float carHeading, float areaHeading) {
 
 bool isCentred(const glm::vec3& carPosition, const glm::vec3& areaPosition) {
   // Height plays no part: the car stands on the ground, the area's origin may sit anywhere above it.
-  return std::abs(carPosition.x - areaPosition.x) < kMaxOffset && std::abs(carPosition.z - areaPosition.z) < kMaxOffset;
+  return std::abs(carPosition.x - areaPosition.x) < kMaxOffset &&
+         std::abs(carPosition.z - areaPosition.z) < kMaxOffset;
 }
 
 bool isParked(const ParkingPose& car, const ParkingPose& area, float speedKmh) {
-  return isAligned(car.heading, area.heading) && isCentred(car.position, area.position) && speedKmh < kMaxSpeedKmh;
+  return isAligned(car.heading, area.heading) && isCentred(car.position, area.position) &&
+         speedKmh < kMaxSpeedKmh;
 }
 
 }  // namespace game

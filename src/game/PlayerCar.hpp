@@ -77,7 +77,8 @@ class PlayerCar : public platform::Behaviour {
   // {"controlState", "finishArea": bool, "markers": n, "remembered": n}
   void describe(nlohmann::json& out) const override;
 
-  // The evaluation clock: every `delay` seconds it arms one parking evaluation, for as long as the car exists.
+  // The evaluation clock: every `delay` seconds it arms one parking evaluation, for as long as the car
+  // exists.
   platform::Routine DelayedControl(float delay);
   // The blink of a hit object. An object with no renderer on it or on its parts does not blink.
   platform::Routine CrashedObjectAnimation(platform::Ref<platform::GameObject> crashedObject);

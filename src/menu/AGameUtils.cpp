@@ -24,7 +24,9 @@ AGameUtils& AGameUtils::shared() {
   return utils;
 }
 
-void AGameUtils::reload() { shared() = fromConfig(); }
+void AGameUtils::reload() {
+  shared() = fromConfig();
+}
 
 void AGameUtils::rateUsLink() {
   platform::os::openLink("market://details?id=" + platform::os::percentEncode(shared().PACKAGE_NAME));
@@ -36,7 +38,8 @@ void AGameUtils::moreAppsLink() {
 
 void AGameUtils::SendFeedbackMail() {
   const AGameUtils& u = shared();
-  platform::os::EmailComposer::instance().sendEmail(u.PRODUCT_NAME, u.PACKAGE_NAME, u.EMAIL_VERSION, u.EMAIL_ID);
+  platform::os::EmailComposer::instance().sendEmail(u.PRODUCT_NAME, u.PACKAGE_NAME, u.EMAIL_VERSION,
+                                                    u.EMAIL_ID);
 }
 
 }  // namespace menu

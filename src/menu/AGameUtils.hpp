@@ -13,8 +13,8 @@ struct AGameUtils {
   std::string PACKAGE_NAME;      // config "package_name", empty when unset
   std::string Cipher_Passwords;  // config "cipher_passphrase" (16 characters)
   std::string EMAIL_VERSION = "1.0";
-  std::string EMAIL_ID;          // config "email_address": the feedback e-mail's recipient
-  std::string MORE_APPS_DN;      // config "developer_name": the publisher's name in the store
+  std::string EMAIL_ID;      // config "email_address": the feedback e-mail's recipient
+  std::string MORE_APPS_DN;  // config "developer_name": the publisher's name in the store
 
   static AGameUtils& shared();
   // Fills the record from the configuration again (tests, and a configuration loaded later).

@@ -17,6 +17,7 @@ class VelmorantAds;
 
 namespace menu::detail {
 
-platform::Ref<platform::ui::Button> bindFacadeButton(platform::GameObject& object, void (ads::VelmorantAds::*request)());
+platform::Ref<platform::ui::Button> bindFacadeButton(platform::GameObject& object,
+                                                     void (ads::VelmorantAds::*request)());
 
 }  // namespace menu::detail

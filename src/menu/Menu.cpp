@@ -51,19 +51,20 @@ void Menu::start() {
 }
 
 const platform::OperationTable& Menu::operations() const {
-  static const platform::OperationTable table = platform::OperationTable()
-                                                    .call("Init", &Menu::Init)
-                                                    .call("LoadLevelInfo", &Menu::LoadLevelInfo)
-                                                    .call("LoadSkip", &Menu::LoadSkip)
-                                                    .call("StartGame", &Menu::StartGame)
-                                                    .call("playbuttonad", &Menu::playbuttonad)
-                                                    .call("one", &Menu::one)
-                                                    .call("OpenClosePanelOptions", &Menu::OpenClosePanelOptions)
-                                                    .call("ButtonMainMenu", &Menu::ButtonMainMenu)
-                                                    .call("ButtonQuitGame", &Menu::ButtonQuitGame)
-                                                    .call("ButtonConfirmConsent", &Menu::ButtonConfirmConsent)
-                                                    .call("Check", &Menu::Check)
-                                                    .call("ChangeGyroSensitivity", &Menu::ChangeGyroSensitivity);
+  static const platform::OperationTable table =
+      platform::OperationTable()
+          .call("Init", &Menu::Init)
+          .call("LoadLevelInfo", &Menu::LoadLevelInfo)
+          .call("LoadSkip", &Menu::LoadSkip)
+          .call("StartGame", &Menu::StartGame)
+          .call("playbuttonad", &Menu::playbuttonad)
+          .call("one", &Menu::one)
+          .call("OpenClosePanelOptions", &Menu::OpenClosePanelOptions)
+          .call("ButtonMainMenu", &Menu::ButtonMainMenu)
+          .call("ButtonQuitGame", &Menu::ButtonQuitGame)
+          .call("ButtonConfirmConsent", &Menu::ButtonConfirmConsent)
+          .call("Check", &Menu::Check)
+          .call("ChangeGyroSensitivity", &Menu::ChangeGyroSensitivity);
   return table;
 }
 
@@ -125,11 +126,14 @@ void Menu::StartGame() {
 }
 
 void Menu::playbuttonad() {
-  if (ads::VelmorantAds* facade = ads::VelmorantAds::Instance(world())) facade->ShowInterstitial(kPlayPlacement);
+  if (ads::VelmorantAds* facade = ads::VelmorantAds::Instance(world()))
+    facade->ShowInterstitial(kPlayPlacement);
   invoke("one", kLoadDelaySeconds);
 }
 
-void Menu::one() { world().loadScene(StaticVariables::steerPosition != 0 ? kGameSceneRight : kGameSceneLeft); }
+void Menu::one() {
+  world().loadScene(StaticVariables::steerPosition != 0 ? kGameSceneRight : kGameSceneLeft);
+}
 
 void Menu::OpenClosePanelOptions() {
   const platform::GameObject* options = panelOptions.get();
@@ -154,9 +158,15 @@ void Menu::ButtonConfirmConsent() {
   setShown(panelMain, true);
 }
 
-void Menu::ButtonGoLink(std::string_view link) { platform::os::openLink(link); }
-void Menu::ButtonOtherGame(std::string_view otherGameUrl) { platform::os::openLink(otherGameUrl); }
-void Menu::RateUs(std::string_view GameUrl) { platform::os::openLink(GameUrl); }
+void Menu::ButtonGoLink(std::string_view link) {
+  platform::os::openLink(link);
+}
+void Menu::ButtonOtherGame(std::string_view otherGameUrl) {
+  platform::os::openLink(otherGameUrl);
+}
+void Menu::RateUs(std::string_view GameUrl) {
+  platform::os::openLink(GameUrl);
+}
 
 platform::vehicle::CarSettings& Menu::CarSettings() {
   if (!carSettingsInstance) carSettingsInstance = &platform::vehicle::CarSettings::shared();

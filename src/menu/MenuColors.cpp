@@ -13,7 +13,6 @@
 
 namespace menu {
 
-
 void Menu::CarColorSettings(int colorIdd) {
   Carcolorbackupown(colorIdd);
   game::write(game::kIsPicking, kPresetMode);

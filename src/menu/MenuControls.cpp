@@ -65,7 +65,8 @@ void Menu::ChangeGyroSensitivity() {
   const platform::ui::Slider* slider = sliderSensitivity.get();
   if (!slider) return;
   CarSettings().setTiltSensitivity(slider->value());
-  if (platform::ui::Label* label = textSliderSensitivityRate.get()) label->text = sensitivityText(slider->value());
+  if (platform::ui::Label* label = textSliderSensitivityRate.get())
+    label->text = sensitivityText(slider->value());
 }
 
 }  // namespace menu

@@ -6,6 +6,8 @@
 
 namespace menu {
 
-void MoreGames::start() { MoreAppsButton = detail::bindFacadeButton(gameObject(), &ads::VelmorantAds::MoreApps); }
+void MoreGames::start() {
+  MoreAppsButton = detail::bindFacadeButton(gameObject(), &ads::VelmorantAds::MoreApps);
+}
 
 }  // namespace menu

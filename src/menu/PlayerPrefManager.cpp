@@ -10,7 +10,9 @@
 namespace menu {
 
 namespace {
-void add(const game::IntKey& key, int amount) { game::write(key, game::read(key) + amount); }
+void add(const game::IntKey& key, int amount) {
+  game::write(key, game::read(key) + amount);
+}
 }  // namespace
 
 PlayerPrefManager& PlayerPrefManager::Instance(platform::World& world) {
@@ -30,17 +32,26 @@ PlayerPrefManager& PlayerPrefManager::Instance(platform::World& world) {
 
 void PlayerPrefManager::awake() {
   if (!_instance) {
-    _instance = platform::Ref<PlayerPrefManager>(std::static_pointer_cast<PlayerPrefManager>(shared_from_this()));
+    _instance =
+        platform::Ref<PlayerPrefManager>(std::static_pointer_cast<PlayerPrefManager>(shared_from_this()));
     return;
   }
   if (_instance.get() != this) world().destroy(gameObject());
 }
 
-void PlayerPrefManager::start() { platform::log::info(kStartedLine); }
+void PlayerPrefManager::start() {
+  platform::log::info(kStartedLine);
+}
 
-void PlayerPrefManager::SetGameCoins(int coins) { add(game::kCoins, coins); }
-void PlayerPrefManager::SetGameDiamonds(int diamond) { add(game::kDiamonds, diamond); }
-void PlayerPrefManager::SetGameGems(int Gems) { add(game::kGems, Gems); }
+void PlayerPrefManager::SetGameCoins(int coins) {
+  add(game::kCoins, coins);
+}
+void PlayerPrefManager::SetGameDiamonds(int diamond) {
+  add(game::kDiamonds, diamond);
+}
+void PlayerPrefManager::SetGameGems(int Gems) {
+  add(game::kGems, Gems);
+}
 
 void PlayerPrefManager::SetGameReward(int coins, int diamond, int Gems) {
   SetGameCoins(coins);
@@ -48,8 +59,14 @@ void PlayerPrefManager::SetGameReward(int coins, int diamond, int Gems) {
   SetGameGems(Gems);
 }
 
-int PlayerPrefManager::GetGameCoins() const { return game::read(game::kCoins); }
-int PlayerPrefManager::GetGameDiamonds() const { return game::read(game::kDiamonds); }
-int PlayerPrefManager::GetGameGems() const { return game::read(game::kGems); }
+int PlayerPrefManager::GetGameCoins() const {
+  return game::read(game::kCoins);
+}
+int PlayerPrefManager::GetGameDiamonds() const {
+  return game::read(game::kDiamonds);
+}
+int PlayerPrefManager::GetGameGems() const {
+  return game::read(game::kGems);
+}
 
 }  // namespace menu

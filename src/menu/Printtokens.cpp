@@ -8,7 +8,9 @@
 
 namespace menu {
 
-void Printtokens::awake() { instance = platform::Ref<Printtokens>(std::static_pointer_cast<Printtokens>(shared_from_this())); }
+void Printtokens::awake() {
+  instance = platform::Ref<Printtokens>(std::static_pointer_cast<Printtokens>(shared_from_this()));
+}
 
 void Printtokens::onEnable() {
   if (platform::ui::Label* label = text.get()) label->text = std::to_string(game::read(game::kTokenBalance));

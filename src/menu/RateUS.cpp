@@ -12,7 +12,8 @@ namespace menu {
 
 namespace detail {
 
-platform::Ref<platform::ui::Button> bindFacadeButton(platform::GameObject& object, void (ads::VelmorantAds::*request)()) {
+platform::Ref<platform::ui::Button> bindFacadeButton(platform::GameObject& object,
+                                                     void (ads::VelmorantAds::*request)()) {
   platform::Ref<platform::ui::Button> button = object.getRef<platform::ui::Button>();
   ads::VelmorantAds* facade = ads::VelmorantAds::Instance(object.world());
   if (!button || !facade) return button;
@@ -25,6 +26,8 @@ platform::Ref<platform::ui::Button> bindFacadeButton(platform::GameObject& objec
 
 }  // namespace detail
 
-void RateUS::start() { RateUSButton = detail::bindFacadeButton(gameObject(), &ads::VelmorantAds::RateUs); }
+void RateUS::start() {
+  RateUSButton = detail::bindFacadeButton(gameObject(), &ads::VelmorantAds::RateUs);
+}
 
 }  // namespace menu

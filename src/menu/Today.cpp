@@ -16,6 +16,8 @@ int todayDayOfMonth() {
   return local.tm_mday;
 }
 
-void setTodayDayOfMonth(std::optional<int> day) { dayOverride = day; }
+void setTodayDayOfMonth(std::optional<int> day) {
+  dayOverride = day;
+}
 
 }  // namespace menu

@@ -18,7 +18,8 @@ namespace {
 // A web host answers a missing file with its own page, which names this.
 constexpr std::string_view kMissingFilePageMark = "site-info";
 
-platform::Routine WaitForRequest(std::shared_ptr<NetworkHandler::State> state, platform::net::WebRequest request) {
+platform::Routine WaitForRequest(std::shared_ptr<NetworkHandler::State> state,
+                                 platform::net::WebRequest request) {
   co_await platform::net::untilDone(request);
   // The routine lives on the delegate's script, so the delegate is alive whenever this resumes.
   VelmorantNetworkHandlerDelegate* delegate = state->networkDelegate.get();
@@ -38,25 +39,32 @@ platform::Routine WaitForRequest(std::shared_ptr<NetworkHandler::State> state, p
 
 }  // namespace
 
-NetworkHandler::NetworkHandler(VelmorantNetworkHandlerDelegate& delegate) : state_(std::make_shared<State>()) {
+NetworkHandler::NetworkHandler(VelmorantNetworkHandlerDelegate& delegate)
+    : state_(std::make_shared<State>()) {
   state_->networkDelegate = platform::Ref<VelmorantNetworkHandlerDelegate>(
       std::static_pointer_cast<VelmorantNetworkHandlerDelegate>(delegate.shared_from_this()));
 }
 
-const std::string& NetworkHandler::url() const { return state_->url; }
+const std::string& NetworkHandler::url() const {
+  return state_->url;
+}
 
 platform::Ref<VelmorantNetworkHandlerDelegate> NetworkHandler::networkDelegate() const {
   return state_->networkDelegate;
 }
 
 void NetworkHandler::seturl(const QuorvaneAds& ads) {
-  if (ads.xmltype == XML::Global) state_->url = ads.UR;
-  else if (ads.xmltype == XML::AGlobal) state_->url = ads.AUR;
+  if (ads.xmltype == XML::Global)
+    state_->url = ads.UR;
+  else if (ads.xmltype == XML::AGlobal)
+    state_->url = ads.AUR;
 }
 
 void NetworkHandler::setPackage(std::string_view /*package*/) {
-  if (UtilsSdk::isInternetConnected()) SendRequest();
-  else platform::log::info("Internet Not Available...");
+  if (UtilsSdk::isInternetConnected())
+    SendRequest();
+  else
+    platform::log::info("Internet Not Available...");
 }
 
 void NetworkHandler::SendRequest() {

@@ -23,11 +23,17 @@ std::filesystem::path shippedAssetFolder() {
   return platform::Resources::assetsRoot() / "StreamingAssets";
 }
 
-void setShippedAssetFolder(std::optional<std::filesystem::path> folder) { folderOverride() = std::move(folder); }
+void setShippedAssetFolder(std::optional<std::filesystem::path> folder) {
+  folderOverride() = std::move(folder);
+}
 
-bool onAndroid() { return QuorvaneAds::shared().android; }
+bool onAndroid() {
+  return QuorvaneAds::shared().android;
+}
 
-std::string gameId() { return game::read(game::kGameId); }
+std::string gameId() {
+  return game::read(game::kGameId);
+}
 
 std::optional<std::filesystem::path> shippedFile(std::string_view name, bool withGameId) {
   const std::string joined = (withGameId ? gameId() : std::string()) + std::string(name);

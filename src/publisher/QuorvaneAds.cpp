@@ -23,9 +23,12 @@ Error refuse(std::string text) {
 
 const char* banner(XML type) {
   switch (type) {
-    case XML::AGlobal: return "]]]]]]]]]]]]]]]]]]]]]]]]]   AACCOOUUNNTT ]]]]]]]]]]]]]]]]]]]]]]]]]]";
-    case XML::Local: return "]]]]]]]]]]]]]]]]]]]]]]]]]]LLLOOOCCCAALLLL]]]]]]]]]]]]]]]]]]]]]]]]]]";
-    case XML::Global: return "]]]]]]]]]]]]]]]]]]]]]]]]]]GGGLLLOOOBBBAAALLLL]]]]]]]]]]]]]]]]]]]]]]]]]]";
+    case XML::AGlobal:
+      return "]]]]]]]]]]]]]]]]]]]]]]]]]   AACCOOUUNNTT ]]]]]]]]]]]]]]]]]]]]]]]]]]";
+    case XML::Local:
+      return "]]]]]]]]]]]]]]]]]]]]]]]]]]LLLOOOCCCAALLLL]]]]]]]]]]]]]]]]]]]]]]]]]]";
+    case XML::Global:
+      return "]]]]]]]]]]]]]]]]]]]]]]]]]]GGGLLLOOOBBBAAALLLL]]]]]]]]]]]]]]]]]]]]]]]]]]";
   }
   return "";
 }
@@ -113,8 +116,10 @@ Result<void> QuorvaneAds::setDataObj(std::string obj) {
 
 Result<void> QuorvaneAds::ParseJson() {
   // A document that does not parse leaves the previous one in place, and that one is read again.
-  if (auto root = platform::xml::parse(dataObj)) xmlObj = std::move(*root);
-  else log::error(root.error());
+  if (auto root = platform::xml::parse(dataObj))
+    xmlObj = std::move(*root);
+  else
+    log::error(root.error());
   return getIDs();
 }
 
@@ -183,7 +188,8 @@ Result<void> QuorvaneAds::getIDs() {
 std::optional<std::string> QuorvaneAds::GetProductName(std::string_view getstringname) {
   log::error("getstringname     " + std::string(getstringname));
   const std::size_t slash = getstringname.rfind('/');
-  if (slash == std::string_view::npos || getstringname.find('.') == std::string_view::npos) return std::nullopt;
+  if (slash == std::string_view::npos || getstringname.find('.') == std::string_view::npos)
+    return std::nullopt;
   const std::string_view segment = getstringname.substr(slash + 1);
   const std::size_t dot = segment.rfind('.');
   if (dot == std::string_view::npos) return std::nullopt;

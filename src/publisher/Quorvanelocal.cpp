@@ -30,7 +30,8 @@ net::RequestOptions shippedFileRequest() {
 }
 
 // A GET through the world's web requests, or an invalid request when the world has none.
-net::WebRequest request(platform::World& world, const std::string& address, const net::RequestOptions& options) {
+net::WebRequest request(platform::World& world, const std::string& address,
+                        const net::RequestOptions& options) {
   if (auto* web = world.system<net::WebRequests>()) return web->get(address, options);
   return {};
 }
@@ -55,9 +56,12 @@ void Quorvanelocal::awake() {
   QuorvaneAds& ads = QuorvaneAds::shared();
   // The SDK reads the passphrase and hands back the publisher's name through these; the app settings
   // own both values.
-  if (!ads.cipherPassphrase) ads.cipherPassphrase = [] { return menu::AGameUtils::shared().Cipher_Passwords; };
+  if (!ads.cipherPassphrase)
+    ads.cipherPassphrase = [] { return menu::AGameUtils::shared().Cipher_Passwords; };
   if (!ads.publishDeveloperName)
-    ads.publishDeveloperName = [](const std::string& name) { menu::AGameUtils::shared().MORE_APPS_DN = name; };
+    ads.publishDeveloperName = [](const std::string& name) {
+      menu::AGameUtils::shared().MORE_APPS_DN = name;
+    };
 
   if (!onetimecall) return;
   const auto path = files::shippedFile("UserDetails.xml");
@@ -170,7 +174,8 @@ platform::Routine Quorvanelocal::ReadDisclaimer(std::string address) {
     co_return;
   }
   const std::string& bytes = picture.text();
-  if (texture->loadImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})) disclaimer = texture;
+  if (texture->loadImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}))
+    disclaimer = texture;
 }
 
 platform::Routine Quorvanelocal::ProbeConnection(std::string address) {
@@ -207,7 +212,8 @@ void Quorvanelocal::update() {
       secondcheck = false;
       log::error("LoadAdIcon Call loadAddsicon ");
       startIconPrefetch();
-      log::error("QuorvaneAds.isadIDS_loadcounter 2 loadstart_upads " + std::to_string(ads.isadIDS_loadcounter));
+      log::error("QuorvaneAds.isadIDS_loadcounter 2 loadstart_upads " +
+                 std::to_string(ads.isadIDS_loadcounter));
     }
   } else if (onetimecall && ads.xmltype == XML::AGlobal && !ads.AUR.empty()) {
     if (firstcheck) {
@@ -256,7 +262,9 @@ void Quorvanelocal::NetworkCallFailure(const std::string& /*errorMsg*/) {
   }
 }
 
-void Quorvanelocal::setnextscentimer(float settime) { scenetime += settime; }
+void Quorvanelocal::setnextscentimer(float settime) {
+  scenetime += settime;
+}
 
 void Quorvanelocal::loadstrings() {
   if (loading_Words.empty()) return;
@@ -266,7 +274,8 @@ void Quorvanelocal::loadstrings() {
 }
 
 const platform::OperationTable& Quorvanelocal::operations() const {
-  static const platform::OperationTable table = platform::OperationTable().call("loadstrings", &Quorvanelocal::loadstrings);
+  static const platform::OperationTable table =
+      platform::OperationTable().call("loadstrings", &Quorvanelocal::loadstrings);
   return table;
 }
 

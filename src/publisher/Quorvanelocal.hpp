@@ -50,16 +50,16 @@ class Quorvanelocal : public VelmorantNetworkHandlerDelegate {
   static XML xmltype() { return QuorvaneAds::shared().xmltype; }
 
   // ---- instance
-  std::string filePath;      // path of the local document
-  std::string loadtextPath;  // address of the loading-text file
-  std::string imagePath;     // address of the disclaimer picture
+  std::string filePath;                    // path of the local document
+  std::string loadtextPath;                // address of the loading-text file
+  std::string imagePath;                   // address of the disclaimer picture
   std::vector<std::string> loading_Words;  // the loading text's lines (split at line feeds only)
   bool NetConnected = false;               // result of the last connectivity probe
-  bool firstcheck = false;   // the account document is still to be fetched
-  bool secondcheck = false;  // the settled chain is still to be acted on
-  bool thirdcheck = false;   // the global document is still to be fetched
-  float time = 0.0f;         // seconds counted in the start-up window (scaled time)
-  float scenetime = 10.0f;   // length of the start-up window, seconds
+  bool firstcheck = false;                 // the account document is still to be fetched
+  bool secondcheck = false;                // the settled chain is still to be acted on
+  bool thirdcheck = false;                 // the global document is still to be fetched
+  float time = 0.0f;                       // seconds counted in the start-up window (scaled time)
+  float scenetime = 10.0f;                 // length of the start-up window, seconds
 
   // Where loadstrings shows the loading lines, one after another (optional; set in the scene).
   platform::Ref<platform::ui::Label> loadingLabel;

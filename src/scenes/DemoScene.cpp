@@ -57,8 +57,10 @@ class DemoDirector : public Behaviour {
       doorAngle_ += (target - doorAngle_) * std::min(1.0f, time().deltaTime * 4.0f);
       d->transform().setLocalEulerAngles({0.0f, doorAngle_, 0.0f});
     }
-    if (GameObject* arm = driverArm.get()) arm->transform().setLocalEulerAngles({0.0f, 0.0f, 150.0f + 18.0f * std::sin(t * 5.0f)});
-    if (GameObject* fore = driverForearm.get()) fore->transform().setLocalEulerAngles({0.0f, 0.0f, 20.0f + 20.0f * std::sin(t * 5.0f + 1.0f)});
+    if (GameObject* arm = driverArm.get())
+      arm->transform().setLocalEulerAngles({0.0f, 0.0f, 150.0f + 18.0f * std::sin(t * 5.0f)});
+    if (GameObject* fore = driverForearm.get())
+      fore->transform().setLocalEulerAngles({0.0f, 0.0f, 20.0f + 20.0f * std::sin(t * 5.0f + 1.0f)});
     if (ui::Slider* s = slider.get()) {
       if (AudioSource* e = engine.get()) e->pitch = s->value();
       if (ui::Label* l = speedLabel.get()) {
@@ -84,8 +86,8 @@ GameObject& place(GameObject& o, const glm::vec3& position, float yawDegrees = 0
   return o;
 }
 
-GameObject& rect(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                 glm::vec2 size) {
+GameObject& rect(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor,
+                 glm::vec2 position, glm::vec2 size) {
   GameObject& o = world.createObject(name, &parent.transform());
   o.addComponent<ui::RectTransform>().place(anchor, position, size);
   return o;
@@ -105,7 +107,9 @@ void buildLot(World& world) {
   bays.bays = 5;
   GameObject& row = buildBayLines(world, bays);
   place(row, {0.0f, 0.0f, -5.2f});
-  const glm::vec4 parkedPaints[] = {{0.15f, 0.35f, 0.75f, 1.0f}, {0.92f, 0.92f, 0.90f, 1.0f}, {0.95f, 0.72f, 0.12f, 1.0f},
+  const glm::vec4 parkedPaints[] = {{0.15f, 0.35f, 0.75f, 1.0f},
+                                    {0.92f, 0.92f, 0.90f, 1.0f},
+                                    {0.95f, 0.72f, 0.12f, 1.0f},
                                     {0.20f, 0.22f, 0.25f, 1.0f}};
   const float bayX[] = {-5.4f, -2.7f, 2.7f, 5.4f};
   for (int i = 0; i < 4; ++i) {
@@ -121,8 +125,10 @@ void buildLot(World& world) {
   // A second row across the lane, facing the first.
   GameObject& across = buildBayLines(world, bays);
   place(across, {0.0f, 0.0f, 9.6f}, 180.0f);
-  place(buildParkedCar(world, {0.35f, 0.60f, 0.30f, 1.0f}, nullptr, "ParkedCar5"), {-2.7f, 0.0f, 10.0f}, 181.0f);
-  place(buildParkedCar(world, {0.62f, 0.64f, 0.68f, 1.0f}, nullptr, "ParkedCar6"), {5.4f, 0.0f, 10.1f}, 179.0f);
+  place(buildParkedCar(world, {0.35f, 0.60f, 0.30f, 1.0f}, nullptr, "ParkedCar5"), {-2.7f, 0.0f, 10.0f},
+        181.0f);
+  place(buildParkedCar(world, {0.62f, 0.64f, 0.68f, 1.0f}, nullptr, "ParkedCar6"), {5.4f, 0.0f, 10.1f},
+        179.0f);
 
   place(buildWall(world, {16.0f, 1.3f, 0.3f}), {0.0f, 0.0f, -8.6f});
   for (float x : {-8.1f, -2.7f, 2.7f, 8.1f}) place(buildPillar(world, 3.4f), {x, 0.0f, -8.2f});
@@ -130,7 +136,7 @@ void buildLot(World& world) {
   place(buildBarrier(world, 2.4f), {9.6f, 0.0f, 1.2f}, 90.0f);
   for (float x : {-10.5f, 10.5f}) place(buildLampPost(world, 5.5f), {x, 0.0f, -3.0f}, x < 0 ? 90.0f : -90.0f);
   const glm::vec3 trees[] = {{-14.0f, 0, -12.0f}, {-8.0f, 0, -14.0f}, {-1.5f, 0, -13.5f}, {5.0f, 0, -14.5f},
-                             {12.0f, 0, -12.5f}, {16.0f, 0, -6.0f},  {-16.0f, 0, -4.0f}, {15.0f, 0, 8.0f}};
+                             {12.0f, 0, -12.5f},  {16.0f, 0, -6.0f},  {-16.0f, 0, -4.0f}, {15.0f, 0, 8.0f}};
   for (std::size_t i = 0; i < std::size(trees); ++i)
     place(buildTree(world, 4.0f + static_cast<float>(i % 3) * 0.8f), trees[i], static_cast<float>(i) * 47.0f);
 }
@@ -182,7 +188,8 @@ void buildDemo(World& world) {
   buttonImage.color = {0.96f, 0.55f, 0.12f, 1.0f};
   buttonImage.cornerRadius = 10.0f;
   auto& button = doorButton.addComponent<ui::Button>();
-  GameObject& buttonText = rect(world, doorButton, "DoorButtonLabel", {0.5f, 0.5f}, {0.0f, 0.0f}, {280.0f, 48.0f});
+  GameObject& buttonText =
+      rect(world, doorButton, "DoorButtonLabel", {0.5f, 0.5f}, {0.0f, 0.0f}, {280.0f, 48.0f});
   auto& buttonLabel = buttonText.addComponent<ui::Label>();
   buttonLabel.text = "Open / close door";
   buttonLabel.fontSize = 22.0f;
@@ -193,7 +200,8 @@ void buildDemo(World& world) {
   speedLabel.fontSize = 20.0f;
   speedLabel.color = {0.85f, 0.9f, 1.0f, 1.0f};
   speedLabel.alignment = ui::TextAlignment::MiddleLeft;
-  GameObject& sliderObject = rect(world, panel, "EngineSlider", {0.5f, 1.0f}, {0.0f, -182.0f}, {280.0f, 30.0f});
+  GameObject& sliderObject =
+      rect(world, panel, "EngineSlider", {0.5f, 1.0f}, {0.0f, -182.0f}, {280.0f, 30.0f});
   auto& slider = sliderObject.addComponent<ui::Slider>();
   slider.setRange(0.6f, 3.0f);
   slider.setValue(1.0f);
@@ -203,8 +211,10 @@ void buildDemo(World& world) {
   auto& director = directorObject.addComponent<DemoDirector>();
   director.camera = cameraObject.ref();
   if (Transform* door = car.transform().findDescendant("doorLeft")) director.door = door->gameObject().ref();
-  if (Transform* arm = driver.transform().findDescendant("upperArmRight")) director.driverArm = arm->gameObject().ref();
-  if (Transform* fore = driver.transform().findDescendant("lowerArmRight")) director.driverForearm = fore->gameObject().ref();
+  if (Transform* arm = driver.transform().findDescendant("upperArmRight"))
+    director.driverArm = arm->gameObject().ref();
+  if (Transform* fore = driver.transform().findDescendant("lowerArmRight"))
+    director.driverForearm = fore->gameObject().ref();
   director.engine = sounds.getRef<AudioSource>();
   director.effects = effectsObject.getRef<AudioSource>();
   director.slider = sliderObject.getRef<ui::Slider>();
@@ -221,6 +231,8 @@ void buildDemo(World& world) {
 
 }  // namespace
 
-void registerDemoScene(World& world) { world.registerScene(kDemoSceneIndex, "demo", buildDemo); }
+void registerDemoScene(World& world) {
+  world.registerScene(kDemoSceneIndex, "demo", buildDemo);
+}
 
 }  // namespace scenes

@@ -1,5 +1,5 @@
-#include "platform/core/SameBits.hpp"
 #include "scenes/GameScene.hpp"
+#include "platform/core/SameBits.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -85,13 +85,15 @@ class LevelStartPlacement : public Behaviour {
     const glm::quat heading = quatFromEuler({0.0f, headingOf(c->transform().rotation()), 0.0f});
     auto at = [&](const glm::vec3& local) { return ground + heading * local; };
     if (GameObject* rig = rigRoot.get())
-      rig->transform().setPositionAndRotation(at(character::kDriverDoorStartPosition),
-                                              heading * quatFromEuler({0.0f, character::kDriverDoorStartHeading, 0.0f}));
+      rig->transform().setPositionAndRotation(
+          at(character::kDriverDoorStartPosition),
+          heading * quatFromEuler({0.0f, character::kDriverDoorStartHeading, 0.0f}));
     const glm::quat standing = heading * quatFromEuler({0.0f, kDriverStandHeading, 0.0f});
     for (const auto& part : {driverBody, driverModel})
       if (GameObject* p = part.get()) p->transform().setPositionAndRotation(at(kDriverStand), standing);
     if (GameObject* rig = cameraRig.get()) rig->transform().setPositionAndRotation(ground, heading);
-    if (GameObject* s = shell.get()) s->transform().setPositionAndRotation(c->transform().position(), c->transform().rotation());
+    if (GameObject* s = shell.get())
+      s->transform().setPositionAndRotation(c->transform().position(), c->transform().rotation());
   }
 };
 
@@ -167,7 +169,8 @@ class OnScreenDrivingControls : public Behaviour {
 
   void foreshortenGasPicture(Transform& picture) {
     const glm::quat rotation = picture.rotation();
-    if (gasShown_.picture == &picture && sameBits(gasShown_.rotation, rotation) && sameBits(gasShown_.scale, picture.localScale()))
+    if (gasShown_.picture == &picture && sameBits(gasShown_.rotation, rotation) &&
+        sameBits(gasShown_.scale, picture.localScale()))
       return;
     const float tilt = glm::radians(eulerFromQuat(rotation).x);
     picture.setLocalScale({1.0f, std::max(0.2f, std::cos(tilt)), 1.0f});
@@ -220,7 +223,8 @@ class LevelTitle : public Behaviour {
  public:
   Ref<ui::Label> label;
   void start() override {
-    if (ui::Label* l = label.get()) l->text = "LEVEL " + std::to_string(game::StaticVariables::currentLevel + 1);
+    if (ui::Label* l = label.get())
+      l->text = "LEVEL " + std::to_string(game::StaticVariables::currentLevel + 1);
   }
 };
 
@@ -230,7 +234,8 @@ class TokenCount : public Behaviour {
   Ref<ui::Label> label;
   void onEnable() override {
     const int tokens = game::read(game::kTokenBalance);
-    if (ui::Label* l = label.get()) l->text = tokens == 1 ? "You have 1 skip token" : "You have " + std::to_string(tokens) + " skip tokens";
+    if (ui::Label* l = label.get())
+      l->text = tokens == 1 ? "You have 1 skip token" : "You have " + std::to_string(tokens) + " skip tokens";
   }
 };
 
@@ -268,8 +273,9 @@ BoxCollider::Definition box(const glm::vec3& size, const glm::vec3& center, bool
   return d;
 }
 
-ui::Label& label(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                 glm::vec2 size, const std::string& text, float fontSize, const glm::vec4& color = {1, 1, 1, 1}) {
+ui::Label& label(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor,
+                 glm::vec2 position, glm::vec2 size, const std::string& text, float fontSize,
+                 const glm::vec4& color = {1, 1, 1, 1}) {
   GameObject& o = rect(world, parent, name, anchor, position, size);
   auto& l = o.addComponent<ui::Label>();
   l.text = text;
@@ -279,14 +285,16 @@ ui::Label& label(World& world, GameObject& parent, const std::string& name, glm:
   return l;
 }
 
-GameObject& button(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                   glm::vec2 size, const std::string& text, const glm::vec4& color, std::function<void()> onClick) {
+GameObject& button(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor,
+                   glm::vec2 position, glm::vec2 size, const std::string& text, const glm::vec4& color,
+                   std::function<void()> onClick) {
   GameObject& o = rect(world, parent, name, anchor, position, size);
   auto& image = o.addComponent<ui::Image>();
   image.color = color;
   image.cornerRadius = 12.0f;
   o.addComponent<ui::Button>().addListener(std::move(onClick));
-  auto& l = label(world, o, name + "Label", {0.5f, 0.5f}, {0.0f, 0.0f}, size, text, 26.0f, {0.08f, 0.08f, 0.1f, 1.0f});
+  auto& l = label(world, o, name + "Label", {0.5f, 0.5f}, {0.0f, 0.0f}, size, text, 26.0f,
+                  {0.08f, 0.08f, 0.1f, 1.0f});
   l.shadowColor = {0.0f, 0.0f, 0.0f, 0.0f};
   return o;
 }
@@ -327,8 +335,8 @@ void buildSurroundings(World& world) {
   for (int i = 0; i < 28; ++i) {
     const float a = static_cast<float>(i) / 28.0f * glm::two_pi<float>();
     const float r = 58.0f + static_cast<float>((i * 37) % 11);
-    place(buildTree(world, 4.0f + static_cast<float>(i % 4) * 0.7f, &decor.transform()), {std::sin(a) * r, 0.0f, std::cos(a) * r},
-          static_cast<float>(i) * 53.0f);
+    place(buildTree(world, 4.0f + static_cast<float>(i % 4) * 0.7f, &decor.transform()),
+          {std::sin(a) * r, 0.0f, std::cos(a) * r}, static_cast<float>(i) * 53.0f);
   }
   for (int i = 0; i < 8; ++i) {
     const float a = (static_cast<float>(i) + 0.5f) / 8.0f * glm::two_pi<float>();
@@ -364,7 +372,8 @@ CarParts buildPlayerCar(World& world) {
   vehicle::CarController::Definition def;
   GameObject& solid = world.createObject("CarBody", &car.transform());
   solid.setLayer(layers::kCarBody);
-  solid.addComponent<BoxCollider>(box(def.bodySize, {0.0f, def.bodyClearance + def.bodySize.y * 0.5f, 0.0f}, false));
+  solid.addComponent<BoxCollider>(
+      box(def.bodySize, {0.0f, def.bodyClearance + def.bodySize.y * 0.5f, 0.0f}, false));
 
   GameObject& start = world.createObject("DriverDoorStart", &car.transform());
   start.setLayer(layers::kCarFrame);
@@ -376,7 +385,8 @@ CarParts buildPlayerCar(World& world) {
   auto& controller = car.addComponent<vehicle::CarController>(def);
   const char* wheels[] = {"wheelFrontLeft", "wheelFrontRight", "wheelRearLeft", "wheelRearRight"};
   for (int i = 0; i < 4; ++i)
-    if (Transform* w = model.transform().findDescendant(wheels[i])) controller.setWheelObject(i, &w->gameObject());
+    if (Transform* w = model.transform().findDescendant(wheels[i]))
+      controller.setWheelObject(i, &w->gameObject());
 
   GameObject& doorObject = model.transform().findDescendant("doorLeft")->gameObject();
   auto& door = doorObject.addComponent<ClipPlayer>();
@@ -384,7 +394,8 @@ CarParts buildPlayerCar(World& world) {
   door.addClip(character::doorSwingClip("DoorOut", 70.0f, 1.5f, 2.0f));
 
   auto& interactive = car.addComponent<character::InteractiveObject>();
-  interactive.interactionStartCollider = Ref<Collider>(std::static_pointer_cast<Collider>(startTrigger.shared_from_this()));
+  interactive.interactionStartCollider =
+      Ref<Collider>(std::static_pointer_cast<Collider>(startTrigger.shared_from_this()));
   interactive.animatorTriggerStart = character::kEnterCarTrigger;
   interactive.carDriversSeatVariables.frontLeftDoor = refOf(door);
   interactive.carDriversSeatVariables.animatorTriggerInterrupt = character::kExitCarTrigger;
@@ -449,23 +460,27 @@ void buildControls(World& world, GameObject& canvas, Screen& s, WheelSide side, 
   const float pedalAnchor = left ? 1.0f : 0.0f;
   const float toward = left ? 1.0f : -1.0f;  // from the wheel's screen edge inward
 
-  GameObject& wheel = rect(world, controls, "SteeringWheel", {wheelAnchor, 0.0f}, {toward * 190.0f, 185.0f}, {290.0f, 290.0f});
+  GameObject& wheel = rect(world, controls, "SteeringWheel", {wheelAnchor, 0.0f}, {toward * 190.0f, 185.0f},
+                           {290.0f, 290.0f});
   auto& wheelSlider = wheel.addComponent<ui::Slider>();
   wheelSlider.setRange(-1.0f, 1.0f);
   wheelSlider.setValue(0.0f);
   wheelSlider.drawn = false;
-  GameObject& wheelPicture = rect(world, wheel, "SteeringWheelPicture", {0.5f, 0.5f}, {0.0f, 0.0f}, {270.0f, 270.0f});
+  GameObject& wheelPicture =
+      rect(world, wheel, "SteeringWheelPicture", {0.5f, 0.5f}, {0.0f, 0.0f}, {270.0f, 270.0f});
   wheelPicture.addComponent<ui::Image>().setSprite(sprites::steeringWheel());
 
   // The pedals, seen from the driver's seat: brake inboard, gas at the edge.
-  GameObject& brake = rect(world, controls, "BrakePedal", {pedalAnchor, 0.0f}, {-toward * 330.0f, 105.0f}, {150.0f, 120.0f});
+  GameObject& brake =
+      rect(world, controls, "BrakePedal", {pedalAnchor, 0.0f}, {-toward * 330.0f, 105.0f}, {150.0f, 120.0f});
   auto& brakeImage = brake.addComponent<ui::Image>();
   brakeImage.setSprite(sprites::brakePedal());
   auto& brakeButton = brake.addComponent<ui::Button>();
   brakeButton.pressedColor = {0.7f, 0.7f, 0.72f, 1.0f};
   label(world, brake, "BrakeLabel", {0.5f, 0.0f}, {0.0f, -14.0f}, {150.0f, 24.0f}, "BRAKE", 18.0f);
 
-  GameObject& gas = rect(world, controls, "GasPedal", {pedalAnchor, 0.0f}, {-toward * 150.0f, 150.0f}, {110.0f, 220.0f});
+  GameObject& gas =
+      rect(world, controls, "GasPedal", {pedalAnchor, 0.0f}, {-toward * 150.0f, 150.0f}, {110.0f, 220.0f});
   auto& gasSlider = gas.addComponent<ui::Slider>();
   gasSlider.direction = ui::Slider::Direction::BottomToTop;
   gasSlider.setRange(0.0f, 1.0f);
@@ -480,7 +495,8 @@ void buildControls(World& world, GameObject& canvas, Screen& s, WheelSide side, 
   s.gas = &gasSlider;
   s.gasPicture = &gasRect;
 
-  GameObject& indicator = rect(world, controls, "GasIndicator", {pedalAnchor, 0.0f}, {-toward * 62.0f, 150.0f}, {14.0f, 200.0f});
+  GameObject& indicator =
+      rect(world, controls, "GasIndicator", {pedalAnchor, 0.0f}, {-toward * 62.0f, 150.0f}, {14.0f, 200.0f});
   auto& indicatorSlider = indicator.addComponent<ui::Slider>();
   indicatorSlider.direction = ui::Slider::Direction::BottomToTop;
   indicatorSlider.setRange(0.0f, 1.0f);
@@ -491,26 +507,29 @@ void buildControls(World& world, GameObject& canvas, Screen& s, WheelSide side, 
 
   // The steering hints, one for each side; the level controller shows the one of the stored side.
   for (const bool handLeft : {true, false}) {
-    GameObject& hand = rect(world, controls, handLeft ? "lefthand" : "righthand", {handLeft ? 0.0f : 1.0f, 0.0f},
-                            {(handLeft ? 1.0f : -1.0f) * 190.0f, 372.0f}, {230.0f, 64.0f});
+    GameObject& hand =
+        rect(world, controls, handLeft ? "lefthand" : "righthand", {handLeft ? 0.0f : 1.0f, 0.0f},
+             {(handLeft ? 1.0f : -1.0f) * 190.0f, 372.0f}, {230.0f, 64.0f});
     auto& arrows = hand.addComponent<ui::Image>();
     arrows.setSprite(sprites::steerArrows());
     arrows.raycastTarget = false;
-    label(world, hand, (handLeft ? "lefthand" : "righthand") + std::string("Label"), {0.5f, 0.5f}, {0.0f, 26.0f},
-          {230.0f, 30.0f}, "DRAG TO STEER", 18.0f);
+    label(world, hand, (handLeft ? "lefthand" : "righthand") + std::string("Label"), {0.5f, 0.5f},
+          {0.0f, 26.0f}, {230.0f, 30.0f}, "DRAG TO STEER", 18.0f);
     (handLeft ? s.lefthand : s.righthand) = &hand;
   }
 
   // The top bar: the level's number and the automatic top camera's switch.
-  auto& title = label(world, controls, "LevelTitle", {0.5f, 1.0f}, {0.0f, -42.0f}, {400.0f, 50.0f}, "LEVEL", 34.0f);
+  auto& title =
+      label(world, controls, "LevelTitle", {0.5f, 1.0f}, {0.0f, -42.0f}, {400.0f, 50.0f}, "LEVEL", 34.0f);
   title.gameObject().addComponent<LevelTitle>().label = refOf(title);
-  GameObject& topCam = rect(world, controls, "ButtonAutoTopCam", {0.0f, 1.0f}, {130.0f, -44.0f}, {220.0f, 52.0f});
+  GameObject& topCam =
+      rect(world, controls, "ButtonAutoTopCam", {0.0f, 1.0f}, {130.0f, -44.0f}, {220.0f, 52.0f});
   auto& topCamImage = topCam.addComponent<ui::Image>();
   topCamImage.color = {0.05f, 0.07f, 0.11f, 0.78f};
   topCamImage.cornerRadius = 12.0f;
   topCam.addComponent<ui::Button>();
-  auto& topCamLabel = label(world, topCam, "ButtonAutoTopCamLabel", {0.5f, 0.5f}, {0.0f, 0.0f}, {220.0f, 52.0f},
-                            "AUTO TOP CAM", 20.0f, {0.55f, 0.9f, 1.0f, 1.0f});
+  auto& topCamLabel = label(world, topCam, "ButtonAutoTopCamLabel", {0.5f, 0.5f}, {0.0f, 0.0f},
+                            {220.0f, 52.0f}, "AUTO TOP CAM", 20.0f, {0.55f, 0.9f, 1.0f, 1.0f});
   s.autoTopCamLabel = &topCamLabel;
   s.autoTopCamButton = &topCam;
   label(world, controls, "KeysHint", {0.5f, 0.0f}, {0.0f, 22.0f}, {700.0f, 26.0f},
@@ -531,8 +550,8 @@ void buildPanels(World& world, GameObject& canvas, Screen& s, const Ref<game::En
 
   // Pause: 0 resume, 1 main menu (both shown by the pause chain), 2 the title.
   GameObject& paused = fullScreen(world, canvas, "paused", kDim);
-  button(world, paused, "PauseResumeGame", {0.5f, 0.5f}, {0.0f, 10.0f}, {320.0f, 70.0f}, "RESUME", kGreenButton,
-         engineCall(engine, &E::PauseResumeGame))
+  button(world, paused, "PauseResumeGame", {0.5f, 0.5f}, {0.0f, 10.0f}, {320.0f, 70.0f}, "RESUME",
+         kGreenButton, engineCall(engine, &E::PauseResumeGame))
       .setActive(false);
   button(world, paused, "MainMenu", {0.5f, 0.5f}, {0.0f, -80.0f}, {320.0f, 70.0f}, "MAIN MENU", kGreyButton,
          engineCall(engine, &E::MainMenu))
@@ -550,19 +569,20 @@ void buildPanels(World& world, GameObject& canvas, Screen& s, const Ref<game::En
 
   // Completed: 0 the card with the text, 1 next level, 2 main menu.
   GameObject& completed = fullScreen(world, canvas, "egCompleted", kDim);
-  GameObject& completedCard = rect(world, completed, "CompletedCard", {0.5f, 0.5f}, {0.0f, 10.0f}, {600.0f, 400.0f});
+  GameObject& completedCard =
+      rect(world, completed, "CompletedCard", {0.5f, 0.5f}, {0.0f, 10.0f}, {600.0f, 400.0f});
   auto& completedCardImage = completedCard.addComponent<ui::Image>();
   completedCardImage.color = kCard;
   completedCardImage.cornerRadius = 22.0f;
-  s.textCompleted = &label(world, completedCard, "TextCompleted", {0.5f, 1.0f}, {0.0f, -70.0f}, {560.0f, 70.0f},
-                           "COMPLETED LEVEL", 44.0f, {0.45f, 0.95f, 0.5f, 1.0f});
+  s.textCompleted = &label(world, completedCard, "TextCompleted", {0.5f, 1.0f}, {0.0f, -70.0f},
+                           {560.0f, 70.0f}, "COMPLETED LEVEL", 44.0f, {0.45f, 0.95f, 0.5f, 1.0f});
   label(world, completedCard, "CompletedSubtitle", {0.5f, 1.0f}, {0.0f, -128.0f}, {560.0f, 36.0f},
         "Parked right on the mark.", 24.0f, {0.85f, 0.9f, 1.0f, 1.0f});
-  button(world, completed, "ButtonNextLevel", {0.5f, 0.5f}, {0.0f, -40.0f}, {340.0f, 70.0f}, "NEXT LEVEL", kGreenButton,
-         engineCall(engine, &E::ButtonNextLevel))
+  button(world, completed, "ButtonNextLevel", {0.5f, 0.5f}, {0.0f, -40.0f}, {340.0f, 70.0f}, "NEXT LEVEL",
+         kGreenButton, engineCall(engine, &E::ButtonNextLevel))
       .setActive(false);
-  button(world, completed, "MainMenu", {0.5f, 0.5f}, {0.0f, -130.0f}, {340.0f, 70.0f}, "MAIN MENU", kGreyButton,
-         engineCall(engine, &E::MainMenu))
+  button(world, completed, "MainMenu", {0.5f, 0.5f}, {0.0f, -130.0f}, {340.0f, 70.0f}, "MAIN MENU",
+         kGreyButton, engineCall(engine, &E::MainMenu))
       .setActive(false);
   completed.setActive(false);
   s.egCompleted = &completed;
@@ -570,24 +590,25 @@ void buildPanels(World& world, GameObject& canvas, Screen& s, const Ref<game::En
   // Crashed: 0 the card, 1 retry.
   GameObject& crashed = fullScreen(world, canvas, "egCrashed", kDim);
   // Taller than the completed card: the skip offer sits under the retry button.
-  GameObject& crashedCard = rect(world, crashed, "CrashedCard", {0.5f, 0.5f}, {0.0f, -5.0f}, {600.0f, 430.0f});
+  GameObject& crashedCard =
+      rect(world, crashed, "CrashedCard", {0.5f, 0.5f}, {0.0f, -5.0f}, {600.0f, 430.0f});
   auto& crashedCardImage = crashedCard.addComponent<ui::Image>();
   crashedCardImage.color = kCard;
   crashedCardImage.cornerRadius = 22.0f;
-  label(world, crashedCard, "CrashedTitle", {0.5f, 1.0f}, {0.0f, -55.0f}, {560.0f, 70.0f}, "LEVEL FAILED", 44.0f,
-        {1.0f, 0.42f, 0.36f, 1.0f});
+  label(world, crashedCard, "CrashedTitle", {0.5f, 1.0f}, {0.0f, -55.0f}, {560.0f, 70.0f}, "LEVEL FAILED",
+        44.0f, {1.0f, 0.42f, 0.36f, 1.0f});
   label(world, crashedCard, "CrashedSubtitle", {0.5f, 1.0f}, {0.0f, -113.0f}, {560.0f, 36.0f},
         "The car touched something.", 24.0f, {0.85f, 0.9f, 1.0f, 1.0f});
-  button(world, crashed, "ButtonRestartLevel", {0.5f, 0.5f}, {0.0f, -40.0f}, {340.0f, 70.0f}, "RETRY", kGreenButton,
-         engineCall(engine, &E::ButtonRestartLevel))
+  button(world, crashed, "ButtonRestartLevel", {0.5f, 0.5f}, {0.0f, -40.0f}, {340.0f, 70.0f}, "RETRY",
+         kGreenButton, engineCall(engine, &E::ButtonRestartLevel))
       .setActive(false);
   crashed.setActive(false);
   s.egCrashed = &crashed;
 
   // The skip offer, under the retry button.
   GameObject& skip = rect(world, canvas, "skipPanel", {0.5f, 0.5f}, {0.0f, -140.0f}, {420.0f, 110.0f});
-  button(world, skip, "SkipLevelButton", {0.5f, 1.0f}, {0.0f, -35.0f}, {340.0f, 70.0f}, "SKIP LEVEL", kAmberButton,
-         engineCall(engine, &E::SkipLevelButton));
+  button(world, skip, "SkipLevelButton", {0.5f, 1.0f}, {0.0f, -35.0f}, {340.0f, 70.0f}, "SKIP LEVEL",
+         kAmberButton, engineCall(engine, &E::SkipLevelButton));
   auto& tokens = label(world, skip, "SkipTokens", {0.5f, 0.0f}, {0.0f, 16.0f}, {420.0f, 28.0f}, "", 20.0f,
                        {0.85f, 0.9f, 1.0f, 1.0f});
   skip.addComponent<TokenCount>().label = refOf(tokens);
@@ -732,8 +753,10 @@ GameSceneSwitches& gameSceneSwitches() {
 }
 
 void registerGameScenes(World& world) {
-  world.registerScene(kGameSceneLeft, kGameSceneLeftName, [](World& w) { buildGameScene(w, WheelSide::Left); });
-  world.registerScene(kGameSceneRight, kGameSceneRightName, [](World& w) { buildGameScene(w, WheelSide::Right); });
+  world.registerScene(kGameSceneLeft, kGameSceneLeftName,
+                      [](World& w) { buildGameScene(w, WheelSide::Left); });
+  world.registerScene(kGameSceneRight, kGameSceneRightName,
+                      [](World& w) { buildGameScene(w, WheelSide::Right); });
 }
 
 }  // namespace scenes

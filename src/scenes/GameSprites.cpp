@@ -23,8 +23,12 @@ struct Shape {
   glm::vec4 color;
 };
 
-float circle(glm::vec2 p, glm::vec2 c, float r) { return glm::length(p - c) - r; }
-float ring(glm::vec2 p, glm::vec2 c, float r, float halfWidth) { return std::abs(glm::length(p - c) - r) - halfWidth; }
+float circle(glm::vec2 p, glm::vec2 c, float r) {
+  return glm::length(p - c) - r;
+}
+float ring(glm::vec2 p, glm::vec2 c, float r, float halfWidth) {
+  return std::abs(glm::length(p - c) - r) - halfWidth;
+}
 float box(glm::vec2 p, glm::vec2 c, glm::vec2 half, float radius) {
   const glm::vec2 q = glm::abs(p - c) - half + glm::vec2(radius);
   return glm::length(glm::max(q, glm::vec2(0.0f))) + std::min(std::max(q.x, q.y), 0.0f) - radius;
@@ -51,7 +55,8 @@ float triangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
 }
 
 // Paints the shapes in order over a transparent picture, y up (row 0 of the image is the top).
-std::shared_ptr<const Sprite> paint(const std::string& name, int width, int height, const std::vector<Shape>& shapes) {
+std::shared_ptr<const Sprite> paint(const std::string& name, int width, int height,
+                                    const std::vector<Shape>& shapes) {
   Image image;
   image.width = width;
   image.height = height;
@@ -65,11 +70,13 @@ std::shared_ptr<const Sprite> paint(const std::string& name, int width, int heig
         if (coverage <= 0.0f) continue;
         // "over" with straight alpha
         const float a = coverage + out.a * (1.0f - coverage);
-        const glm::vec3 rgb = (glm::vec3(s.color) * coverage + glm::vec3(out) * out.a * (1.0f - coverage)) / a;
+        const glm::vec3 rgb =
+            (glm::vec3(s.color) * coverage + glm::vec3(out) * out.a * (1.0f - coverage)) / a;
         out = glm::vec4(rgb, a);
       }
       std::uint8_t* px = &image.rgba[static_cast<std::size_t>((y * width + x) * 4)];
-      for (int c = 0; c < 4; ++c) px[c] = static_cast<std::uint8_t>(std::lround(std::clamp(out[c], 0.0f, 1.0f) * 255.0f));
+      for (int c = 0; c < 4; ++c)
+        px[c] = static_cast<std::uint8_t>(std::lround(std::clamp(out[c], 0.0f, 1.0f) * 255.0f));
     }
   }
   auto texture = std::make_shared<Texture>(std::move(image), name);
@@ -99,7 +106,10 @@ std::shared_ptr<const Sprite> steeringWheel() {
     shapes.push_back({[=](glm::vec2 p) { return circle(p, c, 32.0f); }, kRimLight});
     shapes.push_back({[=](glm::vec2 p) { return circle(p, c, 24.0f); }, kRim});
     // The mark at the top shows how far the wheel is turned.
-    shapes.push_back({[=](glm::vec2 p) { return box(p, c + glm::vec2(0.0f, 104.0f), {7.0f, 16.0f}, 3.0f); }, kMarker});
+    shapes.push_back({[=](glm::vec2 p) {
+                        return box(p, c + glm::vec2(0.0f, 104.0f), {7.0f, 16.0f}, 3.0f);
+                      },
+                      kMarker});
     return paint("SteeringWheel", 256, 256, shapes);
   }();
   return sprite;
@@ -136,7 +146,10 @@ std::shared_ptr<const Sprite> brakePedal() {
 std::shared_ptr<const Sprite> pauseIcon() {
   static const auto sprite = [] {
     std::vector<Shape> shapes;
-    shapes.push_back({[](glm::vec2 p) { return circle(p, {40.0f, 40.0f}, 38.0f); }, {0.05f, 0.07f, 0.11f, 0.78f}});
+    shapes.push_back({[](glm::vec2 p) {
+                        return circle(p, {40.0f, 40.0f}, 38.0f);
+                      },
+                      {0.05f, 0.07f, 0.11f, 0.78f}});
     shapes.push_back({[](glm::vec2 p) { return box(p, {30.0f, 40.0f}, {6.0f, 17.0f}, 2.5f); }, kWhite});
     shapes.push_back({[](glm::vec2 p) { return box(p, {50.0f, 40.0f}, {6.0f, 17.0f}, 2.5f); }, kWhite});
     return paint("PauseIcon", 80, 80, shapes);
@@ -147,8 +160,14 @@ std::shared_ptr<const Sprite> pauseIcon() {
 std::shared_ptr<const Sprite> resumeIcon() {
   static const auto sprite = [] {
     std::vector<Shape> shapes;
-    shapes.push_back({[](glm::vec2 p) { return circle(p, {40.0f, 40.0f}, 38.0f); }, {0.05f, 0.07f, 0.11f, 0.78f}});
-    shapes.push_back({[](glm::vec2 p) { return triangle(p, {31.0f, 22.0f}, {31.0f, 58.0f}, {59.0f, 40.0f}) - 1.5f; }, kWhite});
+    shapes.push_back({[](glm::vec2 p) {
+                        return circle(p, {40.0f, 40.0f}, 38.0f);
+                      },
+                      {0.05f, 0.07f, 0.11f, 0.78f}});
+    shapes.push_back({[](glm::vec2 p) {
+                        return triangle(p, {31.0f, 22.0f}, {31.0f, 58.0f}, {59.0f, 40.0f}) - 1.5f;
+                      },
+                      kWhite});
     return paint("ResumeIcon", 80, 80, shapes);
   }();
   return sprite;
@@ -158,9 +177,18 @@ std::shared_ptr<const Sprite> steerArrows() {
   static const auto sprite = [] {
     std::vector<Shape> shapes;
     const glm::vec4 arrow{1.0f, 1.0f, 1.0f, 0.9f};
-    shapes.push_back({[](glm::vec2 p) { return triangle(p, {6.0f, 32.0f}, {40.0f, 8.0f}, {40.0f, 56.0f}) - 1.0f; }, arrow});
-    shapes.push_back({[](glm::vec2 p) { return triangle(p, {250.0f, 32.0f}, {216.0f, 8.0f}, {216.0f, 56.0f}) - 1.0f; }, arrow});
-    shapes.push_back({[](glm::vec2 p) { return box(p, {128.0f, 32.0f}, {88.0f, 5.0f}, 4.0f); }, {1.0f, 1.0f, 1.0f, 0.55f}});
+    shapes.push_back({[](glm::vec2 p) {
+                        return triangle(p, {6.0f, 32.0f}, {40.0f, 8.0f}, {40.0f, 56.0f}) - 1.0f;
+                      },
+                      arrow});
+    shapes.push_back({[](glm::vec2 p) {
+                        return triangle(p, {250.0f, 32.0f}, {216.0f, 8.0f}, {216.0f, 56.0f}) - 1.0f;
+                      },
+                      arrow});
+    shapes.push_back({[](glm::vec2 p) {
+                        return box(p, {128.0f, 32.0f}, {88.0f, 5.0f}, 4.0f);
+                      },
+                      {1.0f, 1.0f, 1.0f, 0.55f}});
     return paint("SteerArrows", 256, 64, shapes);
   }();
   return sprite;

@@ -53,8 +53,8 @@ constexpr float kCarYaw = 215.0f;
 
 // ---------------------------------------------------------------- UI helpers
 
-ui::Image& card(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                glm::vec2 size, const glm::vec4& color = kCard, float radius = 20.0f) {
+ui::Image& card(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor,
+                glm::vec2 position, glm::vec2 size, const glm::vec4& color = kCard, float radius = 20.0f) {
   GameObject& o = rect(world, parent, name, anchor, position, size);
   auto& image = o.addComponent<ui::Image>();
   image.color = color;
@@ -62,8 +62,9 @@ ui::Image& card(World& world, GameObject& parent, const std::string& name, glm::
   return image;
 }
 
-ui::Label& label(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                 glm::vec2 size, const std::string& text, float fontSize, const glm::vec4& color = kWhite,
+ui::Label& label(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor,
+                 glm::vec2 position, glm::vec2 size, const std::string& text, float fontSize,
+                 const glm::vec4& color = kWhite,
                  ui::TextAlignment alignment = ui::TextAlignment::MiddleCenter) {
   GameObject& o = rect(world, parent, name, anchor, position, size);
   auto& l = o.addComponent<ui::Label>();
@@ -75,9 +76,9 @@ ui::Label& label(World& world, GameObject& parent, const std::string& name, glm:
   return l;
 }
 
-GameObject& button(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                   glm::vec2 size, const std::string& text, const glm::vec4& color, std::function<void()> onClick,
-                   float fontSize = 26.0f) {
+GameObject& button(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor,
+                   glm::vec2 position, glm::vec2 size, const std::string& text, const glm::vec4& color,
+                   std::function<void()> onClick, float fontSize = 26.0f) {
   GameObject& o = rect(world, parent, name, anchor, position, size);
   auto& image = o.addComponent<ui::Image>();
   image.color = color;
@@ -85,7 +86,8 @@ GameObject& button(World& world, GameObject& parent, const std::string& name, gl
   auto& b = o.addComponent<ui::Button>();
   if (onClick) b.addListener(std::move(onClick));
   const bool dark = color.r + color.g + color.b < 1.2f;
-  auto& l = label(world, o, name + "Label", {0.5f, 0.5f}, {0.0f, 0.0f}, size, text, fontSize, dark ? kWhite : kInk);
+  auto& l =
+      label(world, o, name + "Label", {0.5f, 0.5f}, {0.0f, 0.0f}, size, text, fontSize, dark ? kWhite : kInk);
   l.shadowColor = {0.0f, 0.0f, 0.0f, 0.0f};
   return o;
 }
@@ -132,12 +134,14 @@ GameObject& buildStage(World& world) {
   GameObject& podium = world.createObject("Podium");
   GameObject& base = world.createObject("PodiumBase", &podium.transform());
   base.transform().setLocalPosition({0.0f, 0.1f, 0.0f});
-  base.addComponent<MeshRenderer>(primitives::cylinder(3.4f, 0.2f, 64),
-                                  std::vector{Material::lit("Podium Base", {0.16f, 0.18f, 0.22f, 1.0f}, 0.5f)});
+  base.addComponent<MeshRenderer>(
+      primitives::cylinder(3.4f, 0.2f, 64),
+      std::vector{Material::lit("Podium Base", {0.16f, 0.18f, 0.22f, 1.0f}, 0.5f)});
   GameObject& top = world.createObject("PodiumTop", &podium.transform());
   top.transform().setLocalPosition({0.0f, 0.26f, 0.0f});
-  top.addComponent<MeshRenderer>(primitives::cylinder(3.0f, 0.12f, 64),
-                                 std::vector{Material::lit("Podium Top", {0.86f, 0.87f, 0.9f, 1.0f}, 0.7f, 0.1f)});
+  top.addComponent<MeshRenderer>(
+      primitives::cylinder(3.0f, 0.12f, 64),
+      std::vector{Material::lit("Podium Top", {0.86f, 0.87f, 0.9f, 1.0f}, 0.7f, 0.1f)});
   GameObject& ring = world.createObject("PodiumRing", &podium.transform());
   ring.transform().setLocalPosition({0.0f, 0.205f, 0.0f});
   auto ringLook = Material::lit("Podium Ring", {0.98f, 0.66f, 0.16f, 1.0f}, 0.4f);
@@ -150,10 +154,13 @@ GameObject& buildStage(World& world) {
   bays.bays = 6;
   GameObject& lines = buildBayLines(world, bays, &lot.transform());
   lines.transform().setLocalPosition({0.0f, 0.01f, 12.0f});
-  const glm::vec4 parkedPaints[] = {{0.10f, 0.30f, 0.72f, 1.0f}, {0.92f, 0.92f, 0.90f, 1.0f}, {0.06f, 0.06f, 0.07f, 1.0f},
+  const glm::vec4 parkedPaints[] = {{0.10f, 0.30f, 0.72f, 1.0f},
+                                    {0.92f, 0.92f, 0.90f, 1.0f},
+                                    {0.06f, 0.06f, 0.07f, 1.0f},
                                     {0.66f, 0.68f, 0.72f, 1.0f}};
   for (int i = 0; i < 4; ++i) {
-    GameObject& parked = buildParkedCar(world, parkedPaints[i], &lot.transform(), "ParkedCar" + std::to_string(i));
+    GameObject& parked =
+        buildParkedCar(world, parkedPaints[i], &lot.transform(), "ParkedCar" + std::to_string(i));
     const float x = (static_cast<float>(i < 2 ? i : i + 2) - 2.5f) * bays.bayWidth;
     parked.transform().setLocalPosition({x, 0.0f, 12.6f});
     parked.transform().setLocalEulerAngles({0.0f, 180.0f, 0.0f});
@@ -227,17 +234,21 @@ struct MenuScreen {
 };
 
 void buildTopBar(World& world, GameObject& canvas) {
-  const std::string title = menu::AGameUtils::shared().PRODUCT_NAME.empty() ? "PARKING" : menu::AGameUtils::shared().PRODUCT_NAME;
+  const std::string title =
+      menu::AGameUtils::shared().PRODUCT_NAME.empty() ? "PARKING" : menu::AGameUtils::shared().PRODUCT_NAME;
   label(world, canvas, "GameTitle", {0.0f, 1.0f}, {300.0f, -58.0f}, {560.0f, 70.0f}, title, 52.0f, kWhite,
         ui::TextAlignment::MiddleLeft);
-  label(world, canvas, "GameSubtitle", {0.0f, 1.0f}, {300.0f, -104.0f}, {560.0f, 30.0f}, "200 levels of tight spots",
-        22.0f, kSoftText, ui::TextAlignment::MiddleLeft);
+  label(world, canvas, "GameSubtitle", {0.0f, 1.0f}, {300.0f, -104.0f}, {560.0f, 30.0f},
+        "200 levels of tight spots", 22.0f, kSoftText, ui::TextAlignment::MiddleLeft);
 
-  ui::Image& counter = card(world, canvas, "TokenCounter", {1.0f, 1.0f}, {-130.0f, -56.0f}, {220.0f, 70.0f}, kCard, 35.0f);
-  label(world, counter.gameObject(), "TokenCaption", {0.0f, 0.5f}, {78.0f, 0.0f}, {130.0f, 60.0f}, "SKIP\nTOKENS", 16.0f,
-        kSoftText, ui::TextAlignment::MiddleLeft);
-  ui::Image& coin = card(world, counter.gameObject(), "TokenCoin", {1.0f, 0.5f}, {-44.0f, 0.0f}, {56.0f, 56.0f}, kAmber, 28.0f);
-  auto& count = label(world, coin.gameObject(), "TokenCount", {0.5f, 0.5f}, {0.0f, 0.0f}, {56.0f, 56.0f}, "0", 26.0f, kInk);
+  ui::Image& counter =
+      card(world, canvas, "TokenCounter", {1.0f, 1.0f}, {-130.0f, -56.0f}, {220.0f, 70.0f}, kCard, 35.0f);
+  label(world, counter.gameObject(), "TokenCaption", {0.0f, 0.5f}, {78.0f, 0.0f}, {130.0f, 60.0f},
+        "SKIP\nTOKENS", 16.0f, kSoftText, ui::TextAlignment::MiddleLeft);
+  ui::Image& coin = card(world, counter.gameObject(), "TokenCoin", {1.0f, 0.5f}, {-44.0f, 0.0f},
+                         {56.0f, 56.0f}, kAmber, 28.0f);
+  auto& count = label(world, coin.gameObject(), "TokenCount", {0.5f, 0.5f}, {0.0f, 0.0f}, {56.0f, 56.0f}, "0",
+                      26.0f, kInk);
   count.shadowColor = {0.0f, 0.0f, 0.0f, 0.0f};
   counter.gameObject().addComponent<menu::Printtokens>().text = refOf(count);
 }
@@ -252,23 +263,23 @@ void buildMainPanel(World& world, GameObject& canvas, MenuScreen& s, const Ref<m
   GameObject& lc = levelCard.gameObject();
   label(world, lc, "LevelCaption", {0.0f, 1.0f}, {100.0f, -28.0f}, {170.0f, 30.0f}, "LEVEL", 20.0f, kSoftText,
         ui::TextAlignment::MiddleLeft);
-  s.textCurrentLevel = &label(world, lc, "textCurrentLevel", {0.0f, 0.0f}, {100.0f, 48.0f}, {170.0f, 60.0f}, "", 40.0f,
-                              kWhite, ui::TextAlignment::MiddleLeft);
-  label(world, lc, "ProgressCaption", {1.0f, 1.0f}, {-90.0f, -28.0f}, {150.0f, 30.0f}, "DONE", 20.0f, kSoftText,
-        ui::TextAlignment::MiddleRight);
-  s.textProgress = &label(world, lc, "textProgress", {1.0f, 0.0f}, {-90.0f, 48.0f}, {150.0f, 60.0f}, "", 40.0f, kGreen,
-                          ui::TextAlignment::MiddleRight);
+  s.textCurrentLevel = &label(world, lc, "textCurrentLevel", {0.0f, 0.0f}, {100.0f, 48.0f}, {170.0f, 60.0f},
+                              "", 40.0f, kWhite, ui::TextAlignment::MiddleLeft);
+  label(world, lc, "ProgressCaption", {1.0f, 1.0f}, {-90.0f, -28.0f}, {150.0f, 30.0f}, "DONE", 20.0f,
+        kSoftText, ui::TextAlignment::MiddleRight);
+  s.textProgress = &label(world, lc, "textProgress", {1.0f, 0.0f}, {-90.0f, 48.0f}, {150.0f, 60.0f}, "",
+                          40.0f, kGreen, ui::TextAlignment::MiddleRight);
 
   button(world, panel, "ButtonPlay", {0.0f, 0.5f}, {230.0f, 10.0f}, {380.0f, 100.0f}, "PLAY", kGreen,
          menuCall(m, [](menu::Menu& x) { x.StartGame(); }), 44.0f);
-  button(world, panel, "ButtonOptions", {0.0f, 0.5f}, {230.0f, -100.0f}, {380.0f, 76.0f}, "CAR & CONTROLS", kSteel,
-         menuCall(m, [](menu::Menu& x) { x.OpenClosePanelOptions(); }));
+  button(world, panel, "ButtonOptions", {0.0f, 0.5f}, {230.0f, -100.0f}, {380.0f, 76.0f}, "CAR & CONTROLS",
+         kSteel, menuCall(m, [](menu::Menu& x) { x.OpenClosePanelOptions(); }));
   button(world, panel, "ButtonQuit", {0.0f, 0.5f}, {230.0f, -190.0f}, {380.0f, 64.0f}, "QUIT", kQuiet,
          menuCall(m, [](menu::Menu& x) { x.ButtonQuitGame(); }), 22.0f);
 
   // The small round buttons at the lower right.
-  GameObject& rate = button(world, panel, "ButtonRateUs", {1.0f, 0.0f}, {-610.0f, 50.0f}, {170.0f, 56.0f}, "RATE US",
-                            kAmber, {}, 20.0f);
+  GameObject& rate = button(world, panel, "ButtonRateUs", {1.0f, 0.0f}, {-610.0f, 50.0f}, {170.0f, 56.0f},
+                            "RATE US", kAmber, {}, 20.0f);
   rate.addComponent<menu::RateUS>();
   GameObject& more = button(world, panel, "ButtonMoreGames", {1.0f, 0.0f}, {-430.0f, 50.0f}, {170.0f, 56.0f},
                             "MORE GAMES", kSteel, {}, 20.0f);
@@ -276,13 +287,16 @@ void buildMainPanel(World& world, GameObject& canvas, MenuScreen& s, const Ref<m
   const std::string privacy = Config::shared().textOr("privacy_policy_url", "");
   button(world, panel, "ButtonLink", {1.0f, 0.0f}, {-250.0f, 50.0f}, {170.0f, 56.0f}, "PRIVACY", kQuiet,
          menuCall(m, [privacy](menu::Menu& x) { x.ButtonGoLink(privacy); }), 20.0f);
-  button(world, panel, "ButtonFeedback", {1.0f, 0.0f}, {-90.0f, 50.0f}, {130.0f, 56.0f}, "FEEDBACK", kQuiet,
-         [] { menu::AGameUtils::SendFeedbackMail(); }, 18.0f);
+  button(
+      world, panel, "ButtonFeedback", {1.0f, 0.0f}, {-90.0f, 50.0f}, {130.0f, 56.0f}, "FEEDBACK", kQuiet,
+      [] { menu::AGameUtils::SendFeedbackMail(); }, 18.0f);
 }
 
-void buildOptionsPanel(World& world, GameObject& canvas, MenuScreen& s, const Ref<menu::Menu>& m, int presetCount,
-                       ui::ColorPicker& picker, const std::vector<std::shared_ptr<Material>>& presets) {
-  ui::Image& panelCard = card(world, canvas, "panelOptions", {0.0f, 0.5f}, {320.0f, -68.0f}, {580.0f, 570.0f});
+void buildOptionsPanel(World& world, GameObject& canvas, MenuScreen& s, const Ref<menu::Menu>& m,
+                       int presetCount, ui::ColorPicker& picker,
+                       const std::vector<std::shared_ptr<Material>>& presets) {
+  ui::Image& panelCard =
+      card(world, canvas, "panelOptions", {0.0f, 0.5f}, {320.0f, -68.0f}, {580.0f, 570.0f});
   GameObject& panel = panelCard.gameObject();
   s.panelOptions = &panel;
   auto heading = [&](const std::string& name, float y, const std::string& text) {
@@ -295,42 +309,53 @@ void buildOptionsPanel(World& world, GameObject& canvas, MenuScreen& s, const Re
     const int column = i % 5;
     const int row = i / 5;
     const glm::vec4 paint = presets[static_cast<std::size_t>(i)]->color();
-    GameObject& swatch = button(world, panel, "Preset" + std::to_string(i), {0.0f, 1.0f},
-                                {60.0f + 64.0f * static_cast<float>(column), -82.0f - 64.0f * static_cast<float>(row)},
-                                {54.0f, 54.0f}, "", paint, menuCall(m, [i](menu::Menu& x) { x.CarColorSettings(i); }));
+    GameObject& swatch =
+        button(world, panel, "Preset" + std::to_string(i), {0.0f, 1.0f},
+               {60.0f + 64.0f * static_cast<float>(column), -82.0f - 64.0f * static_cast<float>(row)},
+               {54.0f, 54.0f}, "", paint, menuCall(m, [i](menu::Menu& x) { x.CarColorSettings(i); }));
     swatch.getComponent<ui::Image>()->cornerRadius = 27.0f;
   }
   const Ref<ui::ColorPicker> pickerRef = refOf(picker);
-  button(world, panel, "ButtonPickColor", {1.0f, 1.0f}, {-120.0f, -114.0f}, {200.0f, 118.0f}, "ANY\nCOLOUR", kAmber,
-         [pickerRef] {
-           if (ui::ColorPicker* p = pickerRef.get()) p->toggle();
-         },
-         22.0f);
+  button(
+      world, panel, "ButtonPickColor", {1.0f, 1.0f}, {-120.0f, -114.0f}, {200.0f, 118.0f}, "ANY\nCOLOUR",
+      kAmber,
+      [pickerRef] {
+        if (ui::ColorPicker* p = pickerRef.get()) p->toggle();
+      },
+      22.0f);
 
   heading("SteerHeading", -196.0f, "STEERING WHEEL");
-  auto steerButton = [&](const std::string& name, float x, const std::string& text, const std::function<void()>& click) {
+  auto steerButton = [&](const std::string& name, float x, const std::string& text,
+                         const std::function<void()>& click) {
     GameObject& b = rect(world, panel, name, {0.0f, 1.0f}, {x, -244.0f}, {250.0f, 56.0f});
     auto& hit = b.addComponent<ui::Image>();
     hit.color = {0.0f, 0.0f, 0.0f, 0.0f};
     b.addComponent<ui::Button>().addListener(click);
     // Child 0 the not-selected look, child 1 the selected look.
-    ui::Image& off = card(world, b, name + "Off", {0.5f, 0.5f}, {0.0f, 0.0f}, {250.0f, 56.0f}, kNotSelected, 14.0f);
+    ui::Image& off =
+        card(world, b, name + "Off", {0.5f, 0.5f}, {0.0f, 0.0f}, {250.0f, 56.0f}, kNotSelected, 14.0f);
     off.raycastTarget = false;
-    label(world, off.gameObject(), name + "OffLabel", {0.5f, 0.5f}, {0.0f, 0.0f}, {250.0f, 56.0f}, text, 22.0f, kSoftText);
-    ui::Image& on = card(world, b, name + "On", {0.5f, 0.5f}, {0.0f, 0.0f}, {250.0f, 56.0f}, kSelected, 14.0f);
+    label(world, off.gameObject(), name + "OffLabel", {0.5f, 0.5f}, {0.0f, 0.0f}, {250.0f, 56.0f}, text,
+          22.0f, kSoftText);
+    ui::Image& on =
+        card(world, b, name + "On", {0.5f, 0.5f}, {0.0f, 0.0f}, {250.0f, 56.0f}, kSelected, 14.0f);
     on.raycastTarget = false;
-    auto& onText = label(world, on.gameObject(), name + "OnLabel", {0.5f, 0.5f}, {0.0f, 0.0f}, {250.0f, 56.0f}, text, 22.0f, kInk);
+    auto& onText = label(world, on.gameObject(), name + "OnLabel", {0.5f, 0.5f}, {0.0f, 0.0f},
+                         {250.0f, 56.0f}, text, 22.0f, kInk);
     onText.shadowColor = {0.0f, 0.0f, 0.0f, 0.0f};
     on.gameObject().setActive(false);
     return &b;
   };
-  s.imageSteerLeft = steerButton("imageSteerLeft", 155.0f, "ON THE LEFT", menuCall(m, [](menu::Menu& x) { x.SteerPositionSettings(0); }));
-  s.imageSteerRight = steerButton("imageSteerRight", 425.0f, "ON THE RIGHT", menuCall(m, [](menu::Menu& x) { x.SteerPositionSettings(1); }));
+  s.imageSteerLeft = steerButton("imageSteerLeft", 155.0f, "ON THE LEFT",
+                                 menuCall(m, [](menu::Menu& x) { x.SteerPositionSettings(0); }));
+  s.imageSteerRight = steerButton("imageSteerRight", 425.0f, "ON THE RIGHT",
+                                  menuCall(m, [](menu::Menu& x) { x.SteerPositionSettings(1); }));
 
   heading("ControlHeading", -300.0f, "CONTROLS");
   auto controlImage = [&](const std::string& name, float x, const std::string& text, int controlId) {
-    GameObject& b = button(world, panel, name, {0.0f, 1.0f}, {x, -348.0f}, {164.0f, 56.0f}, text, kNotSelected,
-                           menuCall(m, [controlId](menu::Menu& target) { target.CarControlSettings(controlId); }), 20.0f);
+    GameObject& b =
+        button(world, panel, name, {0.0f, 1.0f}, {x, -348.0f}, {164.0f, 56.0f}, text, kNotSelected,
+               menuCall(m, [controlId](menu::Menu& target) { target.CarControlSettings(controlId); }), 20.0f);
     return b.getComponent<ui::Image>();
   };
   s.imageSensor = controlImage("imageSensor", 112.0f, "TILT", 0);
@@ -338,7 +363,8 @@ void buildOptionsPanel(World& world, GameObject& canvas, MenuScreen& s, const Re
   s.imageSteer = controlImage("imageSteer", 468.0f, "WHEEL", 2);
 
   heading("SensitivityHeading", -404.0f, "TILT SENSITIVITY");
-  GameObject& sliderObject = rect(world, panel, "sliderSensitivity", {0.0f, 1.0f}, {230.0f, -446.0f}, {400.0f, 36.0f});
+  GameObject& sliderObject =
+      rect(world, panel, "sliderSensitivity", {0.0f, 1.0f}, {230.0f, -446.0f}, {400.0f, 36.0f});
   auto& slider = sliderObject.addComponent<ui::Slider>();
   slider.setRange(0.1f, 3.0f);
   slider.setValueWithoutNotify(1.0f);
@@ -347,8 +373,9 @@ void buildOptionsPanel(World& world, GameObject& canvas, MenuScreen& s, const Re
     if (menu::Menu* x = m.get()) x->ChangeGyroSensitivity();
   });
   s.sliderSensitivity = &slider;
-  s.textSliderSensitivityRate = &label(world, panel, "textSliderSensitivityRate", {0.0f, 1.0f}, {500.0f, -446.0f},
-                                       {100.0f, 40.0f}, menu::sensitivityText(slider.value()), 26.0f);
+  s.textSliderSensitivityRate =
+      &label(world, panel, "textSliderSensitivityRate", {0.0f, 1.0f}, {500.0f, -446.0f}, {100.0f, 40.0f},
+             menu::sensitivityText(slider.value()), 26.0f);
 
   button(world, panel, "ButtonBack", {0.5f, 0.0f}, {0.0f, 40.0f}, {300.0f, 56.0f}, "DONE", kGreen,
          menuCall(m, [](menu::Menu& x) { x.OpenClosePanelOptions(); }));
@@ -356,22 +383,28 @@ void buildOptionsPanel(World& world, GameObject& canvas, MenuScreen& s, const Re
 }
 
 void buildNotices(World& world, GameObject& canvas, MenuScreen& s, const Ref<menu::Menu>& m) {
-  auto notice = [&](const std::string& name, const std::string& title, const std::string& text, const std::string& buttonName,
-                    const std::string& buttonText, std::function<void()> click) {
+  auto notice = [&](const std::string& name, const std::string& title, const std::string& text,
+                    const std::string& buttonName, const std::string& buttonText,
+                    std::function<void()> click) {
     GameObject& panel = fullScreen(world, canvas, name, kDim);
     ui::Image& box = card(world, panel, name + "Card", {0.5f, 0.5f}, {0.0f, 0.0f}, {620.0f, 360.0f});
-    label(world, box.gameObject(), name + "Title", {0.5f, 1.0f}, {0.0f, -60.0f}, {560.0f, 60.0f}, title, 36.0f);
-    label(world, box.gameObject(), name + "Text", {0.5f, 0.5f}, {0.0f, 10.0f}, {540.0f, 120.0f}, text, 22.0f, kSoftText);
-    button(world, box.gameObject(), buttonName, {0.5f, 0.0f}, {0.0f, 60.0f}, {300.0f, 64.0f}, buttonText, kGreen, std::move(click));
+    label(world, box.gameObject(), name + "Title", {0.5f, 1.0f}, {0.0f, -60.0f}, {560.0f, 60.0f}, title,
+          36.0f);
+    label(world, box.gameObject(), name + "Text", {0.5f, 0.5f}, {0.0f, 10.0f}, {540.0f, 120.0f}, text, 22.0f,
+          kSoftText);
+    button(world, box.gameObject(), buttonName, {0.5f, 0.0f}, {0.0f, 60.0f}, {300.0f, 64.0f}, buttonText,
+           kGreen, std::move(click));
     panel.setActive(false);
     return &panel;
   };
-  s.panelConsent = notice("panelConsent", "BEFORE YOU PLAY",
-                          "The game keeps your progress and settings on this device and shows ads between levels.",
-                          "ButtonConfirmConsent", "OK", menuCall(m, [](menu::Menu& x) { x.ButtonConfirmConsent(); }));
-  s.panelInternetReachability = notice("panelInternetReachability", "NO CONNECTION",
-                                       "Some extras need the internet. Check your connection and try again.",
-                                       "ButtonMainMenu", "BACK", menuCall(m, [](menu::Menu& x) { x.ButtonMainMenu(); }));
+  s.panelConsent =
+      notice("panelConsent", "BEFORE YOU PLAY",
+             "The game keeps your progress and settings on this device and shows ads between levels.",
+             "ButtonConfirmConsent", "OK", menuCall(m, [](menu::Menu& x) { x.ButtonConfirmConsent(); }));
+  s.panelInternetReachability =
+      notice("panelInternetReachability", "NO CONNECTION",
+             "Some extras need the internet. Check your connection and try again.", "ButtonMainMenu", "BACK",
+             menuCall(m, [](menu::Menu& x) { x.ButtonMainMenu(); }));
 
   GameObject& loading = fullScreen(world, canvas, "loadingforads", {0.05f, 0.07f, 0.11f, 1.0f});
   label(world, loading, "LoadingTitle", {0.5f, 0.5f}, {0.0f, 30.0f}, {700.0f, 70.0f}, "LOADING...", 48.0f);
@@ -436,6 +469,8 @@ void buildMenuScene(World& world) {
 
 }  // namespace
 
-void registerMenuScene(World& world) { world.registerScene(kMenuScene, kMenuSceneName, buildMenuScene); }
+void registerMenuScene(World& world) {
+  world.registerScene(kMenuScene, kMenuSceneName, buildMenuScene);
+}
 
 }  // namespace scenes

@@ -16,15 +16,15 @@ glm::quat lookRotation(const glm::vec3& from, const glm::vec3& to) {
   return platform::quatFromEuler({pitch, yaw, 0.0f});
 }
 
-platform::GameObject& rect(platform::World& world, platform::GameObject& parent, const std::string& name, glm::vec2 anchor,
-                           glm::vec2 position, glm::vec2 size) {
+platform::GameObject& rect(platform::World& world, platform::GameObject& parent, const std::string& name,
+                           glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
   platform::GameObject& o = world.createObject(name, &parent.transform());
   o.addComponent<platform::ui::RectTransform>().place(anchor, position, size);
   return o;
 }
 
-platform::GameObject& fullScreen(platform::World& world, platform::GameObject& parent, const std::string& name,
-                                 const glm::vec4& color) {
+platform::GameObject& fullScreen(platform::World& world, platform::GameObject& parent,
+                                 const std::string& name, const glm::vec4& color) {
   platform::GameObject& o = world.createObject(name, &parent.transform());
   o.addComponent<platform::ui::RectTransform>().stretch();
   o.addComponent<platform::ui::Image>().color = color;

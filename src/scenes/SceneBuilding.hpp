@@ -14,10 +14,10 @@ namespace scenes::building {
 glm::quat lookRotation(const glm::vec3& from, const glm::vec3& to);
 
 // A UI object under `parent` placed by anchor, position and size (reference units, see ui::RectTransform).
-platform::GameObject& rect(platform::World& world, platform::GameObject& parent, const std::string& name, glm::vec2 anchor,
-                           glm::vec2 position, glm::vec2 size);
+platform::GameObject& rect(platform::World& world, platform::GameObject& parent, const std::string& name,
+                           glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
 // A UI object that fills its parent with a plain colour (a panel's backdrop, a dimmed screen).
-platform::GameObject& fullScreen(platform::World& world, platform::GameObject& parent, const std::string& name,
-                                 const glm::vec4& color);
+platform::GameObject& fullScreen(platform::World& world, platform::GameObject& parent,
+                                 const std::string& name, const glm::vec4& color);
 
 }  // namespace scenes::building

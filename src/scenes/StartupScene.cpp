@@ -30,8 +30,9 @@ constexpr glm::vec4 kGreen{0.35f, 0.86f, 0.42f, 1.0f};
 constexpr glm::vec4 kQuiet{0.82f, 0.85f, 0.9f, 1.0f};
 constexpr glm::vec4 kNight{0.05f, 0.07f, 0.11f, 1.0f};
 
-ui::Label& label(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                 glm::vec2 size, const std::string& text, float fontSize, const glm::vec4& color) {
+ui::Label& label(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor,
+                 glm::vec2 position, glm::vec2 size, const std::string& text, float fontSize,
+                 const glm::vec4& color) {
   auto& l = rect(world, parent, name, anchor, position, size).addComponent<ui::Label>();
   l.text = text;
   l.fontSize = fontSize;
@@ -39,8 +40,9 @@ ui::Label& label(World& world, GameObject& parent, const std::string& name, glm:
   return l;
 }
 
-GameObject& button(World& world, GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
-                   const std::string& text, const glm::vec4& color, std::function<void()> onClick) {
+GameObject& button(World& world, GameObject& parent, const std::string& name, glm::vec2 position,
+                   glm::vec2 size, const std::string& text, const glm::vec4& color,
+                   std::function<void()> onClick) {
   GameObject& o = rect(world, parent, name, {0.5f, 0.0f}, position, size);
   auto& image = o.addComponent<ui::Image>();
   image.color = color;
@@ -93,10 +95,11 @@ void buildStartupScene(World& world) {
 
   // The first page: the publisher's picture, or this page's own look when there is none.
   GameObject& untick = fullScreen(world, canvas, "consentad_untickpanel", kPage);
-  label(world, untick, "ConsentTitle", {0.5f, 1.0f}, {0.0f, -70.0f}, {1000.0f, 70.0f}, "BEFORE YOU PLAY", 44.0f, kInk);
+  label(world, untick, "ConsentTitle", {0.5f, 1.0f}, {0.0f, -70.0f}, {1000.0f, 70.0f}, "BEFORE YOU PLAY",
+        44.0f, kInk);
   auto& text = label(world, untick, "PrivacyText", {0.5f, 0.5f}, {0.0f, 60.0f}, {1000.0f, 300.0f},
-                     "This game shows ads between levels. You can choose whether they may be personalised.", 22.0f,
-                     kSoftInk);
+                     "This game shows ads between levels. You can choose whether they may be personalised.",
+                     22.0f, kSoftInk);
   privacyText.privacyUI.push_back(refOf(text));
   button(world, untick, "ButtonTick", {-220.0f, 90.0f}, {400.0f, 70.0f}, "[  ]  PERSONALISED ADS", kQuiet,
          consentCall(c, &ads::AdsConsentFirstController::On_tickbutton));
@@ -106,8 +109,8 @@ void buildStartupScene(World& world) {
 
   // The second page, over the first once the box is ticked.
   GameObject& tick = fullScreen(world, canvas, "consenttad_tickpanel", kPage);
-  label(world, tick, "ConsentTickedTitle", {0.5f, 1.0f}, {0.0f, -70.0f}, {1000.0f, 70.0f}, "BEFORE YOU PLAY", 44.0f,
-        kInk);
+  label(world, tick, "ConsentTickedTitle", {0.5f, 1.0f}, {0.0f, -70.0f}, {1000.0f, 70.0f}, "BEFORE YOU PLAY",
+        44.0f, kInk);
   label(world, tick, "ConsentTickedText", {0.5f, 0.5f}, {0.0f, 60.0f}, {1000.0f, 300.0f},
         "Ads may be chosen for you. You can change this later.", 22.0f, kSoftInk);
   button(world, tick, "ButtonUntick", {-220.0f, 90.0f}, {400.0f, 70.0f}, "[x]  PERSONALISED ADS", kQuiet,
@@ -117,7 +120,8 @@ void buildStartupScene(World& world) {
   tick.setActive(false);
 
   GameObject& splash = fullScreen(world, canvas, "UserSplash", kPage);
-  auto& line = label(world, splash, "LoadingLine", {0.5f, 0.0f}, {0.0f, 60.0f}, {1000.0f, 50.0f}, "", 26.0f, kWhite);
+  auto& line =
+      label(world, splash, "LoadingLine", {0.5f, 0.0f}, {0.0f, 60.0f}, {1000.0f, 50.0f}, "", 26.0f, kWhite);
   line.shadowColor = {0.0f, 0.0f, 0.0f, 0.6f};
   loader.loadingLabel = refOf(line);
   splash.setActive(false);
@@ -130,6 +134,8 @@ void buildStartupScene(World& world) {
 
 }  // namespace
 
-void registerStartupScene(World& world) { world.registerScene(kStartupScene, kStartupSceneName, buildStartupScene); }
+void registerStartupScene(World& world) {
+  world.registerScene(kStartupScene, kStartupSceneName, buildStartupScene);
+}
 
 }  // namespace scenes

@@ -37,7 +37,8 @@ std::string encrypt(const std::string& plain) {
 }
 
 std::string picture(int width, int height) {
-  platform::Image image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4), 200)};
+  platform::Image image{width, height,
+                        std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4), 200)};
   const auto png = platform::encodePng(image);
   return std::string(png.begin(), png.end());
 }
@@ -96,7 +97,8 @@ class ConsentTest : public adstest::AdsWorld {
     consent.consenttad_tickpanel = page("consenttad_tickpanel");
     consent.UserSplash = page("UserSplash");
     auto& text = c.addComponent<ads::Privacy_PolicyUIText>();
-    text.privacyUI.push_back(platform::refOf(w.createObject("PrivacyText").addComponent<platform::ui::Label>()));
+    text.privacyUI.push_back(
+        platform::refOf(w.createObject("PrivacyText").addComponent<platform::ui::Label>()));
   }
 
   void run(float seconds) {
@@ -172,7 +174,8 @@ TEST_F(ConsentTest, WithConsentStoredTheSplashShowsAndTheMenuFollowsAfterWithdra
   EXPECT_TRUE(shown("UserSplash"));
   EXPECT_EQ(pictureWidth("UserSplash"), 32);
   EXPECT_EQ(pictureWidth("consentad_untickpanel"), 0) << "no consent page is read";
-  EXPECT_FALSE(ads::Privacy_PolicyUIText::check) << "no privacy text is read in scene 0 once consent is given";
+  EXPECT_FALSE(ads::Privacy_PolicyUIText::check)
+      << "no privacy text is read in scene 0 once consent is given";
   run(5.6f);
   EXPECT_EQ(scene(), "Menu");
 
@@ -231,7 +234,8 @@ TEST_F(ConsentTest, ThePrivacyTextIsReadOnceAndShownFromTheCacheInLaterScenes) {
   world.registerScene(2, "Other", [](platform::World& w) {
     platform::GameObject& o = w.createObject("Screen");
     auto& text = o.addComponent<ads::Privacy_PolicyUIText>();
-    text.privacyUI.push_back(platform::refOf(w.createObject("OtherText").addComponent<platform::ui::Label>()));
+    text.privacyUI.push_back(
+        platform::refOf(w.createObject("OtherText").addComponent<platform::ui::Label>()));
   });
   world.loadSceneNow(2);
   run(0.1f);

@@ -28,8 +28,8 @@ class ProgramTest : public ::testing::Test {
   // Runs the game with these arguments; returns its exit code, its standard error in `err`.
   int run(const std::string& args, std::string* err = nullptr) {
     const fs::path errFile = dir_ / "stderr.txt";
-    const std::string cmd = std::string(PG_GAME_BINARY) + " --headless --data-dir '" + dir_.string() + "' " + args +
-                            " > /dev/null 2> '" + errFile.string() + "'";
+    const std::string cmd = std::string(PG_GAME_BINARY) + " --headless --data-dir '" + dir_.string() + "' " +
+                            args + " > /dev/null 2> '" + errFile.string() + "'";
     const int status = std::system(cmd.c_str());
     if (err) *err = read(errFile);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

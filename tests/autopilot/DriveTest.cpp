@@ -17,21 +17,27 @@ using nlohmann::json;
 namespace {
 
 json wallNode(const std::string& name, glm::vec3 at, float yaw, glm::vec3 size) {
-  return {{"name", name},
-          {"position", {at.x, at.y, at.z}},
-          {"rotation", {0, yaw, 0}},
-          {"components", json::array({{{"kind", "BoxCollider"}, {"size", {size.x, size.y, size.z}}, {"center", {0, size.y / 2, 0}}}})}};
+  return {
+      {"name", name},
+      {"position", {at.x, at.y, at.z}},
+      {"rotation", {0, yaw, 0}},
+      {"components",
+       json::array(
+           {{{"kind", "BoxCollider"}, {"size", {size.x, size.y, size.z}}, {"center", {0, size.y / 2, 0}}}})}};
 }
 
 // A layout with the start, a bay and the given obstacles.
 json layout(glm::vec3 start, float startYaw, glm::vec3 bay, float bayYaw, json obstacles) {
   json root = {{"name", "Level_Test"}, {"children", json::array()}};
-  root["children"].push_back({{"name", "Player_Position"}, {"position", {start.x, 0, start.z}}, {"rotation", {0, startYaw, 0}}});
   root["children"].push_back(
-      {{"name", "Area_Finish"},
-       {"position", {bay.x, 0, bay.z}},
-       {"rotation", {0, bayYaw, 0}},
-       {"components", json::array({{{"kind", "BoxCollider"}, {"isTrigger", true}, {"size", {2.6, 2, 5}}, {"center", {0, 1, 0}}}})}});
+      {{"name", "Player_Position"}, {"position", {start.x, 0, start.z}}, {"rotation", {0, startYaw, 0}}});
+  root["children"].push_back({{"name", "Area_Finish"},
+                              {"position", {bay.x, 0, bay.z}},
+                              {"rotation", {0, bayYaw, 0}},
+                              {"components", json::array({{{"kind", "BoxCollider"},
+                                                           {"isTrigger", true},
+                                                           {"size", {2.6, 2, 5}},
+                                                           {"center", {0, 1, 0}}}})}});
   root["children"].push_back({{"name", "Obstacles"}, {"children", obstacles}});
   return root;
 }
@@ -41,7 +47,8 @@ json bayNeighbours(glm::vec3 bay, float yawDegrees, float gap) {
   json out = json::array();
   const float yaw = radians(yawDegrees);
   const glm::vec3 s(std::cos(yaw), 0, -std::sin(yaw)), h(std::sin(yaw), 0, std::cos(yaw));
-  for (float side : {-1.0f, 1.0f}) out.push_back(wallNode("ParkedCar", bay + s * side * (1.8f + gap), yawDegrees, {1.8f, 1.4f, 4.0f}));
+  for (float side : {-1.0f, 1.0f})
+    out.push_back(wallNode("ParkedCar", bay + s * side * (1.8f + gap), yawDegrees, {1.8f, 1.4f, 4.0f}));
   out.push_back(wallNode("Wall", bay + h * (2.0f + gap + 0.15f), yawDegrees, {9.0f, 1.2f, 0.3f}));
   return out;
 }
@@ -68,7 +75,8 @@ TEST(AutopilotDrive, ParksInHandMadeBays) {
   for (const DriveCase& c : cases) {
     SCOPED_TRACE(c.name);
     platform::log::Capture cap;
-    auto run = LevelRun::fromLayout(layout(c.start, c.startYaw, c.bay, c.bayYaw, bayNeighbours(c.bay, c.bayYaw, c.gap)));
+    auto run = LevelRun::fromLayout(
+        layout(c.start, c.startYaw, c.bay, c.bayYaw, bayNeighbours(c.bay, c.bayYaw, c.gap)));
     ASSERT_TRUE(run) << run.error();
     EXPECT_EQ((*run)->run(120.0), Outcome::Won) << "touched " << (*run)->touched();
     EXPECT_EQ(cap.countErrors(), 0);
@@ -81,7 +89,8 @@ TEST(AutopilotDrive, ParksInHandMadeBays) {
 }
 
 TEST(AutopilotDrive, ABayWalledInIsReportedAndTheCarStaysPut) {
-  json walls = json::array({wallNode("WallFront", {0, 0, 11.2f}, 0, {4, 1.2f, 0.3f}), wallNode("WallBack", {0, 0, 16.8f}, 0, {4, 1.2f, 0.3f}),
+  json walls = json::array({wallNode("WallFront", {0, 0, 11.2f}, 0, {4, 1.2f, 0.3f}),
+                            wallNode("WallBack", {0, 0, 16.8f}, 0, {4, 1.2f, 0.3f}),
                             wallNode("WallLeft", {-1.8f, 0, 14}, 90, {5.8f, 1.2f, 0.3f}),
                             wallNode("WallRight", {1.8f, 0, 14}, 90, {5.8f, 1.2f, 0.3f})});
   platform::log::Capture cap;
@@ -90,14 +99,16 @@ TEST(AutopilotDrive, ABayWalledInIsReportedAndTheCarStaysPut) {
   EXPECT_EQ((*run)->run(30.0), Outcome::Playing);
   EXPECT_EQ((*run)->autopilot()->state(), Autopilot::State::NoPath);
   EXPECT_EQ(cap.count("Autopilot: no path into the bay: no path leads into the bay"), 1);
-  EXPECT_LT(glm::length(glm::vec2((*run)->carPosition().x, (*run)->carPosition().z)), 0.05f) << "it never set off";
+  EXPECT_LT(glm::length(glm::vec2((*run)->carPosition().x, (*run)->carPosition().z)), 0.05f)
+      << "it never set off";
 }
 
 TEST(AutopilotDrive, PlanningInTheBackgroundKeepsTheFramesGoingAndStillParks) {
   LevelRunOptions options;
   options.autopilot.planInBackground = true;
   platform::log::Capture cap;
-  auto run = LevelRun::fromLayout(layout({0, 0, 0}, 0, {8, 0, 12}, 90, bayNeighbours({8, 0, 12}, 90, 0.5f)), options);
+  auto run = LevelRun::fromLayout(layout({0, 0, 0}, 0, {8, 0, 12}, 90, bayNeighbours({8, 0, 12}, 90, 0.5f)),
+                                  options);
   ASSERT_TRUE(run) << run.error();
   int planningFrames = 0;
   for (int i = 0; i < 120 * 60 && (*run)->outcome() == Outcome::Playing; ++i) {

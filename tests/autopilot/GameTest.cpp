@@ -33,12 +33,14 @@ std::string readFile(const fs::path& file) {
 }
 
 GameRun play(const std::string& name, const std::string& args, const std::string& assets = "") {
-  const fs::path dir = fs::temp_directory_path() / ("pg-autopilot-" + std::to_string(::getpid()) + "-" + name);
+  const fs::path dir =
+      fs::temp_directory_path() / ("pg-autopilot-" + std::to_string(::getpid()) + "-" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const std::string cmd = std::string(PG_GAME_BINARY) + " --headless --autopilot --data-dir '" + dir.string() + "' --dump '" +
-                          (dir / "dump.json").string() + "'" + (assets.empty() ? "" : " --assets '" + assets + "'") + " " + args +
-                          " > '" + (dir / "out.txt").string() + "' 2> '" + (dir / "err.txt").string() + "'";
+  const std::string cmd = std::string(PG_GAME_BINARY) + " --headless --autopilot --data-dir '" +
+                          dir.string() + "' --dump '" + (dir / "dump.json").string() + "'" +
+                          (assets.empty() ? "" : " --assets '" + assets + "'") + " " + args + " > '" +
+                          (dir / "out.txt").string() + "' 2> '" + (dir / "err.txt").string() + "'";
   const int status = std::system(cmd.c_str());
   GameRun r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -68,7 +70,9 @@ struct Sample {
   const char* kind;
 };
 
-void PrintTo(const Sample& s, std::ostream* out) { *out << "level " << s.level << " (" << s.kind << ")"; }
+void PrintTo(const Sample& s, std::ostream* out) {
+  *out << "level " << s.level << " (" << s.kind << ")";
+}
 
 class ShippedLevel : public ::testing::TestWithParam<Sample> {};
 
@@ -78,7 +82,9 @@ TEST_P(ShippedLevel, IsWonByTheAutomaticDriver) {
   const Sample s = GetParam();
   const GameRun r = play("level" + std::to_string(s.level), "--level " + std::to_string(s.level));
   EXPECT_EQ(r.exitCode, 0) << r.summary << "\n" << r.log;
-  EXPECT_TRUE(std::regex_search(r.summary, std::regex("^level " + std::to_string(s.level) + ": won after [0-9.]+ s of game time, [0-9.]+ s of wall time\n$")))
+  EXPECT_TRUE(std::regex_search(r.summary,
+                                std::regex("^level " + std::to_string(s.level) +
+                                           ": won after [0-9.]+ s of game time, [0-9.]+ s of wall time\n$")))
       << r.summary;
   EXPECT_EQ(r.log.find("Autopilot: no path"), std::string::npos);
   // The level controller took the win: the level index moved on by one.
@@ -90,12 +96,16 @@ TEST_P(ShippedLevel, IsWonByTheAutomaticDriver) {
 
 // The first and the last level, and each kind of manoeuvre along the curve.
 INSTANTIATE_TEST_SUITE_P(Sample, ShippedLevel,
-                         ::testing::Values(Sample{0, "straight"}, Sample{20, "turn"}, Sample{40, "reverse"}, Sample{60, "angled 45"},
-                                           Sample{63, "angled 135"}, Sample{85, "parallel"}, Sample{100, "slalom"},
-                                           Sample{121, "garage"}, Sample{167, "tight garage"}, Sample{173, "tight parallel"},
-                                           Sample{184, "angled slalom"}, Sample{190, "dead end"}, Sample{196, "pillared garage"},
+                         ::testing::Values(Sample{0, "straight"}, Sample{20, "turn"}, Sample{40, "reverse"},
+                                           Sample{60, "angled 45"}, Sample{63, "angled 135"},
+                                           Sample{85, "parallel"}, Sample{100, "slalom"},
+                                           Sample{121, "garage"}, Sample{167, "tight garage"},
+                                           Sample{173, "tight parallel"}, Sample{184, "angled slalom"},
+                                           Sample{190, "dead end"}, Sample{196, "pillared garage"},
                                            Sample{199, "last"}),
-                         [](const ::testing::TestParamInfo<Sample>& param) { return "Level" + std::to_string(param.param.level); });
+                         [](const ::testing::TestParamInfo<Sample>& param) {
+                           return "Level" + std::to_string(param.param.level);
+                         });
 
 TEST(AutopilotGame, TheSameLevelTwiceEndsAtTheSameTimeAndPose) {
   const GameRun a = play("twice-a", "--level 57");
@@ -111,15 +121,20 @@ TEST(AutopilotGame, TheSameLevelTwiceEndsAtTheSameTimeAndPose) {
   const auto* pilotA = object(a.dump, "Autopilot");
   const auto* pilotB = object(b.dump, "Autopilot");
   ASSERT_TRUE(pilotA && pilotB);
-  EXPECT_EQ((*pilotA)["components"]["Autopilot"]["car"], (*pilotB)["components"]["Autopilot"]["car"]) << "the same heading too";
+  EXPECT_EQ((*pilotA)["components"]["Autopilot"]["car"], (*pilotB)["components"]["Autopilot"]["car"])
+      << "the same heading too";
   EXPECT_EQ(a.dump["time"], b.dump["time"]);
 }
 
 TEST(AutopilotGame, ABayWalledInIsReportedAndNothingIsTouched) {
   const GameRun r = play("walled", "--level 0 --seconds 40", PG_AUTOPILOT_ASSETS);
   EXPECT_EQ(r.exitCode, 2) << r.summary << "\n" << r.log;
-  EXPECT_TRUE(std::regex_search(r.summary, std::regex(R"(^level 0: neither after 40\.[0-9]+ s of game time)"))) << r.summary;
-  EXPECT_NE(r.log.find("ERROR Autopilot: no path into the bay: no path leads into the bay"), std::string::npos) << r.log;
+  EXPECT_TRUE(
+      std::regex_search(r.summary, std::regex(R"(^level 0: neither after 40\.[0-9]+ s of game time)")))
+      << r.summary;
+  EXPECT_NE(r.log.find("ERROR Autopilot: no path into the bay: no path leads into the bay"),
+            std::string::npos)
+      << r.log;
   ASSERT_TRUE(r.dump.is_object());
   EXPECT_EQ(r.dump["StaticVariables"]["crashed"], false);
   EXPECT_EQ(r.dump["StaticVariables"]["parked"], false);

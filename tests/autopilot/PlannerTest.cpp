@@ -28,26 +28,32 @@ Obstacle box(glm::vec2 centre, glm::vec2 size, float yawDegrees = 0.0f, std::str
   return Obstacle{Rect{centre, size * 0.5f, radians(yawDegrees)}, std::move(name)};
 }
 
-float distance(const Pose2& a, const Pose2& b) { return glm::length(a.position() - b.position()); }
+float distance(const Pose2& a, const Pose2& b) {
+  return glm::length(a.position() - b.position());
+}
 
 bool sameBits(float a, float b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // Every pose of the path keeps the margin, and consecutive points are close (no jumps).
-void expectClearAndContinuous(const CarShape& car, const ObstacleMap& map, const PlanResult& plan, float margin) {
+void expectClearAndContinuous(const CarShape& car, const ObstacleMap& map, const PlanResult& plan,
+                              float margin) {
   ASSERT_TRUE(plan.found) << plan.reason;
   for (std::size_t i = 0; i < plan.path.size(); ++i) {
     ASSERT_FALSE(map.blocked(car.footprint(plan.path[i].pose, margin))) << "point " << i;
     if (i > 0) {
       ASSERT_LT(distance(plan.path[i].pose, plan.path[i - 1].pose), 0.08f) << "point " << i;
-      ASSERT_LT(std::abs(wrapAngle(plan.path[i].pose.yaw - plan.path[i - 1].pose.yaw)), 0.05f) << "point " << i;
+      ASSERT_LT(std::abs(wrapAngle(plan.path[i].pose.yaw - plan.path[i - 1].pose.yaw)), 0.05f)
+          << "point " << i;
     }
   }
 }
 
 // The car's origin at the end of the path, and whether it ends where (or turned round from where) asked.
-Pose2 endOrigin(const CarShape& car, const PlanResult& plan) { return car.originOf(plan.path.back().pose); }
+Pose2 endOrigin(const CarShape& car, const PlanResult& plan) {
+  return car.originOf(plan.path.back().pose);
+}
 
 }  // namespace
 
@@ -68,7 +74,8 @@ TEST(ReedsShepp, EveryCandidateEndsOnTheGoalAndTheShortestIsNoLongerThanAnyOther
       ASSERT_LT(std::abs(wrapAngle(end.yaw - to.yaw)), 1e-3f) << "trial " << trial;
       for (int i = 0; i < p.count; ++i)
         ASSERT_TRUE(p.segments[static_cast<std::size_t>(i)].curvature == 0.0f ||
-                    std::abs(std::abs(p.segments[static_cast<std::size_t>(i)].curvature) - 1.0f / radius) < 1e-5f);
+                    std::abs(std::abs(p.segments[static_cast<std::size_t>(i)].curvature) - 1.0f / radius) <
+                        1e-5f);
     }
     for (std::size_t i = 1; i < paths.size(); ++i)
       ASSERT_LE(paths[i - 1].length(), paths[i].length()) << "trial " << trial << ": shortest first";
@@ -164,16 +171,29 @@ TEST(Planner, FindsClearPathsIntoTheBay) {
   const auto bayWithNeighbours = [](Pose2 bay) {
     std::vector<Obstacle> out;
     const glm::vec2 h = headingVector(bay.yaw), s = sideVector(bay.yaw);
-    for (float side : {-1.0f, 1.0f}) out.push_back(box(bay.position() + s * side * 2.6f, {1.8f, 4.0f}, degrees(bay.yaw), "car"));
+    for (float side : {-1.0f, 1.0f})
+      out.push_back(box(bay.position() + s * side * 2.6f, {1.8f, 4.0f}, degrees(bay.yaw), "car"));
     out.push_back(box(bay.position() + h * 2.9f, {8.0f, 0.3f}, degrees(bay.yaw), "wall"));
     return out;
   };
   const std::vector<PlannerCase> cases = {
       {"straight ahead", {0, 0, 0}, {0, 15, 0}, bayWithNeighbours({0, 15, 0}), false},
       {"behind the car", {0, 0, 0}, {0, -10, kPi}, bayWithNeighbours({0, -10, kPi}), true},
-      {"angled bay at 45 degrees", {-8, 0, 0}, {4, 12, radians(45)}, bayWithNeighbours({4, 12, radians(45)}), std::nullopt},
-      {"angled bay at 135 degrees", {-8, 0, 0}, {4, 12, radians(135)}, bayWithNeighbours({4, 12, radians(135)}), std::nullopt},
-      {"bay across the aisle", {0, 0, 0}, {6, 8, radians(90)}, bayWithNeighbours({6, 8, radians(90)}), std::nullopt},
+      {"angled bay at 45 degrees",
+       {-8, 0, 0},
+       {4, 12, radians(45)},
+       bayWithNeighbours({4, 12, radians(45)}),
+       std::nullopt},
+      {"angled bay at 135 degrees",
+       {-8, 0, 0},
+       {4, 12, radians(135)},
+       bayWithNeighbours({4, 12, radians(135)}),
+       std::nullopt},
+      {"bay across the aisle",
+       {0, 0, 0},
+       {6, 8, radians(90)},
+       bayWithNeighbours({6, 8, radians(90)}),
+       std::nullopt},
   };
   const CarShape car;
   for (const PlannerCase& c : cases) {
@@ -185,7 +205,8 @@ TEST(Planner, FindsClearPathsIntoTheBay) {
     EXPECT_LT(distance(end, c.bay), 0.05f);
     const float axis = std::abs(wrapAngle(end.yaw - c.bay.yaw));
     EXPECT_TRUE(axis < 0.02f || axis > kPi - 0.02f) << "lined up with the bay either way round";
-    EXPECT_LT(distance(car.originOf(plan.path.front().pose), c.start), 1e-4f) << "starts where the car stands";
+    EXPECT_LT(distance(car.originOf(plan.path.front().pose), c.start), 1e-4f)
+        << "starts where the car stands";
     const bool reverses = std::ranges::any_of(plan.path, [](const PathPoint& p) { return p.direction < 0; });
     if (c.expectReverse) {
       EXPECT_EQ(reverses, *c.expectReverse) << "straight ahead forward, straight behind backward";
@@ -199,7 +220,7 @@ TEST(Planner, BacksIntoABayThatCanOnlyBeEnteredBehindTheCar) {
   // A dead-end aisle 5.5 m wide, the car at its closed end facing it; the bay opens off the aisle
   // behind the car: the car has to reverse out and turn in, or turn round in several moves.
   std::vector<Obstacle> walls = {
-      box({-2.75f, 0}, {0.3f, 30}, 0, "left wall"),   box({2.75f + 5.2f, 0}, {0.3f, 30}, 0, "right wall"),
+      box({-2.75f, 0}, {0.3f, 30}, 0, "left wall"),    box({2.75f + 5.2f, 0}, {0.3f, 30}, 0, "right wall"),
       box({0, 14}, {5.5f, 0.3f}, 0, "end wall"),       box({4.1f, 4.0f}, {2.7f, 0.3f}, 0, "bay side"),
       box({4.1f, -0.8f}, {2.7f, 0.3f}, 0, "bay side"), box({2.75f + 1.35f, 10}, {2.7f, 12}, 0, "block"),
       box({2.75f + 1.35f, -8}, {2.7f, 14}, 0, "block")};
@@ -213,8 +234,8 @@ TEST(Planner, BacksIntoABayThatCanOnlyBeEnteredBehindTheCar) {
 TEST(Planner, ReportsABayWalledInAndABayTooSmall) {
   const CarShape car;
   const Pose2 bay{0, 12, 0};
-  const ObstacleMap walledIn({box({0, 14.8f}, {3.4f, 0.3f}), box({0, 9.2f}, {3.4f, 0.3f}), box({-1.6f, 12}, {0.3f, 5.8f}),
-                              box({1.6f, 12}, {0.3f, 5.8f})});
+  const ObstacleMap walledIn({box({0, 14.8f}, {3.4f, 0.3f}), box({0, 9.2f}, {3.4f, 0.3f}),
+                              box({-1.6f, 12}, {0.3f, 5.8f}), box({1.6f, 12}, {0.3f, 5.8f})});
   PlannerSettings quick;
   quick.maxExpansions = 20000;
   const PlanResult closed = planPath(car, walledIn, {0, 0, 0}, {bay, true}, quick);
@@ -246,25 +267,32 @@ namespace {
 
 // The grid's distances worked out the plain way, as a check on the fast one: a heap, bounds tests, a
 // separate table of blocked cells.
-std::vector<float> referenceDistances(const ObstacleMap& map, glm::vec2 lo, glm::vec2 hi, const std::vector<Pose2>& goals, float cell,
-                                      float grow) {
+std::vector<float> referenceDistances(const ObstacleMap& map, glm::vec2 lo, glm::vec2 hi,
+                                      const std::vector<Pose2>& goals, float cell, float grow) {
   const int nx = std::max(1, static_cast<int>(std::ceil((hi.x - lo.x) / cell)));
   const int nz = std::max(1, static_cast<int>(std::ceil((hi.y - lo.y) / cell)));
-  const auto at = [&](int x, int z) { return static_cast<std::size_t>(z) * static_cast<std::size_t>(nx) + static_cast<std::size_t>(x); };
-  const auto cellOf = [&](float v, float origin) { return static_cast<int>(std::floor((v - origin) / cell)); };
+  const auto at = [&](int x, int z) {
+    return static_cast<std::size_t>(z) * static_cast<std::size_t>(nx) + static_cast<std::size_t>(x);
+  };
+  const auto cellOf = [&](float v, float origin) {
+    return static_cast<int>(std::floor((v - origin) / cell));
+  };
   std::vector<char> blocked(static_cast<std::size_t>(nx * nz), 0);
   for (const Obstacle& o : map.obstacles()) {
     Rect grown = o.footprint;
     grown.half += glm::vec2(grow);
     for (int z = 0; z < nz; ++z)
       for (int x = 0; x < nx; ++x)
-        if (contains(grown, lo + glm::vec2((static_cast<float>(x) + 0.5f) * cell, (static_cast<float>(z) + 0.5f) * cell))) blocked[at(x, z)] = 1;
+        if (contains(grown, lo + glm::vec2((static_cast<float>(x) + 0.5f) * cell,
+                                           (static_cast<float>(z) + 0.5f) * cell)))
+          blocked[at(x, z)] = 1;
   }
   std::vector<float> dist(blocked.size(), std::numeric_limits<float>::infinity());
   using Item = std::pair<float, std::size_t>;
   std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
   for (const Pose2& g : goals) {
-    const std::size_t i = at(std::clamp(cellOf(g.x, lo.x), 0, nx - 1), std::clamp(cellOf(g.z, lo.y), 0, nz - 1));
+    const std::size_t i =
+        at(std::clamp(cellOf(g.x, lo.x), 0, nx - 1), std::clamp(cellOf(g.z, lo.y), 0, nz - 1));
     dist[i] = 0.0f;
     open.push({0.0f, i});
   }
@@ -272,7 +300,8 @@ std::vector<float> referenceDistances(const ObstacleMap& map, glm::vec2 lo, glm:
     const auto [d, i] = open.top();
     open.pop();
     if (d > dist[i]) continue;
-    const int x = static_cast<int>(i % static_cast<std::size_t>(nx)), z = static_cast<int>(i / static_cast<std::size_t>(nx));
+    const int x = static_cast<int>(i % static_cast<std::size_t>(nx)),
+              z = static_cast<int>(i / static_cast<std::size_t>(nx));
     for (int dz = -1; dz <= 1; ++dz)
       for (int dx = -1; dx <= 1; ++dx) {
         const int X = x + dx, Z = z + dz;
@@ -298,11 +327,14 @@ TEST(GridDistances, MatchTheHeapSearchBitForBit) {
   for (int trial = 0; trial < 12; ++trial) {
     SCOPED_TRACE(trial);
     std::vector<Obstacle> boxes;
-    for (int i = 0; i < 10; ++i) boxes.push_back(box({coordinate(random), coordinate(random)}, {size(random), size(random)}, angle(random)));
+    for (int i = 0; i < 10; ++i)
+      boxes.push_back(
+          box({coordinate(random), coordinate(random)}, {size(random), size(random)}, angle(random)));
     const ObstacleMap map(boxes);
     const float cell = trial % 2 ? 0.25f : 0.3f, grow = 0.4f;
     Pose2 open{coordinate(random), coordinate(random), 0.0f};
-    while (map.blocked(Rect{open.position(), glm::vec2(grow + cell), 0.0f})) open = {coordinate(random), coordinate(random), 0.0f};
+    while (map.blocked(Rect{open.position(), glm::vec2(grow + cell), 0.0f}))
+      open = {coordinate(random), coordinate(random), 0.0f};
     std::vector<Pose2> goals{open};
     if (trial % 3 == 1) goals.push_back({boxes[0].footprint.centre.x, boxes[0].footprint.centre.y, 0.0f});
     if (trial % 3 == 2) goals.push_back({hi.x + 4.0f, lo.y - 2.0f, 0.0f});
@@ -323,8 +355,10 @@ TEST(GridDistances, MatchTheHeapSearchBitForBit) {
     std::iota(order.begin(), order.end(), 0);
     std::shuffle(order.begin(), order.end(), random);
     const auto distanceOf = [&](int i) { return expected[static_cast<std::size_t>(i)]; };
-    if (trial % 2 == 0) std::ranges::stable_sort(order, {}, distanceOf);
-    else std::ranges::stable_partition(order, [&](int i) { return std::isfinite(distanceOf(i)); });
+    if (trial % 2 == 0)
+      std::ranges::stable_sort(order, {}, distanceOf);
+    else
+      std::ranges::stable_partition(order, [&](int i) { return std::isfinite(distanceOf(i)); });
     int reached = 0, cutOff = 0;
     for (const int i : order) {
       const int x = i % grid.columns(), z = i / grid.columns();
@@ -337,7 +371,8 @@ TEST(GridDistances, MatchTheHeapSearchBitForBit) {
     EXPECT_GT(cutOff, 10) << "the boxes block cells";
     // Asked again (the search finished by now), the same answers.
     for (const int i : {order.front(), order.back()})
-      EXPECT_TRUE(sameBits(grid.distance(i % grid.columns(), i / grid.columns()), expected[static_cast<std::size_t>(i)]));
+      EXPECT_TRUE(sameBits(grid.distance(i % grid.columns(), i / grid.columns()),
+                           expected[static_cast<std::size_t>(i)]));
     // A point reads its cell; outside the grid nothing is reachable.
     EXPECT_TRUE(sameBits(grid.at(lo + glm::vec2(3.3f * cell, 5.6f * cell)), grid.distance(3, 5)));
     EXPECT_FALSE(std::isfinite(grid.at(lo - glm::vec2(0.01f, 0.0f))));

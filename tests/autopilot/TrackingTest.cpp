@@ -43,9 +43,14 @@ TEST(NearbyObstacles, AnswersAsTheWholeMapWhileTheCarWandersAndGathersAgainWhenI
   // A lot of 30 m x 30 m with some 40 boxes of all sizes and headings, and a car that wanders across
   // it, now and then jumping to somewhere else.
   std::mt19937 random(11);
-  std::uniform_real_distribution<float> coordinate(-15.0f, 15.0f), size(0.3f, 5.0f), angle(-kPi, kPi), unit(0.0f, 1.0f);
+  std::uniform_real_distribution<float> coordinate(-15.0f, 15.0f), size(0.3f, 5.0f), angle(-kPi, kPi),
+      unit(0.0f, 1.0f);
   ObstacleMap map;
-  for (int i = 0; i < 40; ++i) map.add({Rect{{coordinate(random), coordinate(random)}, {size(random) * 0.5f, size(random) * 0.5f}, angle(random)}, "box"});
+  for (int i = 0; i < 40; ++i)
+    map.add({Rect{{coordinate(random), coordinate(random)},
+                  {size(random) * 0.5f, size(random) * 0.5f},
+                  angle(random)},
+             "box"});
   const CarShape car;
   NearbyObstacles nearby(map);
   Pose2 rear{0.0f, 0.0f, 0.0f};
@@ -150,7 +155,9 @@ TEST(NearestPoint, FindsTheFirstNearestPointOnEveryKindOfPath) {
     for (const auto& [curvature, length] : arcs) {
       const int n = std::max(1, static_cast<int>(std::ceil(std::abs(length) / 0.05f)));
       const ArcWalk arc(path.back().pose, curvature);
-      for (int i = 1; i <= n; ++i) path.push_back({arc.at(length * static_cast<float>(i) / static_cast<float>(n)), curvature, length < 0 ? -1 : 1});
+      for (int i = 1; i <= n; ++i)
+        path.push_back(
+            {arc.at(length * static_cast<float>(i) / static_cast<float>(n)), curvature, length < 0 ? -1 : 1});
     }
     return path;
   };
@@ -163,7 +170,8 @@ TEST(NearestPoint, FindsTheFirstNearestPointOnEveryKindOfPath) {
       {"tight circles", sampled({{0.25f, 60.0f}})},
       {"coil", sampled({{1.5f, 12.0f}, {-1.5f, 12.0f}})},
       {"back and forth", sampled({{0.2f, 6.0f}, {-0.2f, -6.0f}, {0.0f, 3.0f}, {0.1f, -5.0f}})},
-      {"uneven steps", sampled({{0.0f, 0.07f}, {0.3f, 0.11f}, {0.0f, 4.0f}, {-0.25f, 0.5f}, {0.0f, 0.02f}, {0.1f, 6.0f}})},
+      {"uneven steps",
+       sampled({{0.0f, 0.07f}, {0.3f, 0.11f}, {0.0f, 4.0f}, {-0.25f, 0.5f}, {0.0f, 0.02f}, {0.1f, 6.0f}})},
   };
   std::vector<PathPoint> standing = sampled({{0.0f, 3.0f}});
   standing.insert(standing.begin() + 30, 10, standing[30]);
@@ -182,7 +190,7 @@ TEST(NearestPoint, FindsTheFirstNearestPointOnEveryKindOfPath) {
       const int hint = index(random), fallback = index(random);
       // Near the path (where the driver is), far off it, and right on a point.
       const glm::vec2 on = c.path[static_cast<std::size_t>(index(random))].pose.position();
-      const glm::vec2 p = trial % 3 == 0 ? on + glm::vec2(near(random), near(random))
+      const glm::vec2 p = trial % 3 == 0   ? on + glm::vec2(near(random), near(random))
                           : trial % 3 == 1 ? on + glm::vec2(offset(random), offset(random))
                                            : on;
       ASSERT_EQ(points.nearest(from, to, p, hint, fallback),
@@ -214,7 +222,8 @@ TEST(NearestPoint, FindsTheFirstNearestPointOnEveryKindOfPath) {
 }
 
 TEST(WrapAngle, GivesTheRemainderExactly) {
-  std::vector<float> angles = {0.0f, -0.0f, kPi, -kPi, 2.0f * kPi, -2.0f * kPi, 3.0f * kPi, -3.0f * kPi, 100.0f, -1234.5f};
+  std::vector<float> angles = {0.0f,        -0.0f,      kPi,         -kPi,   2.0f * kPi,
+                               -2.0f * kPi, 3.0f * kPi, -3.0f * kPi, 100.0f, -1234.5f};
   for (float a : {kPi, -kPi, 2.0f * kPi, -2.0f * kPi, 0.0f}) {
     float below = a, above = a;
     for (int i = 0; i < 4; ++i) {

@@ -11,7 +11,8 @@ TEST_F(CharacterWorld, DriverWalksToTheDoorGetsInSitsAndGetsOutAgain) {
   addCar();
   platform::GameObject& start = *car.startTrigger;
   // The rig root waits on the door pose, as the game scene sets it up.
-  addDriver({-3.0f, 0.0f, -1.5f}, 0.0f, platform::LocalPose{start.transform().position(), start.transform().rotation()});
+  addDriver({-3.0f, 0.0f, -1.5f}, 0.0f,
+            platform::LocalPose{start.transform().position(), start.transform().rotation()});
 
   // Standing in the zone makes the car available.
   ASSERT_GE(runUntil([&] { return static_cast<bool>(interaction().closestInteractiveObject); }, 1.0f), 0.0f);
@@ -34,7 +35,8 @@ TEST_F(CharacterWorld, DriverWalksToTheDoorGetsInSitsAndGetsOutAgain) {
   ASSERT_GE(walked, 0.0f) << "the start trigger is reached";
   EXPECT_NEAR(fastest, character::kWalkSpeed, 0.15f);
   EXPECT_TRUE(interaction().lerpCharacterLocationSetFromTrigger);
-  EXPECT_TRUE(interaction().availableInteractiveObjects.empty()) << "zones are not collected while interacting";
+  EXPECT_TRUE(interaction().availableInteractiveObjects.empty())
+      << "zones are not collected while interacting";
   EXPECT_EQ(driver.rigRoot->transform().parent(), &start.transform()) << "the rig rides on the car";
   EXPECT_TRUE(bodyPhysics().isKinematic());
   EXPECT_TRUE(driver.body->getComponent<platform::Collider>()->isTrigger());
@@ -59,10 +61,12 @@ TEST_F(CharacterWorld, DriverWalksToTheDoorGetsInSitsAndGetsOutAgain) {
   // What the level controller does then: the rig root to the driver position, here (0, 0, 0).
   const glm::vec3 seated = driver.model->transform().position();
   driver.rigRoot->transform().setLocalPosition(glm::vec3(0.0f));
-  EXPECT_NEAR(glm::distance(driver.model->transform().position(), seated), 0.0f, 1e-4f) << "still in the seat";
+  EXPECT_NEAR(glm::distance(driver.model->transform().position(), seated), 0.0f, 1e-4f)
+      << "still in the seat";
 
   // The wheel turns the arms, as a draw shows them (the limbs are posed for drawing only).
-  platform::Transform& arm = driver.model->transform().findDescendant("upperArmLeft")->gameObject().transform();
+  platform::Transform& arm =
+      driver.model->transform().findDescendant("upperArmLeft")->gameObject().transform();
   auto drawnArm = [&] {
     world.prepareDraw();  // as a window does before it draws
     return arm.localRotation();
@@ -95,7 +99,9 @@ TEST_F(CharacterWorld, DriverWalksToTheDoorGetsInSitsAndGetsOutAgain) {
   run(60);
   EXPECT_TRUE(animator().isInState("Idle"));
   const glm::vec3 beside = car.car->transform().inverseTransformPoint(driver.body->transform().position());
-  EXPECT_NEAR(beside.x, character::kDriverDoorStartPosition.x, 0.1f) << "back on the door pose, outside the car";
+  EXPECT_NEAR(beside.x, character::kDriverDoorStartPosition.x, 0.1f)
+      << "back on the door pose, outside the car";
   EXPECT_NEAR(beside.y, 0.0f, 0.05f) << "standing on the ground";
-  EXPECT_GT(glm::dot(driver.body->transform().forward(), -car.car->transform().right()), 0.99f) << "facing away";
+  EXPECT_GT(glm::dot(driver.body->transform().forward(), -car.car->transform().right()), 0.99f)
+      << "facing away";
 }

@@ -113,6 +113,7 @@ TEST_F(DriverModel, EnteringSeatsTheDriverRaisesStartInteractionOnceAndEndsInSte
   ASSERT_TRUE(animator->isInState("Idle"));
   EXPECT_EQ(events->outEvents, 1);
   EXPECT_NEAR(glm::length(model->transform().position()), 0.0f, 1e-3f) << "back on the door pose";
-  EXPECT_NEAR(glm::dot(model->transform().forward(), glm::vec3(0, 0, -1)), 1.0f, 1e-3f) << "facing away from the car";
+  EXPECT_NEAR(glm::dot(model->transform().forward(), glm::vec3(0, 0, -1)), 1.0f, 1e-3f)
+      << "facing away from the car";
   EXPECT_NEAR(model->transform().findDescendant("hips")->localPosition().y, 0.95f, 0.02f) << "standing";
 }

@@ -31,7 +31,8 @@ TEST_F(CharacterWorld, ClosestObjectIsTheStrictlyNearestAndTiesKeepTheEarlierEnt
   };
   for (const auto& c : cases) {
     seeker.availableInteractiveObjects.clear();
-    for (InteractiveObject* o : c.available) seeker.availableInteractiveObjects.push_back(platform::refOf(*o));
+    for (InteractiveObject* o : c.available)
+      seeker.availableInteractiveObjects.push_back(platform::refOf(*o));
     seeker.currentInteractiveObject = platform::refOf(left);
     seeker.CalculateClosestInteractiveObject();
     EXPECT_EQ(seeker.closestInteractiveObject.get(), c.closest) << c.available.size();
@@ -89,7 +90,8 @@ TEST_F(CharacterWorld, StartCommandInsideTheStartTriggerEntersAtOnceAndTheTrigge
   ASSERT_TRUE(car.door->isPlaying("DoorIn"));
 
   run(30);
-  EXPECT_FALSE(interaction().lerpCharacterLocationSetFromTrigger) << "the trigger report does not prepare again";
+  EXPECT_FALSE(interaction().lerpCharacterLocationSetFromTrigger)
+      << "the trigger report does not prepare again";
   EXPECT_NEAR(car.door->time(), 30 * kFrame, 1e-4) << "the door clip was not restarted";
   EXPECT_GE(runUntil([&] { return animator().isInState(character::kSteeringState); }, 4.0f), 0.0f);
 }
@@ -126,7 +128,8 @@ TEST_P(Abandoning, TheCommandFreesTheCharacterWithPhysicsBackAndTheBodyAtTheMode
   EXPECT_FALSE(bodyPhysics().isKinematic());
   EXPECT_FALSE(driver.body->getComponent<platform::Collider>()->isTrigger());
   EXPECT_EQ(driver.rigRoot->transform().parent(), nullptr);
-  EXPECT_NEAR(glm::distance(driver.body->transform().position(), driver.model->transform().position()), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::distance(driver.body->transform().position(), driver.model->transform().position()), 0.0f,
+              1e-5f);
   EXPECT_EQ(character().horizontalForward.y, 0.0f);
   if (!whileEntering) {
     run(60);
@@ -170,8 +173,8 @@ TEST_F(CharacterWorld, GlideReachesItsTargetExactlyOnItsLastStepAndEndsTheFrameA
     float duration;
     int stepsLow, stepsHigh;
   } cases[] = {
-      {0.5f, 30, 31},   // the driver's glide: about 0.5 s
-      {0.04f, 3, 3},    // i goes 0.42, 0.83, 1.25: the last step must not overshoot
+      {0.5f, 30, 31},  // the driver's glide: about 0.5 s
+      {0.04f, 3, 3},   // i goes 0.42, 0.83, 1.25: the last step must not overshoot
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.duration);
@@ -198,7 +201,8 @@ TEST_F(CharacterWorld, GlideReachesItsTargetExactlyOnItsLastStepAndEndsTheFrameA
     // Each step moves from where the object is by the growing share i, so the distance left shrinks.
     for (std::size_t k = 1; k <= last; ++k)
       EXPECT_LE(glm::distance(steps[k], target.transform().position()),
-                glm::distance(steps[k - 1], target.transform().position())) << "step " << k;
+                glm::distance(steps[k - 1], target.transform().position()))
+          << "step " << k;
     EXPECT_GT(std::abs(glm::dot(mover.transform().rotation(), target.transform().rotation())), 1.0f - 1e-6f);
   }
 }

@@ -55,13 +55,13 @@ TEST(Lean, SignedAngleTowardTheDesiredDirectionClampedTo30) {
     glm::vec3 facing, desired;
     float lean;
   } cases[] = {
-      {{0, 0, 1}, {-1, 0, 0}, 30.0f},                                            // desired to the left
-      {{0, 0, 1}, {1, 0, 0}, -30.0f},                                            // to the right
+      {{0, 0, 1}, {-1, 0, 0}, 30.0f},  // desired to the left
+      {{0, 0, 1}, {1, 0, 0}, -30.0f},  // to the right
       {{0, 0, 1}, {std::sin(glm::radians(10.0f)), 0, std::cos(glm::radians(10.0f))}, -10.0f},
-      {{0, 0, 2}, {-3, 0, 3}, 30.0f},                                            // lengths do not matter
+      {{0, 0, 2}, {-3, 0, 3}, 30.0f},  // lengths do not matter
       {{0, 0, 1}, {0, 0, 1}, 0.0f},
-      {{0, 0, 1}, {0, 0, -1}, -30.0f},                                           // straight behind
-      {{0, 0, 1}, {0, 0, 0}, 0.0f},                                              // no desired direction
+      {{0, 0, 1}, {0, 0, -1}, -30.0f},  // straight behind
+      {{0, 0, 1}, {0, 0, 0}, 0.0f},     // no desired direction
   };
   for (const auto& c : cases)
     EXPECT_NEAR(character::AnimatorMovement::leanAngle(c.facing, c.desired), c.lean, 1e-3f)
@@ -135,10 +135,12 @@ TEST_F(CharacterWorld, AutomaticWalkHeadsForTheMoveTargetByRootMotionAndKeepsThe
   const glm::vec3 v = bodyPhysics().velocity();
   EXPECT_NEAR(std::hypot(v.x, v.z), character::kWalkSpeed, 0.05f);
   EXPECT_NEAR(v.z, character::kWalkSpeed, 0.05f);
-  const float fallen = 9.81f * static_cast<float>(world.system<platform::PhysicsWorld>()->stepCount()) * 0.02f;
+  const float fallen =
+      9.81f * static_cast<float>(world.system<platform::PhysicsWorld>()->stepCount()) * 0.02f;
   EXPECT_NEAR(v.y, -fallen, 0.5f) << "root motion never overwrites the vertical velocity";
   EXPECT_NEAR(animator().getFloat("Vertical"), 1.0f, 0.01f);
-  EXPECT_EQ(driver.model->transform().position(), driver.body->transform().position()) << "the model copies the body";
+  EXPECT_EQ(driver.model->transform().position(), driver.body->transform().position())
+      << "the model copies the body";
 
   // A frame of no time leaves the velocity as it was.
   const glm::vec3 before = bodyPhysics().velocity();
@@ -162,7 +164,8 @@ TEST_F(CharacterWorld, WithoutPhysicsTheModelMovesByItsAnimationAndTheBodyStaysP
   const glm::vec3 moved = driver.model->transform().position() - modelAt;
   EXPECT_NEAR(moved.z, character::kSeatStep, 0.01f) << "the enter clip's step, along the model's facing";
   EXPECT_NEAR(moved.x, 0.0f, 0.01f);
-  EXPECT_NEAR(glm::dot(driver.model->transform().forward(), glm::vec3(-1, 0, 0)), 1.0f, 1e-3f) << "turned left";
+  EXPECT_NEAR(glm::dot(driver.model->transform().forward(), glm::vec3(-1, 0, 0)), 1.0f, 1e-3f)
+      << "turned left";
 }
 
 TEST_F(CharacterWorld, ANewControllerWithItsParametersElsewhereStillGetsTheDriveValues) {

@@ -36,7 +36,7 @@ struct CrossPromoWorld : ::testing::Test {
   net_test::LocalServer local;
   platform::World world;
   publisher::QuorvaneAds ads;
-  std::filesystem::path root;   // the temporary folder; the cache is root/cache
+  std::filesystem::path root;  // the temporary folder; the cache is root/cache
   std::filesystem::path cache;
   std::mutex mutex;
   std::vector<std::string> requested;  // request paths in arrival order

@@ -102,7 +102,10 @@ TEST_F(LoadAdIconTest, FailedDownloadEndsTheWalkOnItAndLeavesNoFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove_all(cache);
-    { std::lock_guard lock(mutex); requested.clear(); }
+    {
+      std::lock_guard lock(mutex);
+      requested.clear();
+    }
     ads.arlist = {iconUrl("com.pub.before"), c.address, iconUrl("com.pub.after")};
     loader->iterateicon = 0;
     Capture cap;

@@ -41,7 +41,8 @@ TEST_F(IconScriptsTest, SwapIconBlinksItsFirstChildWhileTheFacadeExists) {
     if (child.activeSelf() != last) changes.emplace_back(t, last = child.activeSelf());
   });
   ASSERT_EQ(changes.size(), 4u);
-  const std::vector<std::pair<float, bool>> expected = {{2.5f, false}, {3.0f, true}, {5.5f, false}, {6.0f, true}};
+  const std::vector<std::pair<float, bool>> expected = {
+      {2.5f, false}, {3.0f, true}, {5.5f, false}, {6.0f, true}};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_NEAR(changes[i].first, expected[i].first, kStep + 1e-3f) << i;
     EXPECT_EQ(changes[i].second, expected[i].second) << i;
@@ -87,8 +88,11 @@ TEST_F(IconScriptsTest, IconAdIsShownAndRefreshedEveryFiveAndAHalfSeconds) {
   collect(0.0f);
   runFor(11.0f, collect);
 
-  const std::vector<std::pair<std::string, float>> expected = {
-      {"ShowAdIcon", 0.0f}, {"HideAdIcon", 5.0f}, {"ShowAdIcon", 5.5f}, {"HideAdIcon", 10.5f}, {"ShowAdIcon", 11.0f}};
+  const std::vector<std::pair<std::string, float>> expected = {{"ShowAdIcon", 0.0f},
+                                                               {"HideAdIcon", 5.0f},
+                                                               {"ShowAdIcon", 5.5f},
+                                                               {"HideAdIcon", 10.5f},
+                                                               {"ShowAdIcon", 11.0f}};
   ASSERT_EQ(calls.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(calls[i].first, expected[i].first) << i;

@@ -87,7 +87,8 @@ class FlowWorld : public ::testing::Test {
   }
   // The driver is in the seat and the follow camera hands driving over: the car takes inputs now.
   void runUntilDriving() {
-    ASSERT_TRUE(runUntil([&] { return engine().driverSeated() && engine().introEnded() && car().engineRunning(); }, 12.0f));
+    ASSERT_TRUE(runUntil(
+        [&] { return engine().driverSeated() && engine().introEnded() && car().engineRunning(); }, 12.0f));
     run(0.6f);  // the scene manager comes 0.5 s after the intro
   }
 

@@ -74,7 +74,8 @@ class GameFlow : public FlowWorld {
 TEST_F(GameFlow, DriverGetsInTheEngineStartsAtSteeringTheCameraHandsOverAndTheCarParks) {
   play(0);
   ASSERT_NE(find("Level_0"), nullptr) << "the layout is loaded";
-  EXPECT_EQ(object("PlayerCar").transform().position(), glm::vec3(0.0f, 0.45f, 0.0f)) << "0.45 above the marker";
+  EXPECT_EQ(object("PlayerCar").transform().position(), glm::vec3(0.0f, 0.45f, 0.0f))
+      << "0.45 above the marker";
   EXPECT_FALSE(car().engineRunning());
 
   auto& animator = *driver().animator.get();
@@ -103,7 +104,8 @@ TEST_F(GameFlow, DriverGetsInTheEngineStartsAtSteeringTheCameraHandsOverAndTheCa
   EXPECT_LE(engineOn - steering, 0.1 + kStep);
   EXPECT_TRUE(engine().driverSeated());
   EXPECT_EQ(driver().transform().parent()->localPosition(), glm::vec3(0.0f));
-  EXPECT_EQ(driver().transform().parent()->parent()->gameObject().name(), "DriverDoorStart") << "riding in the car";
+  EXPECT_EQ(driver().transform().parent()->parent()->gameObject().name(), "DriverDoorStart")
+      << "riding in the car";
   // The intro's end hands the camera to the follow camera; 0.5 s later the damping, the orbit limit
   // and the scene manager.
   EXPECT_NEAR(handOver, 3.5, 0.05);
@@ -140,7 +142,8 @@ TEST_F(GameFlow, TheCopiedSteeringFollowsTheCar) {
   runUntilDriving();
   drive([] { return CarInputs{.steer = 1.0f}; }, [] { return false; }, 1.0f);
   EXPECT_GT(car().appliedSteering(), 0.5f);
-  EXPECT_FLOAT_EQ(driver().steering, car().appliedSteering()) << "copied at every poll, and the car holds its lock";
+  EXPECT_FLOAT_EQ(driver().steering, car().appliedSteering())
+      << "copied at every poll, and the car holds its lock";
 }
 
 // ---------------------------------------------------------------- winning
@@ -504,7 +507,9 @@ TEST_F(GameFlow, AMissingOrMalformedLayoutWritesOneErrorLineAndLeavesAnEmptyLot)
 
 TEST_F(GameFlow, TheStoredColourChoicePaintsThePlayersCarWhenTheLevelStarts) {
   auto slot = [&](const char* part, int i) {
-    return object(part).getComponent<platform::MeshRenderer>()->sharedMaterials()[static_cast<std::size_t>(i)];
+    return object(part)
+        .getComponent<platform::MeshRenderer>()
+        ->sharedMaterials()[static_cast<std::size_t>(i)];
   };
   auto start = [&] {
     play(0);

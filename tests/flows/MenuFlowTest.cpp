@@ -54,7 +54,9 @@ class MenuFlow : public FlowWorld {
     return anyNamed(imageObject)->getComponent<platform::ui::Image>()->color;
   }
   std::shared_ptr<platform::Material> slot(std::string_view part, int i) const {
-    return object(part).getComponent<platform::MeshRenderer>()->sharedMaterials()[static_cast<std::size_t>(i)];
+    return object(part)
+        .getComponent<platform::MeshRenderer>()
+        ->sharedMaterials()[static_cast<std::size_t>(i)];
   }
   std::string presetName(int i) const { return game::carPaintPresets()[static_cast<std::size_t>(i)]->name(); }
 };
@@ -126,7 +128,8 @@ TEST_F(MenuFlow, PlayShowsTheLoadingScreenAsksForTheAdAtHalfASecondAndLoadsTheSi
     int steer;
     int scene;
   };
-  for (const Case& c : {Case{0, scenes::kGameSceneLeft}, Case{1, scenes::kGameSceneRight}, Case{2, scenes::kGameSceneRight}}) {
+  for (const Case& c : {Case{0, scenes::kGameSceneLeft}, Case{1, scenes::kGameSceneRight},
+                        Case{2, scenes::kGameSceneRight}}) {
     game::write(game::kSteerPosition, c.steer);
     openMenu();
     const std::size_t adsBefore = adRequests("interstitial").size();
@@ -237,10 +240,12 @@ TEST_F(MenuFlow, ColourChoicesAreStoredShownRestoredAndPickedUpByTheGameScene) {
   EXPECT_EQ(stored("ispicking"), 20);
   EXPECT_EQ(game::read(game::kCpp), picked);
   EXPECT_EQ(slot("body", 0)->getColor("_BaseColor"), picked);
-  EXPECT_EQ(slot("body", 0)->getColor("_Color"), glm::vec4(1.0f)) << "the shader multiplies: the pick shows as it is";
+  EXPECT_EQ(slot("body", 0)->getColor("_Color"), glm::vec4(1.0f))
+      << "the shader multiplies: the pick shows as it is";
   EXPECT_EQ(slot("doorLeft", 1)->getColor("_BaseColor"), picked);
   EXPECT_EQ(slot("doorRight", 1)->name(), presetName(3)) << "the free colour never paints the right door";
-  EXPECT_EQ(theMenu().materialColors[3]->getColor("_BaseColor"), glm::vec4(1.0f)) << "the preset itself is untouched";
+  EXPECT_EQ(theMenu().materialColors[3]->getColor("_BaseColor"), glm::vec4(1.0f))
+      << "the preset itself is untouched";
   EXPECT_EQ(theMenu().colorPicker->selectedColor, picked);
 
   // The next visit is in free-colour mode and re-applies the stored colour; the preset choice stays.

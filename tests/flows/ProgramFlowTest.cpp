@@ -29,9 +29,9 @@ class GameProgram : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   int run(const std::string& args) {
-    const std::string cmd = std::string(PG_GAME_BINARY) + " --headless --assets '" + PG_FLOW_ASSETS + "' --data-dir '" +
-                            dir_.string() + "' --dump '" + (dir_ / "dump.json").string() + "' " + args +
-                            " > /dev/null 2> '" + (dir_ / "stderr.txt").string() + "'";
+    const std::string cmd = std::string(PG_GAME_BINARY) + " --headless --assets '" + PG_FLOW_ASSETS +
+                            "' --data-dir '" + dir_.string() + "' --dump '" + (dir_ / "dump.json").string() +
+                            "' " + args + " > /dev/null 2> '" + (dir_ / "stderr.txt").string() + "'";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -157,8 +157,9 @@ TEST_F(GameProgram, ScriptedKeysDriveIntoTheBayAndWinTheLevel) {
   const auto doc = dump();
   EXPECT_EQ(doc["StaticVariables"]["currentLevel"], 1);
   EXPECT_EQ(doc["prefs"]["currentLevel"]["value"], 1);
-  EXPECT_EQ((*objectAt(doc, "GameCanvas/egCompleted/CompletedCard/TextCompleted"))["components"]["Label"]["text"],
-            "COMPLETED LEVEL 1");
+  EXPECT_EQ(
+      (*objectAt(doc, "GameCanvas/egCompleted/CompletedCard/TextCompleted"))["components"]["Label"]["text"],
+      "COMPLETED LEVEL 1");
   EXPECT_TRUE((*objectAt(doc, "GameCanvas/egCompleted/ButtonNextLevel"))["active"].get<bool>());
   const auto* marker = objectAt(doc, "Level_0/Area_Finish_Model_1");
   ASSERT_NE(marker, nullptr);

@@ -53,7 +53,8 @@ class StartupFlow : public FlowWorld {
     menu::AGameUtils::shared().Cipher_Passwords = kPassphrase;
     publisher::files::setShippedAssetFolder(shipped());
     platform::files::ensureDir(shipped());
-    for (const char* name : {"ConsentS1.jpg", "ConsentS2.jpg", "UserSplash.jpg", "Disclaimer.png"}) ship(name, picture());
+    for (const char* name : {"ConsentS1.jpg", "ConsentS2.jpg", "UserSplash.jpg", "Disclaimer.png"})
+      ship(name, picture());
     ship("UserContent.txt", encrypt("Your progress stays on this device."));
     ship("LoadText.txt", encrypt("One\nTwo"));
     platform::net::setReachabilityOverride(Reachability::ViaLocalAreaNetwork);
@@ -64,7 +65,8 @@ class StartupFlow : public FlowWorld {
     });
     local.server.Get("/global", [this](const httplib::Request&, httplib::Response& res) {
       ++globalRequests;
-      res.set_content(encrypt("<G><IDs NativePopupCount='0' DN='Global Pub' UR='x' AUR='y'/></G>"), "text/plain");
+      res.set_content(encrypt("<G><IDs NativePopupCount='0' DN='Global Pub' UR='x' AUR='y'/></G>"),
+                      "text/plain");
     });
     // One request per connection, so stopping the server never waits out a kept-alive one.
     local.server.set_keep_alive_max_count(1);
@@ -87,8 +89,8 @@ class StartupFlow : public FlowWorld {
     ASSERT_TRUE(platform::files::writeWholeFileAtomic(shipped() / name, content));
   }
   void shipLocalDocument(const std::string& account, const std::string& global) {
-    ship("UserDetails.xml", encrypt("<Root><IDs NativePopupCount='0' DN='Local Pub' UR='" + global + "' AUR='" +
-                                    account + "'/></Root>"));
+    ship("UserDetails.xml", encrypt("<Root><IDs NativePopupCount='0' DN='Local Pub' UR='" + global +
+                                    "' AUR='" + account + "'/></Root>"));
   }
   // A program start: scene 0 and its first frame.
   void start() {
@@ -127,10 +129,12 @@ TEST_F(StartupFlow, AFreshStartShowsTheConsentScreenAndOkStoresConsentAndOpensTh
   shipLocalDocument("", "");
   start();
   EXPECT_EQ(scene(), "Startup");
-  ASSERT_TRUE(runLiveUntil([&] { return shown("consentad_untickpanel"); }, 2.0f)) << "the first page never showed";
+  ASSERT_TRUE(runLiveUntil([&] { return shown("consentad_untickpanel"); }, 2.0f))
+      << "the first page never showed";
   EXPECT_FALSE(shown("consenttad_tickpanel"));
   EXPECT_FALSE(shown("UserSplash"));
-  EXPECT_EQ(anyNamed("PrivacyText")->getComponent<platform::ui::Label>()->text, "Your progress stays on this device.");
+  EXPECT_EQ(anyNamed("PrivacyText")->getComponent<platform::ui::Label>()->text,
+            "Your progress stays on this device.");
   EXPECT_EQ(game::read(game::kConsentAd), 0);
 
   click("ButtonTick");
@@ -155,10 +159,12 @@ TEST_F(StartupFlow, ASecondStartSkipsTheConsentScreen) {
   game::write(game::kConsentAd, 1);
   start();
   bool consentShown = false;
-  auto menuAt = runLiveUntil([&] {
-    consentShown = consentShown || shown("consentad_untickpanel");
-    return scene() == "Menu";
-  }, 8.0f);
+  auto menuAt = runLiveUntil(
+      [&] {
+        consentShown = consentShown || shown("consentad_untickpanel");
+        return scene() == "Menu";
+      },
+      8.0f);
   ASSERT_TRUE(menuAt);
   EXPECT_FALSE(consentShown);
   EXPECT_NEAR(*menuAt, 6.0, 0.05);
@@ -200,13 +206,16 @@ TEST_F(StartupFlow, TheShippedLocalDocumentIsReadOnAFreshStart) {
   platform::Config repo;
   repo.load(std::filesystem::path(PG_REPO_ASSETS) / "config.json");
   menu::AGameUtils::shared().Cipher_Passwords = repo.textOr("cipher_passphrase", "");
-  platform::net::setReachabilityOverride(Reachability::NotReachable);  // its remote addresses go nowhere anyway
+  platform::net::setReachabilityOverride(
+      Reachability::NotReachable);  // its remote addresses go nowhere anyway
   start();
   EXPECT_EQ(QuorvaneAds::shared().xmltype, XML::AGlobal);
   EXPECT_FALSE(QuorvaneAds::shared().AUR.empty());
   EXPECT_EQ(log.count("Ads Not Initialized"), 0);
   ASSERT_TRUE(runLiveUntil([&] { return shown("consentad_untickpanel"); }, 2.0f));
-  EXPECT_GT(anyNamed("consentad_untickpanel")->getComponent<platform::ui::Image>()->sprite()->texture()->width(), 8);
+  EXPECT_GT(
+      anyNamed("consentad_untickpanel")->getComponent<platform::ui::Image>()->sprite()->texture()->width(),
+      8);
 }
 
 }  // namespace

@@ -29,11 +29,14 @@ class Blink : public ::testing::Test {
   // An object with a renderer of two materials of its own.
   platform::GameObject& thing(const std::string& name, platform::Transform* parent = nullptr) {
     platform::GameObject& o = world.createObject(name, parent);
-    o.addComponent<platform::MeshRenderer>(nullptr, Materials{platform::Material::lit(name + " A", {0, 0, 1, 1}),
-                                                              platform::Material::lit(name + " B", {0, 1, 0, 1})});
+    o.addComponent<platform::MeshRenderer>(nullptr,
+                                           Materials{platform::Material::lit(name + " A", {0, 0, 1, 1}),
+                                                     platform::Material::lit(name + " B", {0, 1, 0, 1})});
     return o;
   }
-  static Materials of(const platform::GameObject& o) { return o.getComponent<platform::MeshRenderer>()->sharedMaterials(); }
+  static Materials of(const platform::GameObject& o) {
+    return o.getComponent<platform::MeshRenderer>()->sharedMaterials();
+  }
   Materials crashLook() const { return {car->crashedObjectMaterial, car->crashedObjectMaterial}; }
 
   void hit(platform::GameObject& other, int contacts = 1) {

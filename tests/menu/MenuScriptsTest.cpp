@@ -145,7 +145,8 @@ TEST_F(MenuScripts, AppSettingsComeFromTheConfigAndOpenEncodedLinksWithoutLoggin
   // A name with spaces would be refused as a link; encoded it opens the store search.
   EXPECT_EQ(log.count("Open link: market://search?q=pub:Example%20Games%20Ltd"), 1);
   EXPECT_EQ(log.count("Feedback mail: composing to help@example.com about Park & Go 1.0"), 1);
-  EXPECT_TRUE(log.contains("Open link: mailto:help@example.com?subject=Park%20%26%20Go%20feedback%20%28version%201.0%29&body="));
+  EXPECT_TRUE(log.contains(
+      "Open link: mailto:help@example.com?subject=Park%20%26%20Go%20feedback%20%28version%201.0%29&body="));
   EXPECT_FALSE(log.contains("0123456789abcdef"));
 
   platform::Config::shared().loadFromJson(nlohmann::json::object());
@@ -153,7 +154,8 @@ TEST_F(MenuScripts, AppSettingsComeFromTheConfigAndOpenEncodedLinksWithoutLoggin
 }
 
 TEST(FeedbackMail, TextsAreEncodedSoNoneCanAddPartsToTheLink) {
-  const std::string link = platform::os::EmailComposer::feedbackLink("A?b=c&cc=x@y", "pkg", "1.0\n", "me@host&bcc=z");
+  const std::string link =
+      platform::os::EmailComposer::feedbackLink("A?b=c&cc=x@y", "pkg", "1.0\n", "me@host&bcc=z");
   EXPECT_EQ(link.substr(0, link.find('?')), "mailto:me@host%26bcc%3Dz");
   EXPECT_EQ(link.find("&cc="), std::string::npos);
   EXPECT_EQ(std::count(link.begin(), link.end(), '?'), 1);
@@ -163,7 +165,7 @@ TEST(FeedbackMail, TextsAreEncodedSoNoneCanAddPartsToTheLink) {
 }
 
 TEST(SensitivityLabel, OneDecimalAndNoLeadingZeroBelowOne) {
-  const std::pair<float, const char*> cases[] = {{0.3f, ".3"}, {0.5f, ".5"}, {2.0f, "2.0"}, {1.0f, "1.0"},
+  const std::pair<float, const char*> cases[] = {{0.3f, ".3"},   {0.5f, ".5"},  {2.0f, "2.0"}, {1.0f, "1.0"},
                                                  {0.96f, "1.0"}, {0.04f, ".0"}, {2.45f, "2.5"}};
   for (const auto& [value, text] : cases) EXPECT_EQ(menu::sensitivityText(value), text) << value;
 }

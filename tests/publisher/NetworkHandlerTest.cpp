@@ -8,10 +8,10 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/crypto/StringCipher.hpp"
+#include "platform/net/LocalServer.hpp"
 #include "platform/net/Reachability.hpp"
 #include "platform/net/WebRequest.hpp"
 #include "platform/scene/World.hpp"
-#include "platform/net/LocalServer.hpp"
 #include "publisher/QuorvaneAds.hpp"
 
 using namespace std::chrono_literals;
@@ -44,7 +44,8 @@ class NetworkHandlerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     auto& s = local.server;
-    s.Get("/doc", [](const httplib::Request&, httplib::Response& res) { res.set_content("QUJD", "text/plain"); });
+    s.Get("/doc",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content("QUJD", "text/plain"); });
     s.Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
     s.Get("/host-page", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("<html><div class=\"site-info\">Hosted here</div></html>", "text/html");
@@ -52,10 +53,11 @@ class NetworkHandlerTest : public ::testing::Test {
     s.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
     s.Get("/account", [](const httplib::Request&, httplib::Response& res) {
       std::array<std::uint8_t, 32> salt{}, iv{};
-      res.set_content(platform::crypto::encryptText(
-                          "<A><IDs NativePopupCount='1' Package1='https://cdn.example/i/com.pub.acc.png'/></A>",
-                          kPassphrase, salt, iv),
-                      "text/plain");
+      res.set_content(
+          platform::crypto::encryptText(
+              "<A><IDs NativePopupCount='1' Package1='https://cdn.example/i/com.pub.acc.png'/></A>",
+              kPassphrase, salt, iv),
+          "text/plain");
     });
     local.start();
     world.addSystem(std::make_unique<platform::net::WebRequests>());

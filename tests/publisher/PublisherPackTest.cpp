@@ -34,7 +34,8 @@ TEST(PublisherPack, FilesAreWrittenWholeAndErrorsNameTheFile) {
   const auto dir = std::filesystem::temp_directory_path() / "pg_publisher_pack_test";
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "UserDetails.plain.xml") << "<R/>";
-  ASSERT_TRUE(publisher_pack::packFile(dir / "UserDetails.plain.xml", dir / "UserDetails.xml", kPassphrase).ok());
+  ASSERT_TRUE(
+      publisher_pack::packFile(dir / "UserDetails.plain.xml", dir / "UserDetails.xml", kPassphrase).ok());
   const auto written = platform::files::readWholeFile(dir / "UserDetails.xml");
   ASSERT_TRUE(written);
   EXPECT_EQ(platform::crypto::decryptText(*written, kPassphrase).ok(), true);

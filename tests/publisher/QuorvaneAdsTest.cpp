@@ -27,9 +27,11 @@ const std::string kLocal =
     "<Root><IDs NativePopupCount=\"3\" Package1=\"https://cdn.example/icons/com.pub.alpha.png\""
     " Package2=\"https://cdn.example/icons/com.pub.installed.png\""
     " Package3=\"https://cdn.example/icons/com.pub.gamma.jpg\""
-    " DN=\"Quiet Pub\" UR=\"https://pub.example/global.txt\" AUR=\"https://pub.example/account.txt\"/></Root>";
+    " DN=\"Quiet Pub\" UR=\"https://pub.example/global.txt\" "
+    "AUR=\"https://pub.example/account.txt\"/></Root>";
 const std::string kAccount =
-    "<Account><IDs NativePopupCount=\"1\" Package1=\"https://cdn.example/icons/com.pub.account.png\"/></Account>";
+    "<Account><IDs NativePopupCount=\"1\" "
+    "Package1=\"https://cdn.example/icons/com.pub.account.png\"/></Account>";
 const std::string kGlobal =
     "<G><IDs NativePopupCount=\"2\" Package1=\"https://cdn.example/a/com.pub.one.png\""
     " Package2=\"https://cdn.example/a/com.pub.two.png\" DN=\"Global Pub\" UR=\"https://g.example/u\""
@@ -78,18 +80,22 @@ TEST_F(QuorvaneAdsTest, CrossPromotionListCases) {
     std::vector<std::string> list;
   } cases[] = {
       {"<IDs DN='d' UR='u' AUR='a'/>", 0, {}},
-      {"<IDs NativePopupCount='3' Package1='h://x/p.one.png' Package3='h://x/p.three.png' DN='d' UR='u' AUR='a'/>",
+      {"<IDs NativePopupCount='3' Package1='h://x/p.one.png' Package3='h://x/p.three.png' DN='d' UR='u' "
+       "AUR='a'/>",
        3,
        {"h://x/p.one.png", "h://x/p.three.png"}},
-      {"<IDs NativePopupCount='2' Package1='h://x/com.pub.installed.png' Package2='h://x/p.two.png' DN='d' UR='u' "
+      {"<IDs NativePopupCount='2' Package1='h://x/com.pub.installed.png' Package2='h://x/p.two.png' DN='d' "
+       "UR='u' "
        "AUR='a'/>",
        2,
        {"h://x/p.two.png"}},
-      {"<IDs NativePopupCount='3' Package1='no-slash.png' Package2='h://x/noextension' Package3='h:/y/z' DN='d' "
+      {"<IDs NativePopupCount='3' Package1='no-slash.png' Package2='h://x/noextension' Package3='h:/y/z' "
+       "DN='d' "
        "UR='u' AUR='a'/>",
        3,
        {}},
-      {"<IDs NativePopupCount=' +2 ' Package1='h://x/p.a.png' Package2='h://x/p.a.png' Package3='h://x/p.c.png' "
+      {"<IDs NativePopupCount=' +2 ' Package1='h://x/p.a.png' Package2='h://x/p.a.png' "
+       "Package3='h://x/p.c.png' "
        "DN='d' UR='u' AUR='a'/>",
        2,
        {"h://x/p.a.png", "h://x/p.a.png"}},
@@ -211,7 +217,8 @@ TEST_F(QuorvaneAdsTest, RefusedDocumentsKeepEarlierValuesAndTheType) {
   // The list and DN set before a missing UR stay set.
   QuorvaneAds partial;
   partial.android = true;
-  ASSERT_FALSE(partial.temp_parsingxml("<R><IDs NativePopupCount='1' Package1='h://x/p.a.png' DN='d'/></R>").ok());
+  ASSERT_FALSE(
+      partial.temp_parsingxml("<R><IDs NativePopupCount='1' Package1='h://x/p.a.png' DN='d'/></R>").ok());
   EXPECT_EQ(partial.arlist, std::vector<std::string>{"h://x/p.a.png"});
   EXPECT_EQ(partial.MORE_APPS_DN, "d");
   EXPECT_EQ(partial.UR, "");

@@ -13,6 +13,7 @@
 #include "crosspromo/IconCache.hpp"
 #include "crosspromo/LoadAdIcon.hpp"
 #include "game/StoredKeys.hpp"
+#include "menu/AGameUtils.hpp"
 #include "platform/core/Config.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/crypto/StringCipher.hpp"
@@ -26,7 +27,6 @@
 #include "platform/sdk/JournalFixture.hpp"
 #include "publisher/PublisherFiles.hpp"
 #include "publisher/QuorvaneAds.hpp"
-#include "menu/AGameUtils.hpp"
 
 using namespace std::chrono_literals;
 using platform::net::Reachability;
@@ -62,22 +62,26 @@ class LoaderTest : public ::testing::Test {
     auto& s = local.server;
     s.Get("/account", [this](const httplib::Request&, httplib::Response& res) {
       ++accountRequests;
-      res.set_content(encrypt("<A><IDs NativePopupCount='1' Package1='" + local.url("/icons/com.pub.acc.png") +
-                              "'/></A>"),
+      res.set_content(encrypt("<A><IDs NativePopupCount='1' Package1='" +
+                              local.url("/icons/com.pub.acc.png") + "'/></A>"),
                       "text/plain");
     });
     s.Get("/global", [this](const httplib::Request&, httplib::Response& res) {
       ++globalRequests;
-      res.set_content(encrypt("<G><IDs NativePopupCount='1' Package1='" + local.url("/icons/com.pub.glo.png") +
-                              "' DN='Global Pub' UR='unused' AUR='unused'/></G>"),
-                      "text/plain");
+      res.set_content(
+          encrypt("<G><IDs NativePopupCount='1' Package1='" + local.url("/icons/com.pub.glo.png") +
+                  "' DN='Global Pub' UR='unused' AUR='unused'/></G>"),
+          "text/plain");
     });
     s.Get("/missing", [this](const httplib::Request&, httplib::Response& res) {
       ++missingRequests;
       res.status = 404;
     });
-    s.Get("/garbage", [](const httplib::Request&, httplib::Response& res) { res.set_content("bm90IGEgZG9j", "text/plain"); });
-    s.Get("/probe", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    s.Get("/garbage", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("bm90IGEgZG9j", "text/plain");
+    });
+    s.Get("/probe",
+          [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
     // One request per connection, so stopping the server never waits out a kept-alive one.
     local.server.set_keep_alive_max_count(1);
     local.start();
@@ -100,11 +104,15 @@ class LoaderTest : public ::testing::Test {
     ASSERT_TRUE(platform::files::writeWholeFileAtomic(shipped() / name, content));
   }
   // The local document with these remote addresses (paths on the local server, or empty).
-  void shipLocalDocument(const std::string& accountPath, const std::string& globalPath, const std::string& prefix = "") {
-    const auto address = [&](const std::string& path) { return path.empty() ? std::string() : local.url(path); };
+  void shipLocalDocument(const std::string& accountPath, const std::string& globalPath,
+                         const std::string& prefix = "") {
+    const auto address = [&](const std::string& path) {
+      return path.empty() ? std::string() : local.url(path);
+    };
     ship(prefix + "UserDetails.xml",
          encrypt("<Root><IDs NativePopupCount='1' Package1='" + local.url("/icons/com.pub.loc.png") +
-                 "' DN='Local Pub' UR='" + address(globalPath) + "' AUR='" + address(accountPath) + "'/></Root>"));
+                 "' DN='Local Pub' UR='" + address(globalPath) + "' AUR='" + address(accountPath) +
+                 "'/></Root>"));
   }
 
   // The scene as the start-up scene makes it: the icon pre-fetcher and the loader.
@@ -180,10 +188,10 @@ TEST_F(LoaderTest, RemoteFailuresEndTheChainAsTheStageSays) {
     const char* account;
     const char* global;
     bool offline;
-    XML type;              // after the chain settled or the window closed
+    XML type;  // after the chain settled or the window closed
     int counter;
     bool settledInWindow;  // onetimecall cleared before the window closed
-    bool prefetchLine;  // the pre-fetch starts with the counter at 1
+    bool prefetchLine;     // the pre-fetch starts with the counter at 1
     int notInitialized;
   };
   const Case cases[] = {
@@ -199,7 +207,8 @@ TEST_F(LoaderTest, RemoteFailuresEndTheChainAsTheStageSays) {
     Quorvanelocal::onetimecall = Quorvanelocal::onetimetimer = true;
     log.clear();
     accountRequests = globalRequests = missingRequests = 0;
-    platform::net::setReachabilityOverride(c.offline ? Reachability::NotReachable : Reachability::ViaLocalAreaNetwork);
+    platform::net::setReachabilityOverride(c.offline ? Reachability::NotReachable
+                                                     : Reachability::ViaLocalAreaNetwork);
     shipLocalDocument(c.account, c.global);
     startLoader();
 
@@ -217,7 +226,8 @@ TEST_F(LoaderTest, RemoteFailuresEndTheChainAsTheStageSays) {
       EXPECT_EQ(globalRequests.load(), 0) << "no global fetch after the account stage failed";
     }
     EXPECT_EQ(log.count("LoadAdIcon Call loadAddsicon "), 0);
-    EXPECT_EQ(log.count("LoadAdIcon QuorvaneAds.isadIDS_loadcounter  loadstart_upads 1"), c.prefetchLine ? 1 : 0);
+    EXPECT_EQ(log.count("LoadAdIcon QuorvaneAds.isadIDS_loadcounter  loadstart_upads 1"),
+              c.prefetchLine ? 1 : 0);
     EXPECT_EQ(log.count("Ads Not Initialized"), c.notInitialized);
     for (platform::GameObject* o : world.objects()) world.destroy(*o);
     world.frame(kFrame);
@@ -334,7 +344,8 @@ TEST_F(LoaderTest, ALaterLoaderReadsNoDocumentButStillProbes) {
   run(0.3f);
   EXPECT_TRUE(later.filePath.empty());
   EXPECT_EQ(log.count("XML Type Changed Local to AGlobal"), parsed);
-  EXPECT_EQ(log.count("NET (((((((((((((((((((((((((    = False"), 2) << "one probe per loader (no address configured)";
+  EXPECT_EQ(log.count("NET (((((((((((((((((((((((((    = False"), 2)
+      << "one probe per loader (no address configured)";
   EXPECT_FALSE(later.firstcheck);
 }
 

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "DemoWorld.hpp"
-#include "platform/audio/AudioSource.hpp"
 #include "platform/audio/AudioClip.hpp"
+#include "platform/audio/AudioSource.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/scene/Dump.hpp"
@@ -23,7 +23,8 @@ TEST(DemoScene, TheWidgetsDriveTheDoorTheSoundsAndTheEngine) {
   for (const char* part : {"body", "doorLeft", "doorRight"}) {
     GameObject* found = demo.world.find(part);
     ASSERT_NE(found, nullptr) << part;
-    EXPECT_EQ(found->transform().parent(), &car->transform()) << part << " is the player car's, not a parked car's";
+    EXPECT_EQ(found->transform().parent(), &car->transform())
+        << part << " is the player car's, not a parked car's";
   }
   demo.frames(2);
   auto* engine = demo.world.find("EngineSound")->getComponent<AudioSource>();

@@ -14,7 +14,9 @@ namespace {
 class GameScenePictures : public FlowWorld {
  protected:
   platform::Transform& picture(const char* name) const { return object(name).transform(); }
-  platform::ui::Slider& slider(const char* name) const { return *object(name).getComponent<platform::ui::Slider>(); }
+  platform::ui::Slider& slider(const char* name) const {
+    return *object(name).getComponent<platform::ui::Slider>();
+  }
   void frames(int n) {
     for (int i = 0; i < n; ++i) world.frame(kFrame);
   }
@@ -58,7 +60,8 @@ TEST_F(GameScenePictures, TheWheelPictureTurnsWithTheWheelAndBackAfterBeingTurne
 
   wheel.setLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   frames(1);
-  EXPECT_NEAR(turn(), 360.0f - 0.5f * 135.0f, 1e-3f) << "the wheel's value held still, the picture was turned";
+  EXPECT_NEAR(turn(), 360.0f - 0.5f * 135.0f, 1e-3f)
+      << "the wheel's value held still, the picture was turned";
 
   slider("SteeringWheel").setValue(-0.2f);
   frames(1);

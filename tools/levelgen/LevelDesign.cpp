@@ -16,8 +16,8 @@
 namespace levelgen {
 namespace {
 
-using nlohmann::json;
 using glm::vec2;
+using nlohmann::json;
 
 constexpr float kCarLength = 4.0f;
 constexpr float kCarWidth = 1.8f;
@@ -37,8 +37,12 @@ constexpr std::array<glm::vec3, 10> kPaints = {{{0.85f, 0.85f, 0.86f},
                                                 {0.35f, 0.22f, 0.45f},
                                                 {0.85f, 0.42f, 0.10f}}};
 
-double mm(double v) { return std::round(v * 1000.0) / 1000.0; }
-json vec(double x, double y, double z) { return json::array({mm(x), mm(y), mm(z)}); }
+double mm(double v) {
+  return std::round(v * 1000.0) / 1000.0;
+}
+json vec(double x, double y, double z) {
+  return json::array({mm(x), mm(y), mm(z)});
+}
 
 // Random numbers from mt19937's raw output, mapped the same way everywhere.
 class Dice {
@@ -79,83 +83,119 @@ struct Design {
   std::string name(const std::string& base) { return base + "_" + std::to_string(++counter); }
 
   void parkedCar(vec2 at, float yaw, const glm::vec3& paint) {
-    obstacles.push_back({{"name", name("ParkedCar")},
-                         {"position", vec(at.x, 0, at.y)},
-                         {"rotation", vec(0, yaw, 0)},
-                         {"components", json::array({{{"kind", "Model"}, {"model", "parkedCar"}, {"color", vec(paint.x, paint.y, paint.z)}},
-                                                     {{"kind", "BoxCollider"}, {"size", vec(1.8, 1.3, 4.0)}, {"center", vec(0, 0.81, 0)}}})}});
+    obstacles.push_back(
+        {{"name", name("ParkedCar")},
+         {"position", vec(at.x, 0, at.y)},
+         {"rotation", vec(0, yaw, 0)},
+         {"components",
+          json::array(
+              {{{"kind", "Model"}, {"model", "parkedCar"}, {"color", vec(paint.x, paint.y, paint.z)}},
+               {{"kind", "BoxCollider"}, {"size", vec(1.8, 1.3, 4.0)}, {"center", vec(0, 0.81, 0)}}})}});
   }
   void cone(vec2 at) {
     obstacles.push_back({{"name", name("Cone")},
                          {"position", vec(at.x, 0, at.y)},
                          {"components", json::array({{{"kind", "Model"}, {"model", "cone"}},
-                                                     {{"kind", "BoxCollider"}, {"size", vec(0.4, 0.7, 0.4)}, {"center", vec(0, 0.35, 0)}}})}});
+                                                     {{"kind", "BoxCollider"},
+                                                      {"size", vec(0.4, 0.7, 0.4)},
+                                                      {"center", vec(0, 0.35, 0)}}})}});
   }
   void pillar(vec2 at, float height = 3.2f) {
-    obstacles.push_back({{"name", name("Pillar")},
-                         {"position", vec(at.x, 0, at.y)},
-                         {"components", json::array({{{"kind", "Model"}, {"model", "pillar"}, {"height", mm(height)}},
-                                                     {{"kind", "BoxCollider"}, {"size", vec(0.62, height, 0.62)}, {"center", vec(0, height / 2, 0)}}})}});
+    obstacles.push_back(
+        {{"name", name("Pillar")},
+         {"position", vec(at.x, 0, at.y)},
+         {"components", json::array({{{"kind", "Model"}, {"model", "pillar"}, {"height", mm(height)}},
+                                     {{"kind", "BoxCollider"},
+                                      {"size", vec(0.62, height, 0.62)},
+                                      {"center", vec(0, height / 2, 0)}}})}});
   }
   // A wall `length` long across its own x axis, `yaw` turning that axis.
   void wall(vec2 at, float yaw, float length, float height = kWallHeight) {
-    obstacles.push_back({{"name", name("Wall")},
-                         {"position", vec(at.x, 0, at.y)},
-                         {"rotation", vec(0, yaw, 0)},
-                         {"components", json::array({{{"kind", "Model"}, {"model", "wall"}, {"size", vec(length, height, 0.3)}},
-                                                     {{"kind", "BoxCollider"}, {"size", vec(length + 0.06, height + 0.08, 0.38)},
-                                                      {"center", vec(0, (height + 0.08) / 2, 0)}}})}});
+    obstacles.push_back(
+        {{"name", name("Wall")},
+         {"position", vec(at.x, 0, at.y)},
+         {"rotation", vec(0, yaw, 0)},
+         {"components",
+          json::array({{{"kind", "Model"}, {"model", "wall"}, {"size", vec(length, height, 0.3)}},
+                       {{"kind", "BoxCollider"},
+                        {"size", vec(length + 0.06, height + 0.08, 0.38)},
+                        {"center", vec(0, (height + 0.08) / 2, 0)}}})}});
   }
   void barrier(vec2 at, float yaw, float length) {
-    obstacles.push_back({{"name", name("Barrier")},
-                         {"position", vec(at.x, 0, at.y)},
-                         {"rotation", vec(0, yaw, 0)},
-                         {"components", json::array({{{"kind", "Model"}, {"model", "barrier"}, {"length", mm(length)}},
-                                                     {{"kind", "BoxCollider"}, {"size", vec(length, 1.0, 0.55)}, {"center", vec(0, 0.5, 0)}}})}});
+    obstacles.push_back(
+        {{"name", name("Barrier")},
+         {"position", vec(at.x, 0, at.y)},
+         {"rotation", vec(0, yaw, 0)},
+         {"components",
+          json::array(
+              {{{"kind", "Model"}, {"model", "barrier"}, {"length", mm(length)}},
+               {{"kind", "BoxCollider"}, {"size", vec(length, 1.0, 0.55)}, {"center", vec(0, 0.5, 0)}}})}});
   }
   // A kerbed planting island with a tree; its collider stands a little above the kerb so that the car's
   // body meets it rather than driving up onto it.
   void island(vec2 at, float yaw, vec2 size, float treeHeight) {
-    obstacles.push_back({{"name", name("Island")},
-                         {"position", vec(at.x, 0, at.y)},
-                         {"rotation", vec(0, yaw, 0)},
-                         {"components", json::array({{{"kind", "BoxCollider"}, {"size", vec(size.x, 0.5, size.y)}, {"center", vec(0, 0.25, 0)}}})},
-                         {"children", json::array({{{"name", "Kerb"}, {"components", json::array({{{"kind", "Box"}, {"size", vec(size.x, 0.15, size.y)},
-                                                                                                   {"center", vec(0, 0.075, 0)}, {"color", vec(0.68, 0.67, 0.64)}}})}},
-                                                   {{"name", "Grass"}, {"components", json::array({{{"kind", "Box"}, {"size", vec(size.x - 0.24, 0.17, size.y - 0.24)},
-                                                                                                    {"center", vec(0, 0.085, 0)}, {"color", vec(0.30, 0.52, 0.22)}}})}},
-                                                   {{"name", "IslandTree"}, {"components", json::array({{{"kind", "Model"}, {"model", "tree"}, {"height", mm(treeHeight)}}})}}})}});
+    obstacles.push_back(
+        {{"name", name("Island")},
+         {"position", vec(at.x, 0, at.y)},
+         {"rotation", vec(0, yaw, 0)},
+         {"components",
+          json::array(
+              {{{"kind", "BoxCollider"}, {"size", vec(size.x, 0.5, size.y)}, {"center", vec(0, 0.25, 0)}}})},
+         {"children",
+          json::array(
+              {{{"name", "Kerb"},
+                {"components", json::array({{{"kind", "Box"},
+                                             {"size", vec(size.x, 0.15, size.y)},
+                                             {"center", vec(0, 0.075, 0)},
+                                             {"color", vec(0.68, 0.67, 0.64)}}})}},
+               {{"name", "Grass"},
+                {"components", json::array({{{"kind", "Box"},
+                                             {"size", vec(size.x - 0.24, 0.17, size.y - 0.24)},
+                                             {"center", vec(0, 0.085, 0)},
+                                             {"color", vec(0.30, 0.52, 0.22)}}})}},
+               {{"name", "IslandTree"},
+                {"components",
+                 json::array({{{"kind", "Model"}, {"model", "tree"}, {"height", mm(treeHeight)}}})}}})}});
   }
   // Painted lines of one bay whose opening faces against `yaw` (the way a car drives in).
   void bayPaint(vec2 at, float yaw, vec2 size) {
     decor.push_back({{"name", name("BayLines")},
                      {"position", vec(at.x, 0, at.y)},
                      {"rotation", vec(0, yaw + 180.0f, 0)},
-                     {"components", json::array({{{"kind", "Model"}, {"model", "bayLines"}, {"bays", 1}, {"bayWidth", mm(size.x)},
+                     {"components", json::array({{{"kind", "Model"},
+                                                  {"model", "bayLines"},
+                                                  {"bays", 1},
+                                                  {"bayWidth", mm(size.x)},
                                                   {"bayLength", mm(size.y)}}})}});
   }
   void lamp(vec2 at, float yaw) {
-    decor.push_back({{"name", name("LampPost")},
-                     {"position", vec(at.x, 0, at.y)},
-                     {"rotation", vec(0, yaw, 0)},
-                     {"components", json::array({{{"kind", "Model"}, {"model", "lampPost"}, {"height", 5.5}}})}});
+    decor.push_back(
+        {{"name", name("LampPost")},
+         {"position", vec(at.x, 0, at.y)},
+         {"rotation", vec(0, yaw, 0)},
+         {"components", json::array({{{"kind", "Model"}, {"model", "lampPost"}, {"height", 5.5}}})}});
   }
   void tree(vec2 at, float height) {
-    decor.push_back({{"name", name("Tree")},
-                     {"position", vec(at.x, 0, at.y)},
-                     {"components", json::array({{{"kind", "Model"}, {"model", "tree"}, {"height", mm(height)}}})}});
+    decor.push_back(
+        {{"name", name("Tree")},
+         {"position", vec(at.x, 0, at.y)},
+         {"components", json::array({{{"kind", "Model"}, {"model", "tree"}, {"height", mm(height)}}})}});
   }
   // A painted strip on the ground (aisle arrows, centre dashes); no collider.
   void paint(vec2 at, float yaw, vec2 size, const glm::vec3& colour) {
     decor.push_back({{"name", name("Paint")},
                      {"position", vec(at.x, 0.004, at.y)},
                      {"rotation", vec(0, yaw, 0)},
-                     {"components", json::array({{{"kind", "Box"}, {"size", vec(size.x, 0.008, size.y)}, {"color", vec(colour.x, colour.y, colour.z)},
+                     {"components", json::array({{{"kind", "Box"},
+                                                  {"size", vec(size.x, 0.008, size.y)},
+                                                  {"color", vec(colour.x, colour.y, colour.z)},
                                                   {"castShadows", false}}})}});
   }
 };
 
-float lengthFor(float margin) { return kCarLength + 2.0f * std::max(margin, 0.45f); }
+float lengthFor(float margin) {
+  return kCarLength + 2.0f * std::max(margin, 0.45f);
+}
 
 // The player's bay with a row of bays beside it along `rowDir` (unit, in the plane): the adjacent
 // bays' cars stand on the shared lines (the margin from the player's parked car), the others in the
@@ -174,7 +214,9 @@ void bayRow(Design& d, Dice& dice, vec2 rowDir, int bays, int neighbours, float 
       const vec2 centre = d.bay + rowDir * (static_cast<float>(sign) * centreAcross / across);
       d.bayPaint(centre, d.bayYaw, {kStandardBayWidth, Lb});
       const bool adjacent = k == 1;
-      const bool car = adjacent ? placedNeighbours < neighbours && (neighbours == 2 || dice.chance(0.5f) || sign == 1) : dice.chance(fill);
+      const bool car =
+          adjacent ? placedNeighbours < neighbours && (neighbours == 2 || dice.chance(0.5f) || sign == 1)
+                   : dice.chance(fill);
       if (car) {
         float carAcross = centreAcross + dice.range(-0.1f, 0.1f);
         if (adjacent) {
@@ -195,7 +237,8 @@ void bayRow(Design& d, Dice& dice, vec2 rowDir, int bays, int neighbours, float 
   if (glm::dot(normal, h) < 0.0f) normal = -normal;
   const float reach = Lb * 0.5f * glm::dot(h, normal) + Wb * 0.5f * std::abs(glm::dot(s, normal));
   const float rowLength = (Wb + 2.0f * kStandardBayWidth * static_cast<float>(bays)) / across + 1.0f;
-  const float wallYaw = std::atan2(rowDir.x, rowDir.y) * 180.0f / 3.14159265f - 90.0f;  // its x axis along the row
+  const float wallYaw =
+      std::atan2(rowDir.x, rowDir.y) * 180.0f / 3.14159265f - 90.0f;  // its x axis along the row
   d.wall(d.bay + normal * (reach + 0.05f + kWallHalfThickness), wallYaw, rowLength);
 }
 
@@ -215,7 +258,8 @@ void opposingRow(Design& d, Dice& dice, vec2 frontCentre, float yaw, vec2 rowDir
   vec2 normal(-rowDir.y, rowDir.x);
   if (glm::dot(normal, h) < 0.0f) normal = -normal;
   const float wallYaw = std::atan2(rowDir.x, rowDir.y) * 180.0f / 3.14159265f - 90.0f;
-  d.wall(frontCentre + normal * (Lb + 0.05f + kWallHalfThickness), wallYaw, kStandardBayWidth * static_cast<float>(2 * bays + 1) + 1.0f);
+  d.wall(frontCentre + normal * (Lb + 0.05f + kWallHalfThickness), wallYaw,
+         kStandardBayWidth * static_cast<float>(2 * bays + 1) + 1.0f);
 }
 
 // Lamps, trees and aisle paint around a lot whose aisle runs along z from z0 to z1 at x = 0.
@@ -224,11 +268,14 @@ void surroundings(Design& d, float z0, float z1, float halfWidth) {
     d.lamp({-halfWidth - 1.2f, z}, 90.0f);
     d.lamp({halfWidth + 1.2f, z + 6.0f}, 270.0f);
   }
-  for (float z = z0 + 2.0f; z < z1 - 1.0f; z += 3.0f) d.paint({0.0f, z}, 0.0f, {0.12f, 1.4f}, {0.95f, 0.85f, 0.25f});
+  for (float z = z0 + 2.0f; z < z1 - 1.0f; z += 3.0f)
+    d.paint({0.0f, z}, 0.0f, {0.12f, 1.4f}, {0.95f, 0.85f, 0.25f});
 }
 
 // Bay dimensions for the margin: the car plus the margin on each side, and at each end.
-void sizeBay(Design& d) { d.baySize = {kCarWidth + 2.0f * d.margin, lengthFor(d.margin)}; }
+void sizeBay(Design& d) {
+  d.baySize = {kCarWidth + 2.0f * d.margin, lengthFor(d.margin)};
+}
 
 void designStraight(Design& d, Dice& dice, float t, int attempt) {
   sizeBay(d);
@@ -247,7 +294,8 @@ void designStraight(Design& d, Dice& dice, float t, int attempt) {
 }
 
 // A row along the aisle on one side; the car drives up the aisle and turns in (or backs in).
-void designSideBay(Design& d, Dice& dice, float t, int attempt, float bayAlong, float aisleWidth, float deadEnd, float angle) {
+void designSideBay(Design& d, Dice& dice, float t, int attempt, float bayAlong, float aisleWidth,
+                   float deadEnd, float angle) {
   sizeBay(d);
   const float sideSign = dice.chance(0.5f) ? 1.0f : -1.0f;
   const float half = aisleWidth * 0.5f + 0.4f * static_cast<float>(attempt);
@@ -262,8 +310,10 @@ void designSideBay(Design& d, Dice& dice, float t, int attempt, float bayAlong, 
   d.startYaw = 0.0f;
   bayRow(d, dice, {0.0f, 1.0f}, 3, t < 0.25f ? 1 : 2, 0.7f);
   opposingRow(d, dice, {-sideSign * half, bayAlong}, sideSign > 0.0f ? 270.0f : 90.0f, {0.0f, 1.0f}, 3, 0.6f);
-  if (deadEnd > 0.0f) d.wall({0.0f, deadEnd + kWallHalfThickness}, 0.0f, 2.0f * half + 0.2f);
-  else d.barrier({0.0f, bayAlong + 14.0f}, 0.0f, 2.0f * half);
+  if (deadEnd > 0.0f)
+    d.wall({0.0f, deadEnd + kWallHalfThickness}, 0.0f, 2.0f * half + 0.2f);
+  else
+    d.barrier({0.0f, bayAlong + 14.0f}, 0.0f, 2.0f * half);
   d.barrier({0.0f, std::min(-6.0f, bayAlong - 10.0f)}, 0.0f, 2.0f * half);
   surroundings(d, std::min(-6.0f, bayAlong - 10.0f), bayAlong + 10.0f, half + 6.0f);
 }
@@ -287,12 +337,13 @@ void designParallel(Design& d, Dice& dice, float t, int attempt, float endGap) {
     d.parkedCar({d.bay.x + sideSign * offKerb, z}, turned, kPaints[static_cast<std::size_t>(dice.pick(10))]);
     for (int k = 0; k < 2; ++k) {
       z += static_cast<float>(sign) * (kCarLength + dice.range(1.2f, 2.5f));
-      if (dice.chance(0.7f)) d.parkedCar({d.bay.x, z}, 0.0f, kPaints[static_cast<std::size_t>(dice.pick(10))]);
+      if (dice.chance(0.7f))
+        d.parkedCar({d.bay.x, z}, 0.0f, kPaints[static_cast<std::size_t>(dice.pick(10))]);
     }
   }
   d.wall({kerb + sideSign * kWallHalfThickness, along}, 90.0f, 34.0f, 0.9f);
-  opposingRow(d, dice, {-sideSign * (3.6f + 0.4f * static_cast<float>(attempt)) , along}, sideSign > 0.0f ? 270.0f : 90.0f, {0.0f, 1.0f}, 4,
-              0.55f + 0.3f * t);
+  opposingRow(d, dice, {-sideSign * (3.6f + 0.4f * static_cast<float>(attempt)), along},
+              sideSign > 0.0f ? 270.0f : 90.0f, {0.0f, 1.0f}, 4, 0.55f + 0.3f * t);
   // The lane's ends, beyond the last cars along the kerb.
   d.barrier({0.0f, along + d.baySize.y * 0.5f + 20.0f}, 0.0f, 7.0f);
   d.barrier({0.0f, along - d.baySize.y * 0.5f - 20.0f}, 0.0f, 7.0f);
@@ -336,12 +387,14 @@ void designGarage(Design& d, Dice& dice, float t, int attempt, bool beside, int 
   const vec2 h = heading(d.bayYaw), s = side(d.bayYaw);
   const float sideOffset = d.baySize.x * 0.5f + kWallHalfThickness;
   const float depth = d.baySize.y + 0.4f;
-  for (float sign : {-1.0f, 1.0f}) d.wall(d.bay + s * (sign * sideOffset) + h * 0.2f, d.bayYaw + 90.0f, depth, 2.2f);
+  for (float sign : {-1.0f, 1.0f})
+    d.wall(d.bay + s * (sign * sideOffset) + h * 0.2f, d.bayYaw + 90.0f, depth, 2.2f);
   d.wall(d.bay + h * (d.baySize.y * 0.5f + kWallHalfThickness), d.bayYaw, d.baySize.x + 2.0f * 0.38f, 2.2f);
   // Pillars along the approach, on alternate sides.
   for (int p = 0; p < pillars; ++p) {
     const float along = 4.0f + static_cast<float>(p) * 4.5f;
-    const vec2 at = d.bay - h * (d.baySize.y * 0.5f + along) + s * ((p % 2 ? 1.0f : -1.0f) * (2.6f + 0.3f * static_cast<float>(attempt)));
+    const vec2 at = d.bay - h * (d.baySize.y * 0.5f + along) +
+                    s * ((p % 2 ? 1.0f : -1.0f) * (2.6f + 0.3f * static_cast<float>(attempt)));
     d.pillar(at);
   }
 }
@@ -350,17 +403,26 @@ void designGarage(Design& d, Dice& dice, float t, int attempt, bool beside, int 
 
 LevelPlan planFor(int index) {
   LevelPlan p;
-  const float t = static_cast<float>(std::clamp(index, 0, kLevelCount - 1)) / static_cast<float>(kLevelCount - 1);
+  const float t =
+      static_cast<float>(std::clamp(index, 0, kLevelCount - 1)) / static_cast<float>(kLevelCount - 1);
   p.margin = static_cast<float>(mm(1.0 - 0.65 * t));
-  if (index < 12) p.kind = "straight";
-  else if (index < 32) p.kind = "turn";
-  else if (index < 52) p.kind = "reverse";
-  else if (index < 72) p.kind = "angled";
-  else if (index < 92) p.kind = "parallel";
-  else if (index < 112) p.kind = "slalom";
-  else if (index < 132) p.kind = "garage";
+  if (index < 12)
+    p.kind = "straight";
+  else if (index < 32)
+    p.kind = "turn";
+  else if (index < 52)
+    p.kind = "reverse";
+  else if (index < 72)
+    p.kind = "angled";
+  else if (index < 92)
+    p.kind = "parallel";
+  else if (index < 112)
+    p.kind = "slalom";
+  else if (index < 132)
+    p.kind = "garage";
   else {
-    static const char* const kHard[] = {"tight garage", "tight parallel", "angled slalom", "dead end", "pillared garage"};
+    static const char* const kHard[] = {"tight garage", "tight parallel", "angled slalom", "dead end",
+                                        "pillared garage"};
     p.kind = kHard[(index - 132) % 5];
   }
   return p;
@@ -368,25 +430,31 @@ LevelPlan planFor(int index) {
 
 json designLevel(int index, std::uint32_t seed, int attempt) {
   const LevelPlan plan = planFor(index);
-  Dice dice(seed * 2654435761u + static_cast<std::uint32_t>(index) * 40503u + static_cast<std::uint32_t>(attempt) * 977u);
+  Dice dice(seed * 2654435761u + static_cast<std::uint32_t>(index) * 40503u +
+            static_cast<std::uint32_t>(attempt) * 977u);
   Design d;
   d.kind = plan.kind;
   d.margin = plan.margin;
   const float t = static_cast<float>(index) / static_cast<float>(kLevelCount - 1);
   // How far into its own kind's run of levels this one is (0..1).
-  const auto within = [&](int first, int count) { return std::clamp(static_cast<float>(index - first) / static_cast<float>(count - 1), 0.0f, 1.0f); };
+  const auto within = [&](int first, int count) {
+    return std::clamp(static_cast<float>(index - first) / static_cast<float>(count - 1), 0.0f, 1.0f);
+  };
 
   if (plan.kind == "straight") {
     designStraight(d, dice, within(0, 12), attempt);
   } else if (plan.kind == "turn") {
-    designSideBay(d, dice, within(12, 20), attempt, 9.0f + dice.range(0.0f, 5.0f), 7.4f - 1.0f * within(12, 20), 0.0f, 90.0f);
+    designSideBay(d, dice, within(12, 20), attempt, 9.0f + dice.range(0.0f, 5.0f),
+                  7.4f - 1.0f * within(12, 20), 0.0f, 90.0f);
   } else if (plan.kind == "reverse") {
     const float w = within(32, 20);
-    designSideBay(d, dice, w, attempt, -(3.0f + dice.range(0.0f, 3.0f)), 7.2f - 0.8f * w, 7.0f + 2.0f * (1.0f - w) + static_cast<float>(attempt), 90.0f);
+    designSideBay(d, dice, w, attempt, -(3.0f + dice.range(0.0f, 3.0f)), 7.2f - 0.8f * w,
+                  7.0f + 2.0f * (1.0f - w) + static_cast<float>(attempt), 90.0f);
   } else if (plan.kind == "angled") {
     const float w = within(52, 20);
     const bool against = index % 2 == 1;  // every other angled bay faces against the way the car comes
-    designSideBay(d, dice, w, attempt, 10.0f + dice.range(0.0f, 4.0f), 6.6f - 0.6f * w, 0.0f, against ? 135.0f : 45.0f);
+    designSideBay(d, dice, w, attempt, 10.0f + dice.range(0.0f, 4.0f), 6.6f - 0.6f * w, 0.0f,
+                  against ? 135.0f : 45.0f);
   } else if (plan.kind == "parallel") {
     designParallel(d, dice, within(72, 20), attempt, 1.6f - 0.6f * within(72, 20));
   } else if (plan.kind == "slalom") {
@@ -404,18 +472,23 @@ json designLevel(int index, std::uint32_t seed, int attempt) {
     designSlalom(d, dice, 1.0f, attempt, 3);
     d.bayYaw = index % 2 ? 45.0f : -45.0f;
   } else if (plan.kind == "dead end") {
-    designSideBay(d, dice, 1.0f, attempt, -(2.0f + dice.range(0.0f, 2.0f)), 6.0f, 5.5f + static_cast<float>(attempt), 90.0f);
+    designSideBay(d, dice, 1.0f, attempt, -(2.0f + dice.range(0.0f, 2.0f)), 6.0f,
+                  5.5f + static_cast<float>(attempt), 90.0f);
   } else {
     designGarage(d, dice, 1.0f, attempt, false, 2 + index % 3);
   }
   // An angled slalom turns its straight-ahead bay: the row goes with it.
   if (plan.kind == "angled slalom") {
     d.obstacles.erase(std::remove_if(d.obstacles.begin(), d.obstacles.end(),
-                                     [](const json& o) { return o["name"].get<std::string>().rfind("Cone", 0) != 0 &&
-                                                                o["name"].get<std::string>().rfind("Barrier", 0) != 0; }),
+                                     [](const json& o) {
+                                       return o["name"].get<std::string>().rfind("Cone", 0) != 0 &&
+                                              o["name"].get<std::string>().rfind("Barrier", 0) != 0;
+                                     }),
                       d.obstacles.end());
-    d.decor.erase(std::remove_if(d.decor.begin(), d.decor.end(), [](const json& o) { return o["name"].get<std::string>().rfind("BayLines", 0) == 0; }),
-                  d.decor.end());
+    d.decor.erase(
+        std::remove_if(d.decor.begin(), d.decor.end(),
+                       [](const json& o) { return o["name"].get<std::string>().rfind("BayLines", 0) == 0; }),
+        d.decor.end());
     bayRow(d, dice, {1.0f, 0.0f}, 3, 2, 0.6f);
   }
 
@@ -430,8 +503,9 @@ json designLevel(int index, std::uint32_t seed, int attempt) {
     for (int i = 0; i < 12; ++i) {
       const int edge = 1 + i % 3;
       const float along = dice.unit();
-      vec2 at = edge == 1 ? vec2(glm::mix(lo.x, hi.x, along), hi.y) : edge == 2 ? vec2(lo.x, glm::mix(lo.y, hi.y, along))
-                                                                  : vec2(hi.x, glm::mix(lo.y, hi.y, along));
+      vec2 at = edge == 1   ? vec2(glm::mix(lo.x, hi.x, along), hi.y)
+                : edge == 2 ? vec2(lo.x, glm::mix(lo.y, hi.y, along))
+                            : vec2(hi.x, glm::mix(lo.y, hi.y, along));
       at += (edge == 1 ? vec2(0, 1) : edge == 2 ? vec2(-1, 0) : vec2(1, 0)) * dice.range(0.0f, 3.0f);
       const float height = dice.range(3.8f, 5.6f);
       if (glm::length(at - d.start) > 9.0f && at.y > d.start.y - 2.0f) d.tree(at, height);
@@ -454,19 +528,28 @@ json designLevel(int index, std::uint32_t seed, int attempt) {
   };
 
   json root = {{"name", "Level_" + std::to_string(index)}, {"children", json::array()}};
-  json start = {{"name", "Player_Position"}, {"position", vec(d.start.x, 0, d.start.y)}, {"rotation", vec(0, d.startYaw, 0)}};
+  json start = {{"name", "Player_Position"},
+                {"position", vec(d.start.x, 0, d.start.y)},
+                {"rotation", vec(0, d.startYaw, 0)}};
   turnNode(start);
   root["children"].push_back(start);
 
-  json finish = {{"name", "Area_Finish"},
-                 {"position", vec(d.bay.x, 0, d.bay.y)},
-                 {"rotation", vec(0, d.bayYaw, 0)},
-                 {"layer", 0},
-                 {"components", json::array({{{"kind", "BoxCollider"}, {"isTrigger", true}, {"size", vec(d.baySize.x, 2, d.baySize.y)}, {"center", vec(0, 1, 0)}}})},
-                 {"children", json::array({{{"name", "Area_Finish_Paint"},
-                                            {"position", vec(0, 0.006, 0)},
-                                            {"components", json::array({{{"kind", "Box"}, {"size", vec(d.baySize.x - 0.3, 0.004, d.baySize.y - 0.3)},
-                                                                         {"color", vec(0.16, 0.36, 0.62)}, {"castShadows", false}}})}}})}};
+  json finish = {
+      {"name", "Area_Finish"},
+      {"position", vec(d.bay.x, 0, d.bay.y)},
+      {"rotation", vec(0, d.bayYaw, 0)},
+      {"layer", 0},
+      {"components", json::array({{{"kind", "BoxCollider"},
+                                   {"isTrigger", true},
+                                   {"size", vec(d.baySize.x, 2, d.baySize.y)},
+                                   {"center", vec(0, 1, 0)}}})},
+      {"children",
+       json::array({{{"name", "Area_Finish_Paint"},
+                     {"position", vec(0, 0.006, 0)},
+                     {"components", json::array({{{"kind", "Box"},
+                                                  {"size", vec(d.baySize.x - 0.3, 0.004, d.baySize.y - 0.3)},
+                                                  {"color", vec(0.16, 0.36, 0.62)},
+                                                  {"castShadows", false}}})}}})}};
   turnNode(finish);
   root["children"].push_back(finish);
   const vec2 h = heading(d.bayYaw), s = side(d.bayYaw);
@@ -475,7 +558,10 @@ json designLevel(int index, std::uint32_t seed, int attempt) {
     const vec2 at = d.bay + s * (c.x * d.baySize.x * 0.5f) + h * (c.y * d.baySize.y * 0.5f);
     json marker = {{"name", "Area_Finish_Model_" + std::to_string(++corner)},
                    {"position", vec(at.x, 0, at.y)},
-                   {"components", json::array({{{"kind", "Cylinder"}, {"radius", 0.12}, {"height", 0.05}, {"color", json::array({1, 0.92156863, 0.015686275})}}})}};
+                   {"components", json::array({{{"kind", "Cylinder"},
+                                                {"radius", 0.12},
+                                                {"height", 0.05},
+                                                {"color", json::array({1, 0.92156863, 0.015686275})}}})}};
     turnNode(marker);
     root["children"].push_back(marker);
   }
@@ -503,12 +589,14 @@ CheckResult checkLevel(const json& layout, float margin) {
     return r;
   }
   // The bay: its whole rectangle clear, and the parked car keeping the promised margin.
-  const autopilot::Rect bayRect{level->bay.position(), level->baySize * 0.5f - glm::vec2(0.02f), level->bay.yaw};
+  const autopilot::Rect bayRect{level->bay.position(), level->baySize * 0.5f - glm::vec2(0.02f),
+                                level->bay.yaw};
   if (const auto* hit = level->obstacles.firstOverlap(bayRect)) {
     r.problem = "the bay overlaps " + hit->name;
     return r;
   }
-  if (const auto* hit = level->obstacles.firstOverlap(car.footprint(car.rearAxleOf(level->bay), margin - 0.02f))) {
+  if (const auto* hit =
+          level->obstacles.firstOverlap(car.footprint(car.rearAxleOf(level->bay), margin - 0.02f))) {
     r.problem = "the parked car is closer than the margin to " + hit->name;
     return r;
   }

@@ -18,8 +18,8 @@ namespace levelgen {
 inline constexpr int kLevelCount = 200;
 
 struct LevelPlan {
-  std::string kind;      // "straight", "turn", "reverse", "angled", "parallel", "slalom", "garage", ...
-  float margin = 1.0f;   // metres between the parked car and the nearest obstacle, on its tightest side
+  std::string kind;     // "straight", "turn", "reverse", "angled", "parallel", "slalom", "garage", ...
+  float margin = 1.0f;  // metres between the parked car and the nearest obstacle, on its tightest side
 };
 
 // The kind and margin of a level index (0..199).
@@ -30,7 +30,7 @@ nlohmann::json designLevel(int index, std::uint32_t seed, int attempt);
 
 struct CheckResult {
   bool ok = false;
-  std::string problem;    // empty when ok
+  std::string problem;  // empty when ok
   float pathLength = 0.0f;
   int cusps = 0;
   int obstacles = 0;

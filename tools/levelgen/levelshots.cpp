@@ -66,13 +66,16 @@ int main(int argc, char** argv) {
     failed += !services.render->saveScreenshot(base + "_intro.png");
 
     // Once the path is planned: a camera straight above the middle of the lot.
-    for (int i = 0; i < 900 && driver.state() == autopilot::Autopilot::State::WaitingForEngine; ++i) world.frame(1.0f / 60.0f);
+    for (int i = 0; i < 900 && driver.state() == autopilot::Autopilot::State::WaitingForEngine; ++i)
+      world.frame(1.0f / 60.0f);
     runFor(world, 0.5);
     const autopilot::LevelGeometry* lot = driver.level();
     glm::vec2 lo(-10.0f), hi(10.0f);
     if (lot) {
-      lo = glm::min(glm::vec2(lot->start.x, lot->start.z), glm::vec2(lot->bay.x, lot->bay.z)) - glm::vec2(7.0f);
-      hi = glm::max(glm::vec2(lot->start.x, lot->start.z), glm::vec2(lot->bay.x, lot->bay.z)) + glm::vec2(7.0f);
+      lo = glm::min(glm::vec2(lot->start.x, lot->start.z), glm::vec2(lot->bay.x, lot->bay.z)) -
+           glm::vec2(7.0f);
+      hi = glm::max(glm::vec2(lot->start.x, lot->start.z), glm::vec2(lot->bay.x, lot->bay.z)) +
+           glm::vec2(7.0f);
     }
     const glm::vec2 middle = (lo + hi) * 0.5f;
     const float span = std::max(hi.x - lo.x, (hi.y - lo.y) * 1.2f);

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
   int only = -1;
   cli.add_option("--seed", seed, "Seed of the designs")->capture_default_str();
   cli.add_option("--out", out, "Folder the Level_<n>.json files go to")->capture_default_str();
-  cli.add_option("--only", only, "Write only this level index")->check(CLI::Range(0, levelgen::kLevelCount - 1));
+  cli.add_option("--only", only, "Write only this level index")
+      ->check(CLI::Range(0, levelgen::kLevelCount - 1));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
       if (only >= 0) std::printf("level %d, variant %d: %s\n", i, attempt, check.problem.c_str());
     }
     if (!check.ok) {
-      std::printf("level %3d %-16s margin %.2f  REFUSED: %s\n", i, plan.kind.c_str(), static_cast<double>(plan.margin), check.problem.c_str());
+      std::printf("level %3d %-16s margin %.2f  REFUSED: %s\n", i, plan.kind.c_str(),
+                  static_cast<double>(plan.margin), check.problem.c_str());
       ++failed;
       continue;
     }
@@ -54,10 +56,14 @@ int main(int argc, char** argv) {
       ++failed;
       continue;
     }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
-    std::printf("level %3d %-16s margin %.2f  %2d obstacles  path %5.1f m, %d changes of direction, checked in %.0f ms%s\n", i,
-                plan.kind.c_str(), static_cast<double>(plan.margin), check.obstacles, static_cast<double>(check.pathLength), check.cusps, ms,
-                attempt > 0 ? (" (variant " + std::to_string(attempt) + ")").c_str() : "");
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    std::printf(
+        "level %3d %-16s margin %.2f  %2d obstacles  path %5.1f m, %d changes of direction, checked in %.0f "
+        "ms%s\n",
+        i, plan.kind.c_str(), static_cast<double>(plan.margin), check.obstacles,
+        static_cast<double>(check.pathLength), check.cusps, ms,
+        attempt > 0 ? (" (variant " + std::to_string(attempt) + ")").c_str() : "");
   }
   std::printf("%d levels written, %d refused\n", (only >= 0 ? 1 : levelgen::kLevelCount) - failed, failed);
   return failed == 0 ? 0 : 1;

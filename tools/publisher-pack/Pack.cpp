@@ -24,7 +24,8 @@ platform::Result<void> packFile(const std::filesystem::path& input, const std::f
   if (!plain) return platform::Error{"cannot read " + input.string()};
   auto text = pack(*plain, passphrase);
   if (!text) return platform::Error{text.error()};
-  if (!platform::files::writeWholeFileAtomic(output, *text)) return platform::Error{"cannot write " + output.string()};
+  if (!platform::files::writeWholeFileAtomic(output, *text))
+    return platform::Error{"cannot write " + output.string()};
   return {};
 }
 

@@ -15,7 +15,8 @@ constexpr long kMaxCyclesPerAdvance = 1000;
 template <class T>
 std::size_t segmentAfter(const std::vector<Key<T>>& keys, float time) {
   // The first key later than `time` (keys are in ascending time).
-  const auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key<T>& k) { return t < k.time; });
+  const auto it =
+      std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key<T>& k) { return t < k.time; });
   return static_cast<std::size_t>(it - keys.begin());
 }
 
@@ -23,7 +24,8 @@ RootKey sampleRoot(const std::vector<RootKey>& keys, float time) {
   if (keys.empty()) return {};
   if (time <= keys.front().time) return keys.front();
   if (time >= keys.back().time) return keys.back();
-  const auto it = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const RootKey& k) { return t < k.time; });
+  const auto it =
+      std::upper_bound(keys.begin(), keys.end(), time, [](float t, const RootKey& k) { return t < k.time; });
   const RootKey& b = *it;
   const RootKey& a = *(it - 1);
   const float span = b.time - a.time;
@@ -33,12 +35,13 @@ RootKey sampleRoot(const std::vector<RootKey>& keys, float time) {
 
 }  // namespace
 
-glm::quat yawRotation(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f)); }
+glm::quat yawRotation(float degrees) {
+  return glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 1.0f, 0.0f));
+}
 
 RootDelta compose(const RootDelta& first, const RootDelta& second) {
   return {first.position + yawRotation(first.yaw) * second.position, first.yaw + second.yaw};
 }
-
 
 glm::vec3 sampleKeys(const std::vector<Key<glm::vec3>>& keys, float time) {
   if (keys.empty()) return glm::vec3(0.0f);
@@ -142,12 +145,14 @@ void AnimationClip::eventsBetween(double from, double to, std::vector<const Anim
 std::optional<std::string> AnimationClip::problem() const {
   if (!(length > 0.0f) || !std::isfinite(length)) return "clip " + name + " has no positive length";
   auto ascending = [](const auto& keys) {
-    return std::is_sorted(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.time < b.time; });
+    return std::is_sorted(keys.begin(), keys.end(),
+                          [](const auto& a, const auto& b) { return a.time < b.time; });
   };
   if (!ascending(rootKeys)) return "clip " + name + " has root keys out of order";
   if (!ascending(events)) return "clip " + name + " has events out of order";
   for (const auto& c : curves)
-    if (!ascending(c.position) || !ascending(c.rotation)) return "clip " + name + " has keys of " + c.part + " out of order";
+    if (!ascending(c.position) || !ascending(c.rotation))
+      return "clip " + name + " has keys of " + c.part + " out of order";
   return std::nullopt;
 }
 

@@ -55,8 +55,12 @@ struct RootDelta {
 };
 // `first`, then `second` (whose position is in the frame left by `first`).
 RootDelta compose(const RootDelta& first, const RootDelta& second);
-inline RootDelta scaled(const RootDelta& delta, float weight) { return {delta.position * weight, delta.yaw * weight}; }
-inline RootDelta sum(const RootDelta& a, const RootDelta& b) { return {a.position + b.position, a.yaw + b.yaw}; }
+inline RootDelta scaled(const RootDelta& delta, float weight) {
+  return {delta.position * weight, delta.yaw * weight};
+}
+inline RootDelta sum(const RootDelta& a, const RootDelta& b) {
+  return {a.position + b.position, a.yaw + b.yaw};
+}
 // A turn of `degrees` about the up axis.
 glm::quat yawRotation(float degrees);
 

@@ -49,10 +49,14 @@ void AnimationSystem::writePendingPoses() {
 void AnimationSystem::add(Animator& animator) {
   animators_.push_back(&animator);
 }
-void AnimationSystem::remove(const Animator& animator) { forget(animators_, animator); }
+void AnimationSystem::remove(const Animator& animator) {
+  forget(animators_, animator);
+}
 void AnimationSystem::add(ClipPlayer& player) {
   players_.push_back(&player);
 }
-void AnimationSystem::remove(const ClipPlayer& player) { forget(players_, player); }
+void AnimationSystem::remove(const ClipPlayer& player) {
+  forget(players_, player);
+}
 
 }  // namespace platform

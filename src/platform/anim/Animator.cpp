@@ -47,13 +47,16 @@ const std::string kNoState;
 
 }  // namespace
 
-Animator::Animator(std::shared_ptr<const AnimatorController> controller) { setController(std::move(controller)); }
+Animator::Animator(std::shared_ptr<const AnimatorController> controller) {
+  setController(std::move(controller));
+}
 
 void Animator::onAttached() {
   if (auto* system = world().system<AnimationSystem>())
     system->add(*this);
   else
-    log::error("Animator on " + gameObject().name() + ": the world has no AnimationSystem, so it will not play");
+    log::error("Animator on " + gameObject().name() +
+               ": the world has no AnimationSystem, so it will not play");
 }
 
 void Animator::onDetached() {
@@ -88,7 +91,8 @@ std::string Animator::ownerLabel() const {
   return "Animator on " + (isDestroyed() ? std::string("?") : gameObject().name());
 }
 
-const Animator::ParameterValue* Animator::parameter(std::string_view name, ParameterType type, const char* use) const {
+const Animator::ParameterValue* Animator::parameter(std::string_view name, ParameterType type,
+                                                    const char* use) const {
   const int i = controller_ ? controller_->findParameter(name) : -1;
   if (i < 0) {
     warnOnce(ownerLabel() + ": no parameter \"" + std::string(name) + "\"");
@@ -113,11 +117,14 @@ void Animator::warnWrongType(const std::string& name, const char* use) const {
 
 void Animator::warnNotANumberAt(int index) const {
   const bool known = controller_ && index >= 0 && static_cast<std::size_t>(index) < parameters_.size();
-  const std::string name = known ? controller_->parameters()[static_cast<std::size_t>(index)].name : "#" + std::to_string(index);
+  const std::string name =
+      known ? controller_->parameters()[static_cast<std::size_t>(index)].name : "#" + std::to_string(index);
   warnOnce("Animator: a value that is not a number was given to \"" + name + "\"");
 }
 
-void Animator::warnNoIndex(int index) const { warnOnce(ownerLabel() + ": no parameter #" + std::to_string(index)); }
+void Animator::warnNoIndex(int index) const {
+  warnOnce(ownerLabel() + ": no parameter #" + std::to_string(index));
+}
 
 Animator::ParameterValue* Animator::parameter(std::string_view name, ParameterType type, const char* use) {
   return const_cast<ParameterValue*>(std::as_const(*this).parameter(name, type, use));
@@ -155,7 +162,8 @@ void Animator::setFloatAtChecked(int index, float value, float dampTime, float d
     warnNotANumberAt(index);
     return;
   }
-  if (auto* p = parameterAt(index, ParameterType::Float, "setFloat")) setDamped(*p, value, dampTime, deltaTime);
+  if (auto* p = parameterAt(index, ParameterType::Float, "setFloat"))
+    setDamped(*p, value, dampTime, deltaTime);
 }
 
 void Animator::stepSpring(ParameterValue& p, float value, float dampTime, float deltaTime) {
@@ -203,7 +211,9 @@ bool Animator::isTriggerSet(std::string_view name) const {
   return p && p->flag;
 }
 
-bool Animator::hasParameter(std::string_view name) const { return controller_ && controller_->findParameter(name) >= 0; }
+bool Animator::hasParameter(std::string_view name) const {
+  return controller_ && controller_->findParameter(name) >= 0;
+}
 
 const std::string& Animator::currentStateName() const {
   if (!controller_ || current_.state < 0) return kNoState;
@@ -467,7 +477,8 @@ void Animator::fireEvents(const std::vector<const AnimationEvent*>& events) {
   for (const AnimationEvent* e : events) {
     if (isDestroyed()) return;
     if (!sendAnimationEvent(gameObject(), *e))
-      warnOnce("Animation event " + e->operation + " on " + gameObject().name() + ": no script has that operation");
+      warnOnce("Animation event " + e->operation + " on " + gameObject().name() +
+               ": no script has that operation");
   }
 }
 

@@ -90,7 +90,9 @@ class Animator : public Behaviour {
   // unknown name); an index holds while controllerSerial() is unchanged, a number no other controller of
   // this or any animator ever has. The calls act as those by name do; an index out of range or of another
   // type writes one error line and changes nothing.
-  int parameterIndex(std::string_view name) const { return controller_ ? controller_->findParameter(name) : -1; }
+  int parameterIndex(std::string_view name) const {
+    return controller_ ? controller_->findParameter(name) : -1;
+  }
   std::uint64_t controllerSerial() const { return controllerSerial_; }
   // Inline for the usual call (an index in range, of the right type, finite values); any other goes to
   // the checks and their error lines out of line.

@@ -16,7 +16,8 @@ Motion Motion::single(std::shared_ptr<const AnimationClip> clip) {
 Motion Motion::blend1D(std::string parameter, std::vector<BlendChild> children) {
   Motion m;
   m.blendX = std::move(parameter);
-  std::ranges::stable_sort(children, [](const BlendChild& a, const BlendChild& b) { return a.position.x < b.position.x; });
+  std::ranges::stable_sort(
+      children, [](const BlendChild& a, const BlendChild& b) { return a.position.x < b.position.x; });
   m.children = std::move(children);
   return m;
 }
@@ -32,16 +33,25 @@ Motion Motion::blend2D(std::string parameterX, std::string parameterY, std::vect
 Condition Condition::greater(std::string parameter, float threshold) {
   return {Kind::Greater, std::move(parameter), threshold};
 }
-Condition Condition::less(std::string parameter, float threshold) { return {Kind::Less, std::move(parameter), threshold}; }
-Condition Condition::isTrue(std::string parameter) { return {Kind::If, std::move(parameter), 0.0f}; }
-Condition Condition::isFalse(std::string parameter) { return {Kind::IfNot, std::move(parameter), 0.0f}; }
-Condition Condition::trigger(std::string parameter) { return {Kind::Trigger, std::move(parameter), 0.0f}; }
+Condition Condition::less(std::string parameter, float threshold) {
+  return {Kind::Less, std::move(parameter), threshold};
+}
+Condition Condition::isTrue(std::string parameter) {
+  return {Kind::If, std::move(parameter), 0.0f};
+}
+Condition Condition::isFalse(std::string parameter) {
+  return {Kind::IfNot, std::move(parameter), 0.0f};
+}
+Condition Condition::trigger(std::string parameter) {
+  return {Kind::Trigger, std::move(parameter), 0.0f};
+}
 
 AnimatorController::AnimatorController(std::string name) : name_(std::move(name)) {}
 
 void AnimatorController::addParameter(ParameterDef def) {
   if (def.name.empty() || findParameter(def.name) >= 0) {
-    log::error("Animator controller " + name_ + ": parameter \"" + def.name + "\" is empty or already defined");
+    log::error("Animator controller " + name_ + ": parameter \"" + def.name +
+               "\" is empty or already defined");
     return;
   }
   parameters_.push_back(std::move(def));
@@ -54,7 +64,9 @@ void AnimatorController::addFloat(std::string name, float defaultValue) {
 void AnimatorController::addBool(std::string name, bool defaultValue) {
   addParameter({std::move(name), ParameterType::Bool, 0.0f, defaultValue});
 }
-void AnimatorController::addTrigger(std::string name) { addParameter({std::move(name), ParameterType::Trigger, 0.0f, false}); }
+void AnimatorController::addTrigger(std::string name) {
+  addParameter({std::move(name), ParameterType::Trigger, 0.0f, false});
+}
 
 int AnimatorController::findParameter(std::string_view name) const {
   for (std::size_t i = 0; i < parameters_.size(); ++i)
@@ -135,15 +147,18 @@ bool AnimatorController::setDefaultState(std::string_view name) {
   return true;
 }
 
-bool AnimatorController::checkTransition(std::string_view from, std::string_view to, const TransitionDef& t) const {
+bool AnimatorController::checkTransition(std::string_view from, std::string_view to,
+                                         const TransitionDef& t) const {
   // An empty `from` stands for any state.
   const std::string label = "Animator controller " + name_ + ": transition " +
-                            (from.empty() ? std::string("from any state") : std::string(from)) + " -> " + std::string(to);
+                            (from.empty() ? std::string("from any state") : std::string(from)) + " -> " +
+                            std::string(to);
   if (findState(to) < 0 || (!from.empty() && findState(from) < 0)) {
     log::error(label + " names an unknown state");
     return false;
   }
-  if (!(t.duration >= 0.0f) || !std::isfinite(t.duration) || !std::isfinite(t.exitTime) || t.exitTime < 0.0f) {
+  if (!(t.duration >= 0.0f) || !std::isfinite(t.duration) || !std::isfinite(t.exitTime) ||
+      t.exitTime < 0.0f) {
     log::error(label + " has a bad duration or exit time");
     return false;
   }
@@ -154,9 +169,10 @@ bool AnimatorController::checkTransition(std::string_view from, std::string_view
       return false;
     }
     const ParameterType type = parameters_[static_cast<std::size_t>(i)].type;
-    const bool fits = (c.kind == Condition::Kind::Greater || c.kind == Condition::Kind::Less) ? type == ParameterType::Float
-                      : c.kind == Condition::Kind::Trigger                                  ? type == ParameterType::Trigger
-                                                                                             : type == ParameterType::Bool;
+    const bool fits = (c.kind == Condition::Kind::Greater || c.kind == Condition::Kind::Less)
+                          ? type == ParameterType::Float
+                      : c.kind == Condition::Kind::Trigger ? type == ParameterType::Trigger
+                                                           : type == ParameterType::Bool;
     if (!fits) {
       log::error(label + " tests " + c.parameter + " as a parameter of another type");
       return false;

@@ -16,7 +16,8 @@ void ClipPlayer::onAttached() {
   if (auto* system = world().system<AnimationSystem>())
     system->add(*this);
   else
-    log::error("ClipPlayer on " + gameObject().name() + ": the world has no AnimationSystem, so it will not play");
+    log::error("ClipPlayer on " + gameObject().name() +
+               ": the world has no AnimationSystem, so it will not play");
 }
 
 void ClipPlayer::onDetached() {
@@ -46,8 +47,8 @@ bool ClipPlayer::play(std::string_view name) {
       time_ = 0.0;
       return true;
     }
-  log::error("ClipPlayer on " + (isDestroyed() ? std::string("?") : gameObject().name()) + ": no clip named " +
-             std::string(name));
+  log::error("ClipPlayer on " + (isDestroyed() ? std::string("?") : gameObject().name()) +
+             ": no clip named " + std::string(name));
   return false;
 }
 
@@ -69,7 +70,8 @@ void ClipPlayer::advance(float dt) {
   for (const AnimationEvent* e : events) {
     if (isDestroyed()) return;
     if (!sendAnimationEvent(gameObject(), *e))
-      log::error("Animation event " + e->operation + " on " + gameObject().name() + ": no script has that operation");
+      log::error("Animation event " + e->operation + " on " + gameObject().name() +
+                 ": no script has that operation");
   }
   if (finished && playing_ == clip) stop();
 }

@@ -6,8 +6,8 @@
 
 namespace platform {
 
-std::shared_ptr<const AnimatorController> makeIntroCameraController(const LocalPose& start, const LocalPose& end,
-                                                                    float seconds) {
+std::shared_ptr<const AnimatorController> makeIntroCameraController(const LocalPose& start,
+                                                                    const LocalPose& end, float seconds) {
   if (!(seconds > 0.0f) || !std::isfinite(seconds)) {
     log::error("Intro camera: the move needs a positive duration");
     seconds = 0.001f;
@@ -35,7 +35,8 @@ std::shared_ptr<const AnimatorController> makeIntroCameraController(const LocalP
   auto controller = std::make_shared<AnimatorController>("IntroCamera");
   controller->addState({.name = "startcamera", .motion = Motion::single(move)});
   controller->addState({.name = kIntroCameraEndState, .motion = Motion::single(rest)});
-  controller->addTransition("startcamera", kIntroCameraEndState, {.conditions = {}, .hasExitTime = true, .exitTime = 1.0f, .duration = 0.0f});
+  controller->addTransition("startcamera", kIntroCameraEndState,
+                            {.conditions = {}, .hasExitTime = true, .exitTime = 1.0f, .duration = 0.0f});
   return controller;
 }
 

@@ -13,7 +13,7 @@ namespace platform {
 
 inline constexpr const char* kIntroCameraEndState = "startcameraended";
 
-std::shared_ptr<const AnimatorController> makeIntroCameraController(const LocalPose& start, const LocalPose& end,
-                                                                    float seconds);
+std::shared_ptr<const AnimatorController> makeIntroCameraController(const LocalPose& start,
+                                                                    const LocalPose& end, float seconds);
 
 }  // namespace platform

@@ -41,8 +41,9 @@ std::size_t PoseBinder::curvesOf(GameObject& root, const AnimationClip& clip) {
   std::vector<std::pair<std::size_t, const PartCurve*>> matched;
   for (const PartCurve& c : clip.curves) matched.emplace_back(bind(root, c), &c);
   ClipCurves curves{&clip, std::vector<const PartCurve*>(bindings_.size(), nullptr)};
-  curves.timeless = std::all_of(clip.curves.begin(), clip.curves.end(),
-                                [](const PartCurve& c) { return c.position.size() <= 1 && c.rotation.size() <= 1; });
+  curves.timeless = std::all_of(clip.curves.begin(), clip.curves.end(), [](const PartCurve& c) {
+    return c.position.size() <= 1 && c.rotation.size() <= 1;
+  });
   // The first curve of a part counts, as a lookup by name finds it.
   for (auto it = matched.rbegin(); it != matched.rend(); ++it) curves.ofBinding[it->first] = it->second;
   clips_.push_back(std::move(curves));
@@ -60,7 +61,8 @@ T sampled(const std::vector<Key<T>>& keys, float time) {
 }  // namespace
 
 bool PoseBinder::repeatsLastWrite(std::span<const Layer> layers) const {
-  if (!lastWriteKnown_ || lastBindingCount_ != bindings_.size() || layers.size() != lastLayers_.size()) return false;
+  if (!lastWriteKnown_ || lastBindingCount_ != bindings_.size() || layers.size() != lastLayers_.size())
+    return false;
   for (std::size_t l = 0; l < layers.size(); ++l) {
     const Layer& now = layers[l];
     const Layer& before = lastLayers_[l];
@@ -85,7 +87,9 @@ void PoseBinder::rememberWrite(std::span<const Layer> layers) {
   lastWriteKnown_ = true;
 }
 
-void PoseBinder::prepare(GameObject& root, const AnimationClip& clip) { (void)curvesOf(root, clip); }
+void PoseBinder::prepare(GameObject& root, const AnimationClip& clip) {
+  (void)curvesOf(root, clip);
+}
 
 void PoseBinder::apply(GameObject& root, std::span<const Layer> layers, bool restUnanimated) {
   // By index: matching a new clip may add bindings (growing the tables) and clips (moving them).
@@ -98,7 +102,8 @@ void PoseBinder::apply(GameObject& root, std::span<const Layer> layers, bool res
   if (restUnanimated && repeatsLastWrite(layers)) return;
   mixed_.clear();
   for (std::size_t l = 0; l < layers.size(); ++l)
-    if (layers[l].weight > 0.0f) mixed_.push_back({clips_[tables[l]].ofBinding.data(), layers[l].time, layers[l].weight});
+    if (layers[l].weight > 0.0f)
+      mixed_.push_back({clips_[tables[l]].ofBinding.data(), layers[l].time, layers[l].weight});
 
   for (std::size_t i = 0; i < bindings_.size(); ++i) {
     Binding& b = bindings_[i];

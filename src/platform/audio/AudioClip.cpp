@@ -13,17 +13,25 @@
 namespace platform {
 
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<float> samples)
-    : name_(std::move(name)), sampleRate_(sampleRate > 0 ? sampleRate : 44100), samples_(std::move(samples)) {}
+    : name_(std::move(name)),
+      sampleRate_(sampleRate > 0 ? sampleRate : 44100),
+      samples_(std::move(samples)) {}
 
-double AudioClip::length() const { return static_cast<double>(samples_.size()) / static_cast<double>(sampleRate_); }
+double AudioClip::length() const {
+  return static_cast<double>(samples_.size()) / static_cast<double>(sampleRate_);
+}
 
 namespace {
 
 constexpr int kRate = 44100;
 constexpr float kTwoPi = glm::two_pi<float>();
 
-std::vector<float> buffer(double seconds) { return std::vector<float>(static_cast<std::size_t>(seconds * kRate), 0.0f); }
-float timeOf(std::size_t i) { return static_cast<float>(i) / static_cast<float>(kRate); }
+std::vector<float> buffer(double seconds) {
+  return std::vector<float>(static_cast<std::size_t>(seconds * kRate), 0.0f);
+}
+float timeOf(std::size_t i) {
+  return static_cast<float>(i) / static_cast<float>(kRate);
+}
 
 // One-pole low-pass filter; `cutoff` in Hz.
 struct LowPass {
@@ -45,9 +53,11 @@ void normalise(std::vector<float>& s, float peak) {
 
 // Short fades at both ends so a one-shot starts and stops without a click.
 void fadeEnds(std::vector<float>& s, float inSeconds, float outSeconds) {
-  const std::size_t in = static_cast<std::size_t>(inSeconds * kRate), out = static_cast<std::size_t>(outSeconds * kRate);
+  const std::size_t in = static_cast<std::size_t>(inSeconds * kRate),
+                    out = static_cast<std::size_t>(outSeconds * kRate);
   for (std::size_t i = 0; i < in && i < s.size(); ++i) s[i] *= static_cast<float>(i) / static_cast<float>(in);
-  for (std::size_t i = 0; i < out && i < s.size(); ++i) s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
+  for (std::size_t i = 0; i < out && i < s.size(); ++i)
+    s[s.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
 }
 
 std::vector<float> engineLoop() {
@@ -68,7 +78,8 @@ std::vector<float> engineLoop() {
       const float envelope = std::exp(-within * 5.0f) * cylinder[pulse & 3];
       const float noise = random.value01() * 2.0f - 1.0f;
       const float tone = std::sin(kTwoPi * firing * t) * 0.6f + std::sin(kTwoPi * firing * 2.0f * t) * 0.3f +
-                         std::sin(kTwoPi * firing * 0.5f * t) * 0.35f + std::sin(kTwoPi * firing * 3.0f * t) * 0.12f;
+                         std::sin(kTwoPi * firing * 0.5f * t) * 0.35f +
+                         std::sin(kTwoPi * firing * 3.0f * t) * 0.12f;
       const float v = body(noise * envelope * 1.4f) + rumble(tone * (0.5f + 0.5f * envelope)) * 1.6f;
       if (pass == 1) s[i] = v;
     }
@@ -95,7 +106,8 @@ std::vector<float> engineStart() {
       const float rev = 40.0f + 35.0f * std::exp(-run * 3.0f) * (1.0f - std::exp(-run * 20.0f));
       const float firingPhase = std::fmod(run * rev, 1.0f);
       const float env = std::exp(-firingPhase * 5.0f);
-      v += (catchFilter(noise * env) * 2.0f + std::sin(kTwoPi * rev * run) * 0.5f) * std::min(1.0f, run * 8.0f);
+      v += (catchFilter(noise * env) * 2.0f + std::sin(kTwoPi * rev * run) * 0.5f) *
+           std::min(1.0f, run * 8.0f);
     }
     s[i] = v;
   }
@@ -116,7 +128,8 @@ std::vector<float> crash() {
     v += thudNoise(noise) * std::exp(-t * 14.0f) * 3.0f;
     v += crunch(noise) * std::exp(-t * 7.0f) * (0.8f + 0.2f * std::sin(kTwoPi * 31.0f * t));
     for (std::size_t k = 0; k < std::size(ring); ++k)
-      v += std::sin(kTwoPi * ring[k] * t + static_cast<float>(k)) * std::exp(-t * (3.0f + static_cast<float>(k) * 1.5f)) * 0.18f;
+      v += std::sin(kTwoPi * ring[k] * t + static_cast<float>(k)) *
+           std::exp(-t * (3.0f + static_cast<float>(k) * 1.5f)) * 0.18f;
     // Bits of glass and plastic settling.
     if (t > 0.08f && random.value01() < 0.0009f * std::exp(-t * 2.5f)) v += (random.value01() - 0.5f) * 1.2f;
     s[i] = v;
@@ -141,7 +154,8 @@ std::vector<float> door(bool opening) {
       // The hinge: a soft rising creak as the door swings.
       const float swing = std::max(0.0f, t - 0.06f);
       const float f = 260.0f + 180.0f * swing;
-      v += creak(std::sin(kTwoPi * f * swing + 3.0f * std::sin(kTwoPi * 23.0f * swing)) * noise * 0.5f + noise * 0.1f) *
+      v += creak(std::sin(kTwoPi * f * swing + 3.0f * std::sin(kTwoPi * 23.0f * swing)) * noise * 0.5f +
+                 noise * 0.1f) *
            std::min(1.0f, swing * 12.0f) * std::exp(-swing * 5.0f) * 0.8f;
     } else {
       // The panel landing: a dull thump.

@@ -31,7 +31,9 @@ void AudioSource::stop() {
   cursor_ = 0.0;
 }
 
-double AudioSource::time() const { return clip_ ? cursor_ / static_cast<double>(clip_->sampleRate()) : 0.0; }
+double AudioSource::time() const {
+  return clip_ ? cursor_ / static_cast<double>(clip_->sampleRate()) : 0.0;
+}
 
 void AudioSource::playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
   if (!clip) return;

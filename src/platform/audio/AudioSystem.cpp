@@ -35,7 +35,9 @@ void liveSources(const std::vector<AudioSource*>& all, std::vector<AudioSource*>
 }
 }  // namespace
 
-float AudioListener::volume() { return listenerVolume.load(); }
+float AudioListener::volume() {
+  return listenerVolume.load();
+}
 
 void AudioListener::setVolume(float volume) {
   if (!std::isfinite(volume)) {
@@ -99,7 +101,9 @@ AudioSystem::~AudioSystem() {
   }
 }
 
-bool AudioSystem::hasDevice() const { return device_ != nullptr; }
+bool AudioSystem::hasDevice() const {
+  return device_ != nullptr;
+}
 
 void AudioSystem::present(World& world) {
   if (device_)
@@ -174,7 +178,8 @@ void AudioSystem::syncWithDevice(World&) {
       s->awakeChecked_ = true;
       if (s->playOnAwake && s->gameObject().activeInHierarchy() && !s->playing_) s->play();
     }
-    auto it = std::find_if(d.slots.begin(), d.slots.end(), [s](const Slot& slot) { return slot.source == s; });
+    auto it =
+        std::find_if(d.slots.begin(), d.slots.end(), [s](const Slot& slot) { return slot.source == s; });
     if (it == d.slots.end()) {
       Slot slot;
       slot.owner = s->weak_from_this();
@@ -246,7 +251,8 @@ void registerAudioKinds() {
     if (!number("volume", 1.0f, 0.0f, 1.0f, volume)) return Error{"\"volume\" must be a number from 0 to 1"};
     if (!number("pitch", 1.0f, 0.0f, 3.0f, pitch)) return Error{"\"pitch\" must be a number from 0 to 3"};
     for (const char* key : {"loop", "playOnAwake"})
-      if (p.contains(key) && !p[key].is_boolean()) return Error{std::string("\"") + key + "\" is not true or false"};
+      if (p.contains(key) && !p[key].is_boolean())
+        return Error{std::string("\"") + key + "\" is not true or false"};
     auto& source = o.addComponent<AudioSource>(clip);
     source.volume = volume;
     source.pitch = pitch;

@@ -36,7 +36,8 @@ void mixVoice(Voice& v, float listenerVolume, std::span<float> stereo, int outpu
   if (!v.playing || !v.clip || v.clip->frames() == 0) return;
   const auto& samples = v.clip->samples();
   const double length = static_cast<double>(samples.size());
-  const double step = static_cast<double>(std::clamp(v.pitch, 0.0f, 3.0f)) * v.clip->sampleRate() / outputRate;
+  const double step =
+      static_cast<double>(std::clamp(v.pitch, 0.0f, 3.0f)) * v.clip->sampleRate() / outputRate;
   const float target = std::clamp(v.volume, 0.0f, 1.0f) * listener;
   const float from = v.appliedVolume < 0.0f ? target : v.appliedVolume;
   for (std::size_t i = 0; i < frames; ++i) {

@@ -11,9 +11,9 @@ class AudioClip;
 
 struct Voice {
   std::shared_ptr<const AudioClip> clip;
-  double cursor = 0.0;       // position in clip frames
-  float volume = 1.0f;       // 0..1
-  float pitch = 1.0f;        // playback speed, 0..3
+  double cursor = 0.0;  // position in clip frames
+  float volume = 1.0f;  // 0..1
+  float pitch = 1.0f;   // playback speed, 0..3
   bool loop = false;
   bool playing = false;
   float appliedVolume = -1.0f;  // the gain reached at the end of the last buffer; -1 = not started

@@ -23,7 +23,8 @@ struct State {
   std::function<double()> clock;
   SteadyClock::time_point origin = SteadyClock::now();
   bool toStderr = true;
-  std::shared_ptr<spdlog::sinks::stderr_sink_st> stderrSink = std::make_shared<spdlog::sinks::stderr_sink_st>();
+  std::shared_ptr<spdlog::sinks::stderr_sink_st> stderrSink =
+      std::make_shared<spdlog::sinks::stderr_sink_st>();
   std::shared_ptr<spdlog::sinks::basic_file_sink_st> fileSink;
   std::vector<CaptureBuffer*> captures;
 
@@ -67,8 +68,12 @@ void write(Level level, std::string_view text) {
   for (CaptureBuffer* c : s.captures) c->entries.push_back({level, std::string(text)});
 }
 
-void info(std::string_view text) { write(Level::Info, text); }
-void error(std::string_view text) { write(Level::Error, text); }
+void info(std::string_view text) {
+  write(Level::Info, text);
+}
+void error(std::string_view text) {
+  write(Level::Error, text);
+}
 
 void setClock(std::function<double()> clock) {
   State& s = state();
@@ -118,20 +123,26 @@ Capture::~Capture() {
   std::erase(s.captures, &impl_->buffer);
 }
 
-const std::vector<Capture::Entry>& Capture::entries() const { return impl_->buffer.entries; }
+const std::vector<Capture::Entry>& Capture::entries() const {
+  return impl_->buffer.entries;
+}
 
 int Capture::count(std::string_view text) const {
   return static_cast<int>(std::ranges::count_if(entries(), [&](const Entry& e) { return e.text == text; }));
 }
 
 int Capture::countErrors() const {
-  return static_cast<int>(std::ranges::count_if(entries(), [](const Entry& e) { return e.level == Level::Error; }));
+  return static_cast<int>(
+      std::ranges::count_if(entries(), [](const Entry& e) { return e.level == Level::Error; }));
 }
 
 bool Capture::contains(std::string_view fragment) const {
-  return std::ranges::any_of(entries(), [&](const Entry& e) { return e.text.find(fragment) != std::string::npos; });
+  return std::ranges::any_of(entries(),
+                             [&](const Entry& e) { return e.text.find(fragment) != std::string::npos; });
 }
 
-void Capture::clear() { impl_->buffer.entries.clear(); }
+void Capture::clear() {
+  impl_->buffer.entries.clear();
+}
 
 }  // namespace platform::log

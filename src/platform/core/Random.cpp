@@ -5,7 +5,8 @@ namespace platform {
 int Random::range(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
   // Rejection sampling over 64 bits: unbiased and identical across standard libraries.
-  const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+  const std::uint64_t span =
+      static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
   const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
   std::uint64_t draw = engine_();
   while (draw >= limit) draw = engine_();

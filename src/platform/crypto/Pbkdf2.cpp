@@ -13,9 +13,9 @@ std::vector<std::uint8_t> pbkdf2HmacSha1(std::string_view passphrase, std::span<
   assert(iterations >= 1 && length >= 1);
   assert(passphrase.size() <= INT_MAX && salt.size() <= INT_MAX && length <= INT_MAX);
   std::vector<std::uint8_t> key(length);
-  const int ok = PKCS5_PBKDF2_HMAC_SHA1(passphrase.data(), static_cast<int>(passphrase.size()), salt.data(),
-                                        static_cast<int>(salt.size()), iterations, static_cast<int>(length),
-                                        key.data());
+  const int ok =
+      PKCS5_PBKDF2_HMAC_SHA1(passphrase.data(), static_cast<int>(passphrase.size()), salt.data(),
+                             static_cast<int>(salt.size()), iterations, static_cast<int>(length), key.data());
   // OpenSSL fails here only when it cannot allocate; that is not bad data, so it is not a Result.
   if (ok != 1) throw std::runtime_error("PBKDF2 failed inside OpenSSL");
   return key;

@@ -117,7 +117,8 @@ std::optional<Rijndael> Rijndael::create(std::size_t blockBytes, std::span<const
   std::copy(key.begin(), key.end(), w);
   std::uint8_t rcon = 1;
   for (std::size_t i = keyWords; i < totalWords; ++i) {
-    std::array<std::uint8_t, 4> t = {w[4 * (i - 1)], w[4 * (i - 1) + 1], w[4 * (i - 1) + 2], w[4 * (i - 1) + 3]};
+    std::array<std::uint8_t, 4> t = {w[4 * (i - 1)], w[4 * (i - 1) + 1], w[4 * (i - 1) + 2],
+                                     w[4 * (i - 1) + 3]};
     if (i % keyWords == 0) {
       t = {static_cast<std::uint8_t>(kBoxes.forward[t[1]] ^ rcon), kBoxes.forward[t[2]], kBoxes.forward[t[3]],
            kBoxes.forward[t[0]]};
@@ -125,7 +126,8 @@ std::optional<Rijndael> Rijndael::create(std::size_t blockBytes, std::span<const
     } else if (keyWords > 6 && i % keyWords == 4) {
       for (auto& b : t) b = kBoxes.forward[b];
     }
-    for (std::size_t b = 0; b < 4; ++b) w[4 * i + b] = static_cast<std::uint8_t>(w[4 * (i - keyWords) + b] ^ t[b]);
+    for (std::size_t b = 0; b < 4; ++b)
+      w[4 * i + b] = static_cast<std::uint8_t>(w[4 * (i - keyWords) + b] ^ t[b]);
   }
   return cipher;
 }
@@ -177,7 +179,8 @@ std::vector<std::uint8_t> cbcEncryptPkcs7(const Rijndael& cipher, std::span<cons
   return out;
 }
 
-std::optional<std::vector<std::uint8_t>> cbcDecryptPkcs7(const Rijndael& cipher, std::span<const std::uint8_t> iv,
+std::optional<std::vector<std::uint8_t>> cbcDecryptPkcs7(const Rijndael& cipher,
+                                                         std::span<const std::uint8_t> iv,
                                                          std::span<const std::uint8_t> cipherBytes) {
   const std::size_t n = cipher.blockBytes();
   assert(iv.size() == n);

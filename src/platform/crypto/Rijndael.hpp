@@ -38,7 +38,8 @@ class Rijndael {
 // whole number of blocks, or the padding of the last block is malformed (wrong key, damaged data).
 std::vector<std::uint8_t> cbcEncryptPkcs7(const Rijndael& cipher, std::span<const std::uint8_t> iv,
                                           std::span<const std::uint8_t> plain);
-std::optional<std::vector<std::uint8_t>> cbcDecryptPkcs7(const Rijndael& cipher, std::span<const std::uint8_t> iv,
+std::optional<std::vector<std::uint8_t>> cbcDecryptPkcs7(const Rijndael& cipher,
+                                                         std::span<const std::uint8_t> iv,
                                                          std::span<const std::uint8_t> cipherBytes);
 
 }  // namespace platform::crypto

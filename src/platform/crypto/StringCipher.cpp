@@ -12,7 +12,9 @@
 namespace platform::crypto {
 namespace {
 
-bool isAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isAsciiSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string_view trimmed(std::string_view text) {
   while (!text.empty() && isAsciiSpace(text.front())) text.remove_prefix(1);
@@ -39,7 +41,8 @@ Result<std::string> decryptText(std::string_view cipherText, std::string_view pa
   const std::span<const std::uint8_t> all(*bytes);
   Key key{pbkdf2HmacSha1(passphrase, all.first(kCipherSaltBytes), kCipherIterations, kCipherKeyBytes)};
   const auto cipher = Rijndael::create(kCipherBlockBytes, key.bytes);
-  const auto plain = cbcDecryptPkcs7(*cipher, all.subspan(kCipherSaltBytes, kCipherIvBytes), all.subspan(header));
+  const auto plain =
+      cbcDecryptPkcs7(*cipher, all.subspan(kCipherSaltBytes, kCipherIvBytes), all.subspan(header));
   if (!plain) return Error{"encrypted text does not decrypt (wrong passphrase or damaged data)"};
   return std::string(plain->begin(), plain->end());
 }
@@ -57,7 +60,8 @@ std::string encryptText(std::string_view plainText, std::string_view passphrase,
   return base64Encode(out);
 }
 
-bool randomSaltAndIv(std::span<std::uint8_t, kCipherSaltBytes> salt, std::span<std::uint8_t, kCipherIvBytes> iv) {
+bool randomSaltAndIv(std::span<std::uint8_t, kCipherSaltBytes> salt,
+                     std::span<std::uint8_t, kCipherIvBytes> iv) {
   return RAND_bytes(salt.data(), static_cast<int>(salt.size())) == 1 &&
          RAND_bytes(iv.data(), static_cast<int>(iv.size())) == 1;
 }

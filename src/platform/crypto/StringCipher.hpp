@@ -34,6 +34,7 @@ std::string encryptText(std::string_view plainText, std::string_view passphrase,
                         std::span<const std::uint8_t, kCipherIvBytes> iv);
 
 // 32 + 32 bytes from OpenSSL's secure random generator, for encryptText. False if it fails.
-bool randomSaltAndIv(std::span<std::uint8_t, kCipherSaltBytes> salt, std::span<std::uint8_t, kCipherIvBytes> iv);
+bool randomSaltAndIv(std::span<std::uint8_t, kCipherSaltBytes> salt,
+                     std::span<std::uint8_t, kCipherIvBytes> iv);
 
 }  // namespace platform::crypto

@@ -59,7 +59,8 @@ Result<ScriptEvent> parseLine(std::string_view line, int number_) {
     // Object names may hold spaces ("New Folder"): the rest of the line is the name.
     e.kind = ScriptEvent::Kind::Click;
     std::string_view name = line.substr(static_cast<std::size_t>(w[3].data() - line.data()));
-    while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r')) name.remove_suffix(1);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\r'))
+      name.remove_suffix(1);
     e.target = std::string(name);
     return e;
   }
@@ -71,19 +72,27 @@ Result<ScriptEvent> parseLine(std::string_view line, int number_) {
     return e;
   }
   if (verb == "pointer" && w.size() >= 4) {
-    if (w[3] == "down") e.kind = ScriptEvent::Kind::PointerDown;
-    else if (w[3] == "move") e.kind = ScriptEvent::Kind::PointerMove;
-    else if (w[3] == "up") e.kind = ScriptEvent::Kind::PointerUp;
-    else return Error{where + "pointer needs down, move or up"};
+    if (w[3] == "down")
+      e.kind = ScriptEvent::Kind::PointerDown;
+    else if (w[3] == "move")
+      e.kind = ScriptEvent::Kind::PointerMove;
+    else if (w[3] == "up")
+      e.kind = ScriptEvent::Kind::PointerUp;
+    else
+      return Error{where + "pointer needs down, move or up"};
     if (!point(w, 4, e)) return Error{where + "pointer needs <x> <y>"};
     return e;
   }
   if (verb == "touch" && w.size() >= 5) {
     if (!integer(w[3], e.touchId)) return Error{where + "touch needs an integer id"};
-    if (w[4] == "began") e.kind = ScriptEvent::Kind::TouchBegan;
-    else if (w[4] == "moved") e.kind = ScriptEvent::Kind::TouchMoved;
-    else if (w[4] == "ended") e.kind = ScriptEvent::Kind::TouchEnded;
-    else return Error{where + "touch needs began, moved or ended"};
+    if (w[4] == "began")
+      e.kind = ScriptEvent::Kind::TouchBegan;
+    else if (w[4] == "moved")
+      e.kind = ScriptEvent::Kind::TouchMoved;
+    else if (w[4] == "ended")
+      e.kind = ScriptEvent::Kind::TouchEnded;
+    else
+      return Error{where + "touch needs began, moved or ended"};
     if (!point(w, 5, e)) return Error{where + "touch needs <x> <y>"};
     return e;
   }

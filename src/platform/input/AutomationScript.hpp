@@ -18,7 +18,18 @@
 namespace platform {
 
 struct ScriptEvent {
-  enum class Kind { Click, KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, TouchBegan, TouchMoved, TouchEnded, Quit };
+  enum class Kind {
+    Click,
+    KeyDown,
+    KeyUp,
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    TouchBegan,
+    TouchMoved,
+    TouchEnded,
+    Quit
+  };
   double at = 0.0;
   Kind kind = Kind::Quit;
   std::string target;  // object name for Click, key name for keys

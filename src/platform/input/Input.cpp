@@ -27,22 +27,45 @@ const std::vector<KeyName>& keyNames() {
     for (int i = 0; i < 26; ++i) t.push_back({letters[i], SDLK_a + i});
     static const char* digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
     for (int i = 0; i < 10; ++i) t.push_back({digits[i], SDLK_0 + i});
-    static const char* functions[] = {"f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12"};
+    static const char* functions[] = {"f1", "f2", "f3", "f4",  "f5",  "f6",
+                                      "f7", "f8", "f9", "f10", "f11", "f12"};
     static const SDL_Keycode functionCodes[] = {SDLK_F1, SDLK_F2, SDLK_F3, SDLK_F4,  SDLK_F5,  SDLK_F6,
                                                 SDLK_F7, SDLK_F8, SDLK_F9, SDLK_F10, SDLK_F11, SDLK_F12};
     for (int i = 0; i < 12; ++i) t.push_back({functions[i], functionCodes[i]});
     const KeyName others[] = {
-        {"space", SDLK_SPACE},         {"return", SDLK_RETURN},      {"escape", SDLK_ESCAPE},
-        {"tab", SDLK_TAB},             {"backspace", SDLK_BACKSPACE}, {"delete", SDLK_DELETE},
-        {"up", SDLK_UP},               {"down", SDLK_DOWN},          {"left", SDLK_LEFT},
-        {"right", SDLK_RIGHT},         {"left shift", SDLK_LSHIFT},  {"right shift", SDLK_RSHIFT},
-        {"left ctrl", SDLK_LCTRL},     {"right ctrl", SDLK_RCTRL},   {"left alt", SDLK_LALT},
-        {"right alt", SDLK_RALT},      {"insert", SDLK_INSERT},      {"home", SDLK_HOME},
-        {"end", SDLK_END},             {"page up", SDLK_PAGEUP},     {"page down", SDLK_PAGEDOWN},
-        {"enter", SDLK_KP_ENTER},      {"-", SDLK_MINUS},            {"=", SDLK_EQUALS},
-        {"[", SDLK_LEFTBRACKET},       {"]", SDLK_RIGHTBRACKET},     {";", SDLK_SEMICOLON},
-        {"'", SDLK_QUOTE},             {",", SDLK_COMMA},            {".", SDLK_PERIOD},
-        {"/", SDLK_SLASH},             {"\\", SDLK_BACKSLASH},       {"`", SDLK_BACKQUOTE},
+        {"space", SDLK_SPACE},
+        {"return", SDLK_RETURN},
+        {"escape", SDLK_ESCAPE},
+        {"tab", SDLK_TAB},
+        {"backspace", SDLK_BACKSPACE},
+        {"delete", SDLK_DELETE},
+        {"up", SDLK_UP},
+        {"down", SDLK_DOWN},
+        {"left", SDLK_LEFT},
+        {"right", SDLK_RIGHT},
+        {"left shift", SDLK_LSHIFT},
+        {"right shift", SDLK_RSHIFT},
+        {"left ctrl", SDLK_LCTRL},
+        {"right ctrl", SDLK_RCTRL},
+        {"left alt", SDLK_LALT},
+        {"right alt", SDLK_RALT},
+        {"insert", SDLK_INSERT},
+        {"home", SDLK_HOME},
+        {"end", SDLK_END},
+        {"page up", SDLK_PAGEUP},
+        {"page down", SDLK_PAGEDOWN},
+        {"enter", SDLK_KP_ENTER},
+        {"-", SDLK_MINUS},
+        {"=", SDLK_EQUALS},
+        {"[", SDLK_LEFTBRACKET},
+        {"]", SDLK_RIGHTBRACKET},
+        {";", SDLK_SEMICOLON},
+        {"'", SDLK_QUOTE},
+        {",", SDLK_COMMA},
+        {".", SDLK_PERIOD},
+        {"/", SDLK_SLASH},
+        {"\\", SDLK_BACKSLASH},
+        {"`", SDLK_BACKQUOTE},
     };
     for (const auto& k : others) t.push_back(k);
     return t;
@@ -74,10 +97,14 @@ constexpr float kAxisScale = 0.1f;
 
 const char* touchPhaseName(TouchPhase phase) {
   switch (phase) {
-    case TouchPhase::Began: return "began";
-    case TouchPhase::Moved: return "moved";
-    case TouchPhase::Stationary: return "stationary";
-    case TouchPhase::Ended: return "ended";
+    case TouchPhase::Began:
+      return "began";
+    case TouchPhase::Moved:
+      return "moved";
+    case TouchPhase::Stationary:
+      return "stationary";
+    case TouchPhase::Ended:
+      return "ended";
   }
   return "?";
 }
@@ -116,7 +143,8 @@ struct Input::SdlState {
       if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
       accelerometer = SDL_SensorOpen(i);
       if (accelerometer) {
-        log::info(std::string("Accelerometer: ") + (SDL_SensorGetName(accelerometer) ? SDL_SensorGetName(accelerometer) : "found"));
+        log::info(std::string("Accelerometer: ") +
+                  (SDL_SensorGetName(accelerometer) ? SDL_SensorGetName(accelerometer) : "found"));
         break;
       }
     }
@@ -161,11 +189,14 @@ Input& Input::of(const World& world) {
 
 // ---------------------------------------------------------------- reads
 
-bool Input::isKeyName(std::string_view name) { return findKey(name) >= 0; }
+bool Input::isKeyName(std::string_view name) {
+  return findKey(name) >= 0;
+}
 
 int Input::keyIndex(std::string_view name) const {
   const int index = findKey(name);
-  if (index < 0 && reportedNames_.insert(std::string(name)).second) log::error("Unknown key name: " + std::string(name));
+  if (index < 0 && reportedNames_.insert(std::string(name)).second)
+    log::error("Unknown key name: " + std::string(name));
   return index;
 }
 
@@ -308,7 +339,9 @@ void Input::applyScript(AutomationScript& script, double realSeconds) {
           continue;
         }
         break;
-      case ScriptEvent::Kind::PointerMove: e.kind = RawEvent::Kind::PointerMove; break;
+      case ScriptEvent::Kind::PointerMove:
+        e.kind = RawEvent::Kind::PointerMove;
+        break;
       case ScriptEvent::Kind::PointerDown:
       case ScriptEvent::Kind::PointerUp:
         e.kind = RawEvent::Kind::PointerButton;
@@ -324,7 +357,9 @@ void Input::applyScript(AutomationScript& script, double realSeconds) {
                   : s.kind == ScriptEvent::Kind::TouchMoved ? TouchPhase::Moved
                                                             : TouchPhase::Ended;
         break;
-      case ScriptEvent::Kind::Quit: e.kind = RawEvent::Kind::Quit; break;
+      case ScriptEvent::Kind::Quit:
+        e.kind = RawEvent::Kind::Quit;
+        break;
     }
     queue_.push_back(std::move(e));
   }
@@ -387,7 +422,9 @@ void Input::beginFrame(World&) {
 
 void Input::applyEvent(World& world, PointerRouter* router, const RawEvent& e) {
   switch (e.kind) {
-    case RawEvent::Kind::Key: setKey(e.key, e.down); break;
+    case RawEvent::Kind::Key:
+      setKey(e.key, e.down);
+      break;
     case RawEvent::Kind::PointerMove:
       if (e.motion) {
         pointerMotion_ += *e.motion;
@@ -401,9 +438,15 @@ void Input::applyEvent(World& world, PointerRouter* router, const RawEvent& e) {
         movePointer(world, router, e.position, !e.fromTouch);
       }
       break;
-    case RawEvent::Kind::PointerButton: applyPointerButton(world, router, e.button, e.down, e.position, !e.fromTouch); break;
-    case RawEvent::Kind::Wheel: wheel_ += e.amount; break;
-    case RawEvent::Kind::Touch: applyTouch(world, router, e.finger, e.phase, e.position, e.line); break;
+    case RawEvent::Kind::PointerButton:
+      applyPointerButton(world, router, e.button, e.down, e.position, !e.fromTouch);
+      break;
+    case RawEvent::Kind::Wheel:
+      wheel_ += e.amount;
+      break;
+    case RawEvent::Kind::Touch:
+      applyTouch(world, router, e.finger, e.phase, e.position, e.line);
+      break;
     case RawEvent::Kind::Click: {
       const std::string where = scriptWhere(e.line);
       if (!router) {
@@ -411,16 +454,23 @@ void Input::applyEvent(World& world, PointerRouter* router, const RawEvent& e) {
         break;
       }
       switch (router->clickNamed(world, e.name)) {
-        case PointerRouter::ClickResult::Clicked: break;
-        case PointerRouter::ClickResult::NotFound: log::error(where + "no button named \"" + e.name + "\""); break;
+        case PointerRouter::ClickResult::Clicked:
+          break;
+        case PointerRouter::ClickResult::NotFound:
+          log::error(where + "no button named \"" + e.name + "\"");
+          break;
         case PointerRouter::ClickResult::NotInteractable:
           log::error(where + "button \"" + e.name + "\" is not interactable");
           break;
       }
       break;
     }
-    case RawEvent::Kind::Quit: world.quit(); break;
-    case RawEvent::Kind::ReleaseAll: releaseEverything(world, router); break;
+    case RawEvent::Kind::Quit:
+      world.quit();
+      break;
+    case RawEvent::Kind::ReleaseAll:
+      releaseEverything(world, router);
+      break;
   }
 }
 
@@ -437,7 +487,8 @@ void Input::movePointer(World& world, PointerRouter* router, glm::vec2 position,
   if (position == pointer_) return;
   pointerMotion_ += position - pointer_;
   pointer_ = position;
-  if (router && routeToUi) router->pointerEvent(world, {PointerEvent::Kind::Move, PointerEvent::kMousePointer, 0, pointer_});
+  if (router && routeToUi)
+    router->pointerEvent(world, {PointerEvent::Kind::Move, PointerEvent::kMousePointer, 0, pointer_});
   if (touchSimulation_ && held_[0]) applyTouch(world, nullptr, 0, TouchPhase::Moved, pointer_, 0);
 }
 
@@ -460,7 +511,8 @@ void Input::applyPointerButton(World& world, PointerRouter* router, int button, 
     if (touchSimulation_ && button == 0) {
       // The UI had the pointer's press already; the copy only shares its fate.
       applyTouch(world, nullptr, 0, TouchPhase::Began, pointer_, 0);
-      if (!touchRecords_.empty() && touchRecords_.back().touch.fingerId == 0) touchRecords_.back().touch.overUi = consumed;
+      if (!touchRecords_.empty() && touchRecords_.back().touch.fingerId == 0)
+        touchRecords_.back().touch.overUi = consumed;
     }
   } else {
     if (!held_[button]) return;
@@ -468,13 +520,14 @@ void Input::applyPointerButton(World& world, PointerRouter* router, int button, 
     up_[button] = true;
     upConsumed_[button] = consumed_[button];
     if (router && routeToUi)
-      router->pointerEvent(world, {PointerEvent::Kind::Release, PointerEvent::kMousePointer, button, pointer_});
+      router->pointerEvent(world,
+                           {PointerEvent::Kind::Release, PointerEvent::kMousePointer, button, pointer_});
     if (touchSimulation_ && button == 0) applyTouch(world, nullptr, 0, TouchPhase::Ended, pointer_, 0);
   }
 }
 
-void Input::applyTouch(World& world, PointerRouter* router, int fingerId, TouchPhase phase, glm::vec2 position,
-                       int line) {
+void Input::applyTouch(World& world, PointerRouter* router, int fingerId, TouchPhase phase,
+                       glm::vec2 position, int line) {
   auto record = std::ranges::find_if(touchRecords_, [&](const TouchRecord& r) {
     return r.touch.fingerId == fingerId && r.touch.phase != TouchPhase::Ended;
   });
@@ -485,7 +538,9 @@ void Input::applyTouch(World& world, PointerRouter* router, int fingerId, TouchP
         log::error(scriptWhere(line) + "touch " + std::to_string(fingerId) + " began twice");
         return;
       }
-      if (!multiTouch_ && std::ranges::any_of(touchRecords_, [](const TouchRecord& r) { return r.touch.phase != TouchPhase::Ended; })) {
+      if (!multiTouch_ && std::ranges::any_of(touchRecords_, [](const TouchRecord& r) {
+            return r.touch.phase != TouchPhase::Ended;
+          })) {
         ignoredFingers_.insert(fingerId);
         return;
       }
@@ -493,14 +548,16 @@ void Input::applyTouch(World& world, PointerRouter* router, int fingerId, TouchP
       r.touch.fingerId = fingerId;
       r.touch.position = position;
       r.touch.phase = TouchPhase::Began;
-      if (router) r.touch.overUi = router->pointerEvent(world, {PointerEvent::Kind::Press, fingerId, 0, position});
+      if (router)
+        r.touch.overUi = router->pointerEvent(world, {PointerEvent::Kind::Press, fingerId, 0, position});
       touchRecords_.push_back(r);
       return;
     }
     case TouchPhase::Moved: {
       if (ignoredFingers_.contains(fingerId)) return;
       if (!known || record->endPending) {
-        if (!known) log::error(scriptWhere(line) + "touch " + std::to_string(fingerId) + " moved before it began");
+        if (!known)
+          log::error(scriptWhere(line) + "touch " + std::to_string(fingerId) + " moved before it began");
         return;
       }
       Touch& t = record->touch;
@@ -511,11 +568,13 @@ void Input::applyTouch(World& world, PointerRouter* router, int fingerId, TouchP
       if (router) router->pointerEvent(world, {PointerEvent::Kind::Move, fingerId, 0, position});
       return;
     }
-    case TouchPhase::Stationary: return;  // nothing happened to the finger
+    case TouchPhase::Stationary:
+      return;  // nothing happened to the finger
     case TouchPhase::Ended: {
       if (ignoredFingers_.erase(fingerId) > 0) return;
       if (!known || record->endPending) {
-        if (!known) log::error(scriptWhere(line) + "touch " + std::to_string(fingerId) + " ended before it began");
+        if (!known)
+          log::error(scriptWhere(line) + "touch " + std::to_string(fingerId) + " ended before it began");
         return;
       }
       Touch& t = record->touch;
@@ -601,18 +660,22 @@ void Input::pollSdl(World& world) {
     SDL_GL_GetDrawableSize(window, &pw, &ph);
     SDL_GetWindowSize(window, &w, &h);
     setScreenSize({pw, ph});
-    if (w > 0 && h > 0 && pw > 0 && ph > 0) pixelsPerPoint = {static_cast<float>(pw) / static_cast<float>(w), static_cast<float>(ph) / static_cast<float>(h)};
+    if (w > 0 && h > 0 && pw > 0 && ph > 0)
+      pixelsPerPoint = {static_cast<float>(pw) / static_cast<float>(w),
+                        static_cast<float>(ph) / static_cast<float>(h)};
   }
   const auto toPixels = [&](float x, float y) {
     return glm::vec2(x * pixelsPerPoint.x, static_cast<float>(screen_.y) - y * pixelsPerPoint.y);
   };
   constexpr Uint32 kTouchMouse = static_cast<Uint32>(-1);  // SDL's id of pointer events made from touches
-  constexpr SDL_TouchID kMouseTouch = -1;                 // SDL's id of touch events made from the mouse
+  constexpr SDL_TouchID kMouseTouch = -1;                  // SDL's id of touch events made from the mouse
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
     RawEvent e;
     switch (ev.type) {
-      case SDL_QUIT: world.quit(); continue;
+      case SDL_QUIT:
+        world.quit();
+        continue;
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           // Keys released while another window has focus would otherwise stay held.
@@ -639,8 +702,10 @@ void Input::pollSdl(World& world) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         e.kind = RawEvent::Kind::PointerButton;
-        e.button = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1
-                   : ev.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+        e.button = ev.button.button == SDL_BUTTON_LEFT     ? 0
+                   : ev.button.button == SDL_BUTTON_RIGHT  ? 1
+                   : ev.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                           : -1;
         if (e.button < 0) continue;
         e.down = ev.type == SDL_MOUSEBUTTONDOWN;
         e.position = toPixels(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y));
@@ -660,10 +725,12 @@ void Input::pollSdl(World& world) {
         if (e.finger < 0) continue;
         if (ev.type == SDL_FINGERUP) sdl_->fingers.erase(ev.tfinger.fingerId);
         e.phase = began ? TouchPhase::Began : ev.type == SDL_FINGERUP ? TouchPhase::Ended : TouchPhase::Moved;
-        e.position = {ev.tfinger.x * static_cast<float>(screen_.x), (1.0f - ev.tfinger.y) * static_cast<float>(screen_.y)};
+        e.position = {ev.tfinger.x * static_cast<float>(screen_.x),
+                      (1.0f - ev.tfinger.y) * static_cast<float>(screen_.y)};
         break;
       }
-      default: continue;
+      default:
+        continue;
     }
     queue_.push_back(std::move(e));
   }

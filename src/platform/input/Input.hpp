@@ -45,11 +45,11 @@ enum class TouchPhase { Began, Moved, Stationary, Ended };
 const char* touchPhaseName(TouchPhase phase);
 
 struct Touch {
-  int fingerId = 0;                  // small integer, stable from Began to Ended
-  glm::vec2 position{0.0f};          // window pixels, y up
-  glm::vec2 deltaPosition{0.0f};     // movement since the last frame, pixels (0 in Began)
+  int fingerId = 0;               // small integer, stable from Began to Ended
+  glm::vec2 position{0.0f};       // window pixels, y up
+  glm::vec2 deltaPosition{0.0f};  // movement since the last frame, pixels (0 in Began)
   TouchPhase phase = TouchPhase::Began;
-  bool overUi = false;               // the touch began on the UI (consumed)
+  bool overUi = false;  // the touch began on the UI (consumed)
 };
 
 enum class CursorLockMode { None, Locked, Confined };
@@ -230,7 +230,7 @@ class Input : public WorldSystem {
   bool consumed_[kButtons] = {};      // the current (or last) press of this button went to the UI
   bool downConsumed_[kButtons] = {};  // this frame's press went to the UI
   bool upConsumed_[kButtons] = {};    // this frame's release ends a press that went to the UI
-  World* overUiWorld_ = nullptr;  // what pointerOverUi() asks, set at the end of the input step
+  World* overUiWorld_ = nullptr;      // what pointerOverUi() asks, set at the end of the input step
   PointerRouter* overUiRouter_ = nullptr;
   mutable std::optional<bool> pointerOverUi_;
 

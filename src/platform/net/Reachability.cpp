@@ -20,7 +20,8 @@ Reachability reachability() {
   if (getifaddrs(&list) != 0) return Reachability::NotReachable;
   bool up = false;
   for (const ifaddrs* a = list; a && !up; a = a->ifa_next) {
-    if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) || !(a->ifa_flags & IFF_RUNNING))
+    if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP) ||
+        !(a->ifa_flags & IFF_RUNNING))
       continue;
     up = a->ifa_addr->sa_family == AF_INET || a->ifa_addr->sa_family == AF_INET6;
   }
@@ -28,6 +29,8 @@ Reachability reachability() {
   return up ? Reachability::ViaLocalAreaNetwork : Reachability::NotReachable;
 }
 
-void setReachabilityOverride(std::optional<Reachability> fixed) { fixedReport() = fixed; }
+void setReachabilityOverride(std::optional<Reachability> fixed) {
+  fixedReport() = fixed;
+}
 
 }  // namespace platform::net

@@ -85,7 +85,8 @@ void finish(Transfer& t, CURLcode code) {
     t.outcome.error = "response larger than " + std::to_string(t.options.maxResponseBytes) + " bytes";
     t.outcome.body.clear();
   } else if (code != CURLE_OK) {
-    t.outcome.error = t.curlError[0] != '\0' ? std::string(t.curlError) : std::string(curl_easy_strerror(code));
+    t.outcome.error =
+        t.curlError[0] != '\0' ? std::string(t.curlError) : std::string(curl_easy_strerror(code));
   } else if (status >= 400) {
     t.outcome.error = "HTTP error " + std::to_string(status);
   }
@@ -94,7 +95,8 @@ void finish(Transfer& t, CURLcode code) {
 }  // namespace
 
 bool isRequestableAddress(std::string_view url, bool allowFile) {
-  if (std::any_of(url.begin(), url.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; }))
+  if (std::any_of(url.begin(), url.end(),
+                  [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; }))
     return false;
   for (std::string_view scheme : {"http://", "https://", "file://"}) {
     if (scheme == "file://" && !allowFile) continue;
@@ -176,7 +178,8 @@ WebRequest WebClient::get(std::string url, const RequestOptions& options) {
   ++outstanding_;
   if (!isRequestableAddress(url, options.allowFileAddresses)) {
     std::lock_guard lock(impl_->mutex);
-    impl_->finished.emplace_back(state, Outcome{0, {}, "address refused (only http and https are requested)"});
+    impl_->finished.emplace_back(state,
+                                 Outcome{0, {}, "address refused (only http and https are requested)"});
     return WebRequest(state);
   }
   auto transfer = std::make_unique<Transfer>();

@@ -97,7 +97,9 @@ class WebClient {
 // takes no lock.
 class WebRequests final : public WorldSystem {
  public:
-  WebRequest get(std::string url, const RequestOptions& options = {}) { return client_.get(std::move(url), options); }
+  WebRequest get(std::string url, const RequestOptions& options = {}) {
+    return client_.get(std::move(url), options);
+  }
   WebClient& client() { return client_; }
   void pollInput(World&) override {
     if (client_.pending() > 0) client_.deliverFinished();

@@ -14,7 +14,7 @@ namespace platform::xml {
 struct Element {
   std::string name;
   std::vector<std::pair<std::string, std::string>> attributes;  // document order, entities resolved
-  std::vector<Element> children;                                 // child elements in document order
+  std::vector<Element> children;                                // child elements in document order
 
   // The value of the first attribute with exactly this name, or nullptr.
   const std::string* attribute(std::string_view attributeName) const;

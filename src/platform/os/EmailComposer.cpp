@@ -13,8 +13,8 @@ std::string percentEncode(std::string_view text) {
   out.reserve(text.size());
   for (const char c : text) {
     const auto b = static_cast<unsigned char>(c);
-    const bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-' ||
-                            b == '.' || b == '_' || b == '~';
+    const bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+                            b == '-' || b == '.' || b == '_' || b == '~';
     if (unreserved) {
       out += c;
     } else {
@@ -31,8 +31,8 @@ EmailComposer& EmailComposer::instance() {
   return composer;
 }
 
-std::string EmailComposer::feedbackLink(std::string_view productName, std::string_view packageName, std::string_view version,
-                                        std::string_view recipient) {
+std::string EmailComposer::feedbackLink(std::string_view productName, std::string_view packageName,
+                                        std::string_view version, std::string_view recipient) {
   // The address keeps its "@"; everything else of it is encoded like the other texts.
   std::string to;
   for (const char c : recipient) to += c == '@' ? std::string("@") : percentEncode(std::string_view(&c, 1));
@@ -42,10 +42,10 @@ std::string EmailComposer::feedbackLink(std::string_view productName, std::strin
   return "mailto:" + to + "?subject=" + percentEncode(subject) + "&body=" + percentEncode(body);
 }
 
-bool EmailComposer::sendEmail(std::string_view productName, std::string_view packageName, std::string_view version,
-                              std::string_view recipient) {
-  log::info("Feedback mail: composing to " + std::string(recipient) + " about " + std::string(productName) + " " +
-            std::string(version));
+bool EmailComposer::sendEmail(std::string_view productName, std::string_view packageName,
+                              std::string_view version, std::string_view recipient) {
+  log::info("Feedback mail: composing to " + std::string(recipient) + " about " + std::string(productName) +
+            " " + std::string(version));
   return openLink(feedbackLink(productName, packageName, version, recipient));
 }
 

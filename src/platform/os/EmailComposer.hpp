@@ -17,8 +17,8 @@ class EmailComposer {
   static EmailComposer& instance();
 
   // The link sendEmail opens.
-  static std::string feedbackLink(std::string_view productName, std::string_view packageName, std::string_view version,
-                                  std::string_view recipient);
+  static std::string feedbackLink(std::string_view productName, std::string_view packageName,
+                                  std::string_view version, std::string_view recipient);
   // Returns whether the link was handed to a mail program (never headless).
   bool sendEmail(std::string_view productName, std::string_view packageName, std::string_view version,
                  std::string_view recipient);

@@ -31,7 +31,9 @@ std::string schemeOf(std::string_view url) {
 }
 }  // namespace
 
-void setHeadless(bool headless) { headlessRun = headless; }
+void setHeadless(bool headless) {
+  headlessRun = headless;
+}
 
 bool isOpenableLink(std::string_view url) {
   const std::string scheme = schemeOf(url);
@@ -79,6 +81,8 @@ void setNeverSleep(bool value) {
     SDL_EnableScreenSaver();
 }
 
-bool neverSleep() { return keepAwake; }
+bool neverSleep() {
+  return keepAwake;
+}
 
 }  // namespace platform::os

@@ -79,8 +79,9 @@ std::string where(const Component& c) {
 // read. This solver answers "overlapping by a millimetre", between the two shapes' origins.
 class OverlapOnlyDepth final : public btConvexPenetrationDepthSolver {
  public:
-  bool calcPenDepth(btSimplexSolverInterface&, const btConvexShape*, const btConvexShape*, const btTransform& a,
-                    const btTransform& b, btVector3& v, btVector3& onA, btVector3& onB, btIDebugDraw*) override {
+  bool calcPenDepth(btSimplexSolverInterface&, const btConvexShape*, const btConvexShape*,
+                    const btTransform& a, const btTransform& b, btVector3& v, btVector3& onA, btVector3& onB,
+                    btIDebugDraw*) override {
     constexpr btScalar kDepth = 0.001f;
     btVector3 dir = b.getOrigin() - a.getOrigin();
     dir = dir.length2() > SIMD_EPSILON ? dir.normalized() : btVector3(0, 1, 0);
@@ -99,15 +100,16 @@ class TriggerAwareDispatcher final : public btCollisionDispatcher {
  public:
   explicit TriggerAwareDispatcher(btDefaultCollisionConfiguration* config)
       : btCollisionDispatcher(config),
-        convex_(config->getCollisionAlgorithmCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE, CONVEX_HULL_SHAPE_PROXYTYPE)),
+        convex_(config->getCollisionAlgorithmCreateFunc(CONVEX_HULL_SHAPE_PROXYTYPE,
+                                                        CONVEX_HULL_SHAPE_PROXYTYPE)),
         triggerConvex_(&overlapOnly_) {}
 
   btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
                                       btPersistentManifold* shared, ebtDispatcherQueryType type) override {
     if (type == BT_CONTACT_POINT_ALGORITHMS &&
         (!a->getCollisionObject()->hasContactResponse() || !b->getCollisionObject()->hasContactResponse()) &&
-        m_doubleDispatchContactPoints[a->getCollisionShape()->getShapeType()][b->getCollisionShape()->getShapeType()] ==
-            convex_) {
+        m_doubleDispatchContactPoints[a->getCollisionShape()->getShapeType()]
+                                     [b->getCollisionShape()->getShapeType()] == convex_) {
       btCollisionAlgorithmConstructionInfo info;
       info.m_dispatcher1 = this;
       info.m_manifold = shared;
@@ -878,8 +880,8 @@ bool Engine::syncStatics() {
   // only (a quarter of them in each, those whose index plus the pass is a multiple of four), and again
   // in every pass once it has moved. With all of them at rest, only this pass's quarter is walked.
   if (movingStatics_ == 0) {
-    const auto first = static_cast<std::size_t>((kRestingCheckEvery - posePass_ % kRestingCheckEvery) %
-                                                kRestingCheckEvery);
+    const auto first =
+        static_cast<std::size_t>((kRestingCheckEvery - posePass_ % kRestingCheckEvery) % kRestingCheckEvery);
     for (std::size_t i = first; i < statics_.size(); i += kRestingCheckEvery) check(i);
     return structure;
   }

@@ -325,7 +325,7 @@ class Engine {
   std::vector<std::unique_ptr<BodySlot>> bodies_;
   std::vector<StaticWatch> statics_;
   std::vector<StaticPose> staticPoses_;  // by the index in statics_
-  std::size_t movingStatics_ = 0;  // of statics_, those not yet at rest (checked in every pass)
+  std::size_t movingStatics_ = 0;        // of statics_, those not yet at rest (checked in every pass)
   std::vector<ChainWatch> chains_;
   // The watched-write and structure counts as syncStatics last saw them, and the pose pass in which
   // either was seen to move (or the list was rebuilt).
@@ -394,10 +394,10 @@ class Engine {
 
   std::vector<Pair> pairs_;
   std::vector<Pair> nextPairs_;
-  std::vector<RawContact> raw_;      // the findings of the last step, in Bullet's order
-  std::vector<RawContact> sorted_;   // the same by pair, when they differ from the step before
+  std::vector<RawContact> raw_;               // the findings of the last step, in Bullet's order
+  std::vector<RawContact> sorted_;            // the same by pair, when they differ from the step before
   std::vector<ManifoldFacts> manifoldFacts_;  // by the index in the dispatcher's list of manifolds
-  bool pairsFollowLastRaw_ = false;  // pairs_ is what raw_ made (a purge of pairs_ drops this)
+  bool pairsFollowLastRaw_ = false;           // pairs_ is what raw_ made (a purge of pairs_ drops this)
   std::vector<Report> reports_;
   std::vector<ContactPoint> reportContacts_;  // the points of the collision enters in reports_
 };

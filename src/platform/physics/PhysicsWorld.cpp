@@ -97,7 +97,9 @@ long PhysicsWorld::stepCount() const {
   return engine_->stepCount();
 }
 
-double PhysicsWorld::solverSeconds() const { return engine_->solverSeconds(); }
+double PhysicsWorld::solverSeconds() const {
+  return engine_->solverSeconds();
+}
 void PhysicsWorld::setStepTiming(bool on) {
   engine_->setStepTiming(on);
 }

@@ -25,7 +25,8 @@ glm::mat4 Camera::projectionMatrix(float aspect) const {
 
 glm::vec4 Camera::viewportPixels(glm::ivec2 screen) const {
   const glm::vec2 s(screen);
-  return {viewport.x * s.x, viewport.y * s.y, std::max(viewport.z * s.x, 1.0f), std::max(viewport.w * s.y, 1.0f)};
+  return {viewport.x * s.x, viewport.y * s.y, std::max(viewport.z * s.x, 1.0f),
+          std::max(viewport.w * s.y, 1.0f)};
 }
 
 glm::vec3 Camera::worldToScreenPoint(const glm::vec3& world, glm::ivec2 screen) const {

@@ -20,7 +20,7 @@ struct Environment {
   glm::vec3 skyHorizon{0.70f, 0.81f, 0.93f};
   glm::vec3 groundColor{0.42f, 0.40f, 0.37f};  // light bounced up from the ground
   float ambientIntensity = 0.75f;
-  float fogDensity = 0.008f;                    // per metre; fog = 1 - exp(-(density x distance)^2), horizon-coloured
+  float fogDensity = 0.008f;  // per metre; fog = 1 - exp(-(density x distance)^2), horizon-coloured
   float exposure = 1.0f;
   // The sun used when the scene has no Light: shining along this direction.
   glm::vec3 defaultSunDirection{-0.45f, -0.75f, 0.5f};

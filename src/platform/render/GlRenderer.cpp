@@ -21,7 +21,9 @@ namespace platform {
 
 namespace {
 
-glm::vec3 linear(const glm::vec3& c) { return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f)); }
+glm::vec3 linear(const glm::vec3& c) {
+  return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
+}
 
 GLuint compile(GLenum kind, const std::string& source, const char* label) {
   const GLuint shader = glCreateShader(kind);
@@ -78,7 +80,8 @@ struct Frustum {
   bool sees(const Bounds& b) const {
     for (const glm::vec4& p : planes) {
       const glm::vec3 n(p);
-      const glm::vec3 corner(n.x >= 0 ? b.max.x : b.min.x, n.y >= 0 ? b.max.y : b.min.y, n.z >= 0 ? b.max.z : b.min.z);
+      const glm::vec3 corner(n.x >= 0 ? b.max.x : b.min.x, n.y >= 0 ? b.max.y : b.min.y,
+                             n.z >= 0 ? b.max.z : b.min.z);
       if (glm::dot(n, corner) + p.w < 0.0f) return false;
     }
     return true;
@@ -87,9 +90,10 @@ struct Frustum {
 
 struct StandardProgram {
   GLuint id = 0;
-  GLint model, normalMatrix, viewProjection, lightViewProjection, mainTexST, normalBias, color, detail, emission,
-      glossiness, metallic, mainTex, shadowMap, shadowOn, shadowTexel, shadowSoftness, shadowStrength, skyAmbient,
-      ambient, camera, fogDensity, transparent, skyZenith, skyHorizon, ground, toSun, sunColor, exposure;
+  GLint model, normalMatrix, viewProjection, lightViewProjection, mainTexST, normalBias, color, detail,
+      emission, glossiness, metallic, mainTex, shadowMap, shadowOn, shadowTexel, shadowSoftness,
+      shadowStrength, skyAmbient, ambient, camera, fogDensity, transparent, skyZenith, skyHorizon, ground,
+      toSun, sunColor, exposure;
   void resolve() {
     const auto u = [this](const char* name) { return glGetUniformLocation(id, name); };
     model = u("uModel");
@@ -287,8 +291,9 @@ struct GlRenderer::Impl {
                  m->vertices().data(), GL_STATIC_DRAW);
     glGenBuffers(1, &g.ebo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->indices().size() * sizeof(std::uint32_t)),
-                 m->indices().data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(m->indices().size() * sizeof(std::uint32_t)), m->indices().data(),
+                 GL_STATIC_DRAW);
     const auto offset = [](std::size_t bytes) { return reinterpret_cast<const void*>(bytes); };
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, position)));
@@ -349,11 +354,14 @@ struct GlRenderer::Impl {
     // A sphere around the part of the view that gets shadows: its size does not change as the camera
     // turns, and the light's grid is snapped to whole texels, so shadow edges stand still.
     const float distance = std::min(f.environment.shadowDistance, cam.farPlane);
-    const float aspect = static_cast<float>(std::max(cam.viewport.z, 1)) / static_cast<float>(std::max(cam.viewport.w, 1));
+    const float aspect =
+        static_cast<float>(std::max(cam.viewport.z, 1)) / static_cast<float>(std::max(cam.viewport.w, 1));
     const float tanY = std::tan(glm::radians(cam.fieldOfView) * 0.5f), tanX = tanY * aspect;
     const float farHalfDiagonal = distance * std::sqrt(tanX * tanX + tanY * tanY);
-    const float centreDepth = std::min(distance, (distance * distance + farHalfDiagonal * farHalfDiagonal) / (2.0f * distance));
-    const float radius = std::sqrt((distance - centreDepth) * (distance - centreDepth) + farHalfDiagonal * farHalfDiagonal);
+    const float centreDepth =
+        std::min(distance, (distance * distance + farHalfDiagonal * farHalfDiagonal) / (2.0f * distance));
+    const float radius =
+        std::sqrt((distance - centreDepth) * (distance - centreDepth) + farHalfDiagonal * farHalfDiagonal);
     glm::vec3 centre = cam.position + cam.forward * centreDepth;
     const glm::vec3 dir = glm::normalize(f.sun.direction);
     const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
@@ -363,8 +371,9 @@ struct GlRenderer::Impl {
     glm::vec3 lightCentre = glm::vec3(view * glm::vec4(centre, 1.0f));
     lightCentre.x = std::floor(lightCentre.x / texelWorld) * texelWorld;
     lightCentre.y = std::floor(lightCentre.y / texelWorld) * texelWorld;
-    const glm::mat4 projection = glm::orthoLH_NO(lightCentre.x - radius, lightCentre.x + radius, lightCentre.y - radius,
-                                                 lightCentre.y + radius, lightCentre.z - back, lightCentre.z + radius);
+    const glm::mat4 projection =
+        glm::orthoLH_NO(lightCentre.x - radius, lightCentre.x + radius, lightCentre.y - radius,
+                        lightCentre.y + radius, lightCentre.z - back, lightCentre.z + radius);
     return projection * view;
   }
 
@@ -388,8 +397,9 @@ struct GlRenderer::Impl {
       const SubMesh& s = item.mesh->subMeshes()[static_cast<std::size_t>(item.subMesh)];
       glUniformMatrix4fv(shadow.model, 1, GL_FALSE, glm::value_ptr(item.model));
       glBindVertexArray(g.vao);
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
-                     reinterpret_cast<const void*>(static_cast<std::size_t>(s.firstIndex) * sizeof(std::uint32_t)));
+      glDrawElements(
+          GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
+          reinterpret_cast<const void*>(static_cast<std::size_t>(s.firstIndex) * sizeof(std::uint32_t)));
       ++stats.shadowDrawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -427,7 +437,8 @@ struct GlRenderer::Impl {
     const GpuMesh& g = mesh(item.mesh);
     const SubMesh& s = item.mesh->subMeshes()[static_cast<std::size_t>(item.subMesh)];
     const glm::vec4 st(m.mainTextureScale, m.mainTextureOffset);
-    const auto& texture = item.textureOverride ? item.textureOverride : std::shared_ptr<const Texture>(m.mainTexture());
+    const auto& texture =
+        item.textureOverride ? item.textureOverride : std::shared_ptr<const Texture>(m.mainTexture());
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textureOf(texture));
     if (m.shader() == "Standard") {
@@ -455,8 +466,9 @@ struct GlRenderer::Impl {
       glUniform1f(unlit.textured, m.shader() == "Unlit/Color" ? 0.0f : 1.0f);
     }
     glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<std::size_t>(s.firstIndex) * sizeof(std::uint32_t)));
+    glDrawElements(
+        GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<std::size_t>(s.firstIndex) * sizeof(std::uint32_t)));
     ++stats.drawCalls;
     stats.triangles += s.indexCount / 3;
   }
@@ -508,8 +520,8 @@ bool GlRenderer::init(int msaaSamples, int shadowMapSize) {
     r.shadowSize = shadowMapSize;
     glGenTextures(1, &r.shadowTexture);
     glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
+                 GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -583,7 +595,8 @@ void GlRenderer::drawFrame(const FrameData& f, RenderSystem::Stats& stats) {
       (item.transparent ? transparent : opaque).push_back(&item);
     }
     std::sort(transparent.begin(), transparent.end(), [&](const DrawItem* a, const DrawItem* b) {
-      return glm::distance(cam.position, a->worldBounds.center()) > glm::distance(cam.position, b->worldBounds.center());
+      return glm::distance(cam.position, a->worldBounds.center()) >
+             glm::distance(cam.position, b->worldBounds.center());
     });
 
     glEnable(GL_DEPTH_TEST);
@@ -656,8 +669,9 @@ Image GlRenderer::readBackBuffer(glm::ivec2 size) {
   glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
   image.rgba.resize(bottomUp.size());
   for (int y = 0; y < size.y; ++y)
-    std::copy_n(bottomUp.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(size.y - 1 - y)), row,
-                image.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
+    std::copy_n(
+        bottomUp.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(size.y - 1 - y)), row,
+        image.rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
   // The window has no alpha worth keeping; a PNG of it should be opaque.
   for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
   return image;

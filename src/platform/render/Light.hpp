@@ -15,7 +15,7 @@ class Light : public Component {
   glm::vec3 color{1.0f, 0.95f, 0.86f};  // as on screen, 0..1
   float intensity = 1.0f;               // 1 = the usual midday sun
   bool shadows = true;
-  float shadowStrength = 0.85f;         // 0 no darkening .. 1 only ambient light in shadow
+  float shadowStrength = 0.85f;  // 0 no darkening .. 1 only ambient light in shadow
 
   void describe(nlohmann::json& out) const override;
 

@@ -31,7 +31,8 @@ Material::Material(std::string name, std::string shader) : name_(std::move(name)
   floats_ = {{"_Glossiness", 0.3f}, {"_Metallic", 0.0f}};
 }
 
-std::shared_ptr<Material> Material::lit(std::string name, const glm::vec4& color, float glossiness, float metallic) {
+std::shared_ptr<Material> Material::lit(std::string name, const glm::vec4& color, float glossiness,
+                                        float metallic) {
   auto m = std::make_shared<Material>(std::move(name));
   m->setColor(color);
   m->setFloat("_Glossiness", glossiness);
@@ -67,7 +68,9 @@ void Material::setColor(std::string_view property, const glm::vec4& color) {
     it->second = color;
 }
 
-bool Material::hasColor(std::string_view property) const { return colors_.find(property) != colors_.end(); }
+bool Material::hasColor(std::string_view property) const {
+  return colors_.find(property) != colors_.end();
+}
 
 float Material::getFloat(std::string_view property) const {
   const auto it = floats_.find(property);

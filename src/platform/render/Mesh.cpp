@@ -13,7 +13,9 @@ namespace platform {
 namespace {
 std::atomic<std::uint64_t> nextMeshId{1};
 
-float cross2(const glm::vec2& a, const glm::vec2& b) { return a.x * b.y - a.y * b.x; }
+float cross2(const glm::vec2& a, const glm::vec2& b) {
+  return a.x * b.y - a.y * b.x;
+}
 
 // One ring of a surface of revolution: radius and height of the point, its outward normal in the
 // (radius, height) plane, and the texture row.
@@ -127,8 +129,8 @@ void lathe(const std::vector<LathePoint>& profile, int segments,
       const float u = static_cast<float>(s) / static_cast<float>(segments);
       const float a = u * glm::two_pi<float>();
       const float cx = std::sin(a), cz = std::cos(a);
-      current.push_back(put({cx * p.radius, p.y, cz * p.radius},
-                            {cx * p.normal.x, p.normal.y, cz * p.normal.x}, {u, p.v}));
+      current.push_back(
+          put({cx * p.radius, p.y, cz * p.radius}, {cx * p.normal.x, p.normal.y, cz * p.normal.x}, {u, p.v}));
     }
     if (r > 0) {
       for (int s = 0; s < segments; ++s) {
@@ -142,13 +144,15 @@ void lathe(const std::vector<LathePoint>& profile, int segments,
 }
 }  // namespace
 
-void MeshBuilder::cylinder(const glm::mat4& at, float radiusBottom, float radiusTop, float height, int segments,
-                           bool caps) {
+void MeshBuilder::cylinder(const glm::mat4& at, float radiusBottom, float radiusTop, float height,
+                           int segments, bool caps) {
   place(at);
   segments = std::max(segments, 3);
   const float h = height * 0.5f;
   const glm::vec2 slope = glm::normalize(glm::vec2(height, radiusBottom - radiusTop));
-  const auto putFn = [this](const glm::vec3& p, const glm::vec3& n, const glm::vec2& uv) { return put(p, n, uv); };
+  const auto putFn = [this](const glm::vec3& p, const glm::vec3& n, const glm::vec2& uv) {
+    return put(p, n, uv);
+  };
   const auto triFn = [this](std::uint32_t a, std::uint32_t b, std::uint32_t c) { tri(a, b, c); };
   lathe({{radiusBottom, -h, slope, 0.0f}, {radiusTop, h, slope, 1.0f}}, segments, putFn, triFn);
   if (!caps) return;
@@ -193,7 +197,8 @@ void MeshBuilder::capsule(const glm::mat4& at, float radius, float height, int s
   for (int cap = 0; cap < 2; ++cap) {
     for (int r = 0; r <= ringsPerCap; ++r) {
       const float t = static_cast<float>(r) / static_cast<float>(ringsPerCap);
-      const float a = cap == 0 ? -glm::half_pi<float>() + t * glm::half_pi<float>() : t * glm::half_pi<float>();
+      const float a =
+          cap == 0 ? -glm::half_pi<float>() + t * glm::half_pi<float>() : t * glm::half_pi<float>();
       const float y = std::sin(a) * radius + (cap == 0 ? -straight : straight);
       profile.push_back({std::cos(a) * radius, y, {std::cos(a), std::sin(a)}, (y + total * 0.5f) / total});
     }
@@ -283,7 +288,8 @@ void MeshBuilder::extrusion(const glm::mat4& at, std::span<const glm::vec2> prof
     std::vector<std::uint32_t> ids(n);
     for (std::size_t i = 0; i < n; ++i)
       ids[i] = put({x, profileZY[i].y, profileZY[i].x}, normal, {profileZY[i].x, profileZY[i].y});
-    for (std::size_t t = 0; t + 2 < caps.size(); t += 3) tri(ids[caps[t]], ids[caps[t + 1]], ids[caps[t + 2]]);
+    for (std::size_t t = 0; t + 2 < caps.size(); t += 3)
+      tri(ids[caps[t]], ids[caps[t + 1]], ids[caps[t + 2]]);
   }
   // Walls: outward normal of each edge, in the (z, y) plane.
   double area = 0.0;
@@ -333,7 +339,8 @@ std::shared_ptr<const Mesh> MeshBuilder::build(std::string name) {
     subs.push_back({static_cast<std::uint32_t>(indices.size()), static_cast<std::uint32_t>(s.size())});
     indices.insert(indices.end(), s.begin(), s.end());
   }
-  auto mesh = std::make_shared<const Mesh>(std::move(name), std::move(vertices_), std::move(indices), std::move(subs));
+  auto mesh = std::make_shared<const Mesh>(std::move(name), std::move(vertices_), std::move(indices),
+                                           std::move(subs));
   vertices_.clear();
   subIndices_.assign(1, {});
   current_ = 0;
@@ -342,7 +349,8 @@ std::shared_ptr<const Mesh> MeshBuilder::build(std::string name) {
 
 namespace primitives {
 namespace {
-std::shared_ptr<const Mesh> cached(const std::string& key, const std::function<std::shared_ptr<const Mesh>()>& make) {
+std::shared_ptr<const Mesh> cached(const std::string& key,
+                                   const std::function<std::shared_ptr<const Mesh>()>& make) {
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<const Mesh>> cache;
   std::lock_guard lock(mutex);

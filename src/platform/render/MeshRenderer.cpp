@@ -33,7 +33,8 @@ void MeshRenderer::setSharedMaterial(std::shared_ptr<Material> material) {
 }
 
 bool MeshRenderer::ownsMaterial(int slot) const {
-  if (slot < 0 || static_cast<std::size_t>(slot) >= materials_.size() || !materials_[static_cast<std::size_t>(slot)])
+  if (slot < 0 || static_cast<std::size_t>(slot) >= materials_.size() ||
+      !materials_[static_cast<std::size_t>(slot)])
     return false;
   const Material* m = materials_[static_cast<std::size_t>(slot)].get();
   return std::any_of(ownCopies_.begin(), ownCopies_.end(),

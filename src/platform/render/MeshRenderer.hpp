@@ -41,7 +41,9 @@ class MeshRenderer : public Component {
   // This renderer's own copies of every slot.
   std::vector<std::shared_ptr<Material>> materials();
   // The same as setSharedMaterials: the given materials are used as they are.
-  void setMaterials(std::vector<std::shared_ptr<Material>> materials) { setSharedMaterials(std::move(materials)); }
+  void setMaterials(std::vector<std::shared_ptr<Material>> materials) {
+    setSharedMaterials(std::move(materials));
+  }
   // Whether the material in `slot` is a copy this renderer made.
   bool ownsMaterial(int slot) const;
 

@@ -24,7 +24,9 @@ namespace {
 using Materials = std::vector<std::shared_ptr<Material>>;
 using D = HatchbackDimensions;
 
-glm::mat4 at(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
+glm::mat4 at(const glm::vec3& p) {
+  return glm::translate(glm::mat4(1.0f), p);
+}
 glm::mat4 at(const glm::vec3& p, const glm::vec3& eulerDegrees) {
   glm::mat4 m = glm::translate(glm::mat4(1.0f), p);
   m = glm::rotate(m, glm::radians(eulerDegrees.y), glm::vec3(0, 1, 0));
@@ -43,11 +45,13 @@ GameObject& part(World& world, Transform* parent, const std::string& name, std::
   return o;
 }
 
-GameObject& root(World& world, const std::string& name, Transform* parent) { return world.createObject(name, parent); }
+GameObject& root(World& world, const std::string& name, Transform* parent) {
+  return world.createObject(name, parent);
+}
 
 // Shared materials of the props, made once per process.
-std::shared_ptr<Material> shared(const std::string& name, const glm::vec4& color, float gloss = 0.2f, float metal = 0.0f,
-                                 const glm::vec4& emission = glm::vec4(0, 0, 0, 1)) {
+std::shared_ptr<Material> shared(const std::string& name, const glm::vec4& color, float gloss = 0.2f,
+                                 float metal = 0.0f, const glm::vec4& emission = glm::vec4(0, 0, 0, 1)) {
   static std::map<std::string, std::shared_ptr<Material>> cache;
   auto& slot = cache[name];
   if (!slot) {
@@ -57,7 +61,8 @@ std::shared_ptr<Material> shared(const std::string& name, const glm::vec4& color
   return slot;
 }
 
-std::shared_ptr<const Mesh> onceMesh(const std::string& key, const std::function<std::shared_ptr<const Mesh>()>& make) {
+std::shared_ptr<const Mesh> onceMesh(const std::string& key,
+                                     const std::function<std::shared_ptr<const Mesh>()>& make) {
   static std::map<std::string, std::shared_ptr<const Mesh>> cache;
   auto& slot = cache[key];
   if (!slot) slot = make();
@@ -98,19 +103,33 @@ std::vector<glm::vec2> lowerBodyProfile(std::vector<int>& archEdges, std::vector
   const std::size_t frontFloor = p.size() - 1;
   p.emplace_back(1.86f, kSill);
   mark(floorEdges, frontFloor, p.size() - 1);
-  const std::array<glm::vec2, 10> nose = {{{1.95f, 0.29f}, {1.99f, 0.38f}, {2.0f, 0.48f}, {1.99f, 0.58f},
-                                           {1.95f, 0.67f}, {1.86f, 0.74f}, {1.72f, 0.79f}, {1.30f, 0.855f},
-                                           {0.95f, 0.895f}, {0.74f, 0.915f}}};
+  const std::array<glm::vec2, 10> nose = {{{1.95f, 0.29f},
+                                           {1.99f, 0.38f},
+                                           {2.0f, 0.48f},
+                                           {1.99f, 0.58f},
+                                           {1.95f, 0.67f},
+                                           {1.86f, 0.74f},
+                                           {1.72f, 0.79f},
+                                           {1.30f, 0.855f},
+                                           {0.95f, 0.895f},
+                                           {0.74f, 0.915f}}};
   p.insert(p.end(), nose.begin(), nose.end());
-  const std::array<glm::vec2, 8> tail = {{{-0.40f, 0.95f}, {-1.30f, 0.97f}, {-1.86f, 0.985f}, {-1.95f, 0.96f},
-                                          {-1.99f, 0.88f}, {-2.0f, 0.62f}, {-1.99f, 0.40f}, {-1.96f, 0.30f}}};
+  const std::array<glm::vec2, 8> tail = {{{-0.40f, 0.95f},
+                                          {-1.30f, 0.97f},
+                                          {-1.86f, 0.985f},
+                                          {-1.95f, 0.96f},
+                                          {-1.99f, 0.88f},
+                                          {-2.0f, 0.62f},
+                                          {-1.99f, 0.40f},
+                                          {-1.96f, 0.30f}}};
   p.insert(p.end(), tail.begin(), tail.end());
   floorEdges.push_back(static_cast<int>(p.size() - 1));  // closing edge back to the first point
   return p;
 }
 
-const std::vector<glm::vec2> kGlassProfile = {{0.80f, 0.90f},  {0.03f, 1.37f},  {-0.10f, 1.415f}, {-1.48f, 1.415f},
-                                              {-1.70f, 1.36f}, {-1.94f, 0.975f}, {-1.90f, 0.93f},  {0.70f, 0.90f}};
+const std::vector<glm::vec2> kGlassProfile = {{0.80f, 0.90f},   {0.03f, 1.37f},  {-0.10f, 1.415f},
+                                              {-1.48f, 1.415f}, {-1.70f, 1.36f}, {-1.94f, 0.975f},
+                                              {-1.90f, 0.93f},  {0.70f, 0.90f}};
 
 std::shared_ptr<const Mesh> bodyMesh() {
   return onceMesh("hatchback body", [] {
@@ -123,11 +142,13 @@ std::shared_ptr<const Mesh> bodyMesh() {
     b.extrusion(kIdentity, lower, -kBodyHalf, kBodyHalf, 40.0f, [&](std::size_t edge) {
       const int e = static_cast<int>(edge);
       if (std::find(archEdges.begin(), archEdges.end(), e) != archEdges.end()) return static_cast<int>(Trim);
-      if (std::find(floorEdges.begin(), floorEdges.end(), e) != floorEdges.end()) return static_cast<int>(Under);
+      if (std::find(floorEdges.begin(), floorEdges.end(), e) != floorEdges.end())
+        return static_cast<int>(Under);
       return -1;
     });
     // Shoulder: a slightly narrower band along the beltline softens the slab side.
-    const std::vector<glm::vec2> shoulder = {{0.74f, 0.915f}, {-1.86f, 0.985f}, {-1.86f, 0.93f}, {0.74f, 0.87f}};
+    const std::vector<glm::vec2> shoulder = {
+        {0.74f, 0.915f}, {-1.86f, 0.985f}, {-1.86f, 0.93f}, {0.74f, 0.87f}};
     b.extrusion(kIdentity, shoulder, -kBodyHalf - 0.006f, kBodyHalf + 0.006f);
 
     b.useSubMesh(Glass);
@@ -135,14 +156,13 @@ std::shared_ptr<const Mesh> bodyMesh() {
 
     b.useSubMesh(Paint);
     // Roof panel over the glass.
-    const std::vector<glm::vec2> roof = {{0.05f, 1.365f},  {-0.10f, 1.43f}, {-1.49f, 1.43f},
-                                         {-1.72f, 1.365f}, {-1.69f, 1.35f}, {-1.47f, 1.40f},
-                                         {-0.10f, 1.40f},  {0.02f, 1.35f}};
+    const std::vector<glm::vec2> roof = {{0.05f, 1.365f}, {-0.10f, 1.43f}, {-1.49f, 1.43f}, {-1.72f, 1.365f},
+                                         {-1.69f, 1.35f}, {-1.47f, 1.40f}, {-0.10f, 1.40f}, {0.02f, 1.35f}};
     b.extrusion(kIdentity, roof, -kGlassHalf - 0.015f, kGlassHalf + 0.015f, 30.0f);
     // A pillars along the windscreen's edges, C pillars wide at the back.
     const std::vector<glm::vec2> aPillar = {{0.83f, 0.90f}, {0.05f, 1.39f}, {-0.07f, 1.39f}, {0.70f, 0.90f}};
-    const std::vector<glm::vec2> cPillar = {{-1.22f, 0.93f}, {-1.36f, 1.41f}, {-1.50f, 1.415f},
-                                            {-1.71f, 1.36f}, {-1.95f, 0.97f}};
+    const std::vector<glm::vec2> cPillar = {
+        {-1.22f, 0.93f}, {-1.36f, 1.41f}, {-1.50f, 1.415f}, {-1.71f, 1.36f}, {-1.95f, 0.97f}};
     for (float side : {-1.0f, 1.0f}) {
       const float outer = side * (kGlassHalf + 0.012f), inner = side * (kGlassHalf - 0.07f);
       b.extrusion(kIdentity, aPillar, std::min(outer, inner), std::max(outer, inner));
@@ -163,7 +183,8 @@ std::shared_ptr<const Mesh> bodyMesh() {
     b.box(at({0, 0.55f, 1.985f}), {0.86f, 0.12f, 0.04f});
     b.box(at({0, 0.60f, -1.995f}), {0.52f, 0.12f, 0.02f});
     // Side skirts between the arches.
-    for (float side : {-1.0f, 1.0f}) b.box(at({side * (kBodyHalf - 0.01f), 0.27f, -0.04f}), {0.04f, 0.07f, 1.7f});
+    for (float side : {-1.0f, 1.0f})
+      b.box(at({side * (kBodyHalf - 0.01f), 0.27f, -0.04f}), {0.04f, 0.07f, 1.7f});
 
     b.useSubMesh(Paint);
     for (float side : {-1.0f, 1.0f}) b.box(at({side * 0.93f, 0.985f, 0.64f}), {0.09f, 0.11f, 0.15f});
@@ -175,7 +196,8 @@ std::shared_ptr<const Mesh> bodyMesh() {
       b.box(at({side * 0.68f, 0.34f, 2.005f}), {0.14f, 0.05f, 0.02f});
     }
     b.useSubMesh(Tail);
-    for (float side : {-1.0f, 1.0f}) b.box(at({side * 0.70f, 0.86f, -1.96f}, {10.0f, 0, 0}), {0.26f, 0.15f, 0.10f});
+    for (float side : {-1.0f, 1.0f})
+      b.box(at({side * 0.70f, 0.86f, -1.96f}, {10.0f, 0, 0}), {0.26f, 0.15f, 0.10f});
     // High-level brake light under the roof spoiler.
     b.box(at({0, 1.385f, -1.735f}, {-40.0f, 0, 0}), {0.46f, 0.03f, 0.05f});
     return b.build("Hatchback body");
@@ -189,12 +211,13 @@ std::shared_ptr<const Mesh> doorMesh(bool left) {
     const glm::mat4 base = left ? kMirrorX : kIdentity;
     const float hingeZ = 0.76f;
     b.useSubMesh(1);
-    const std::vector<glm::vec2> skin = {{0.76f - hingeZ, 0.28f},  {0.78f - hingeZ, 0.60f}, {0.75f - hingeZ, 0.91f},
-                                         {-0.49f - hingeZ, 0.945f}, {-0.50f - hingeZ, 0.60f}, {-0.48f - hingeZ, 0.28f}};
+    const std::vector<glm::vec2> skin = {{0.76f - hingeZ, 0.28f},  {0.78f - hingeZ, 0.60f},
+                                         {0.75f - hingeZ, 0.91f},  {-0.49f - hingeZ, 0.945f},
+                                         {-0.50f - hingeZ, 0.60f}, {-0.48f - hingeZ, 0.28f}};
     b.extrusion(base, skin, -0.012f, 0.014f, 20.0f);
     // A crease along the door catches the light.
-    const std::vector<glm::vec2> crease = {{0.70f - hingeZ, 0.70f}, {-0.46f - hingeZ, 0.73f}, {-0.46f - hingeZ, 0.69f},
-                                           {0.70f - hingeZ, 0.66f}};
+    const std::vector<glm::vec2> crease = {
+        {0.70f - hingeZ, 0.70f}, {-0.46f - hingeZ, 0.73f}, {-0.46f - hingeZ, 0.69f}, {0.70f - hingeZ, 0.66f}};
     b.extrusion(base, crease, -0.012f, 0.020f);
     b.useSubMesh(0);
     b.box(base * at({0.022f, 0.80f, -0.30f - hingeZ}), {0.02f, 0.035f, 0.18f});
@@ -208,13 +231,16 @@ std::shared_ptr<const Mesh> wheelMesh(bool left) {
     MeshBuilder b;
     // Built along +y and turned so +y points to +x, the face outward on the car's right side; the left
     // wheels are mirrored.
-    const glm::mat4 base = (left ? kMirrorX : kIdentity) * glm::rotate(glm::mat4(1.0f), -glm::half_pi<float>(), glm::vec3(0, 0, 1));
+    const glm::mat4 base = (left ? kMirrorX : kIdentity) *
+                           glm::rotate(glm::mat4(1.0f), -glm::half_pi<float>(), glm::vec3(0, 0, 1));
     const float w = D::wheelWidth;
     b.useSubMesh(0);
     b.cylinder(base, D::wheelRadius, D::wheelRadius, w, 32, false);
     // Rounded shoulders of the tyre.
-    b.cylinder(base * at({0, -w * 0.5f - 0.012f, 0}), D::wheelRadius - 0.03f, D::wheelRadius, 0.024f, 32, false);
-    b.cylinder(base * at({0, w * 0.5f + 0.012f, 0}), D::wheelRadius, D::wheelRadius - 0.03f, 0.024f, 32, false);
+    b.cylinder(base * at({0, -w * 0.5f - 0.012f, 0}), D::wheelRadius - 0.03f, D::wheelRadius, 0.024f, 32,
+               false);
+    b.cylinder(base * at({0, w * 0.5f + 0.012f, 0}), D::wheelRadius, D::wheelRadius - 0.03f, 0.024f, 32,
+               false);
     b.cylinder(base * at({0, 0, 0}), 0.22f, 0.22f, w + 0.05f, 30, true);
     b.useSubMesh(1);
     // The alloy: a dished face with five spokes and a hub.
@@ -240,7 +266,8 @@ std::shared_ptr<Texture> contactShadowTexture() {
     for (int y = 0; y < 128; ++y) {
       for (int x = 0; x < 64; ++x) {
         // A rounded rectangle that fades out towards its rim.
-        const float u = (static_cast<float>(x) + 0.5f) / 32.0f - 1.0f, v = (static_cast<float>(y) + 0.5f) / 64.0f - 1.0f;
+        const float u = (static_cast<float>(x) + 0.5f) / 32.0f - 1.0f,
+                    v = (static_cast<float>(y) + 0.5f) / 64.0f - 1.0f;
         const float d = std::pow(std::pow(std::abs(u), 4.0f) + std::pow(std::abs(v), 4.0f), 0.25f);
         const float a = std::clamp((1.0f - d) / 0.45f, 0.0f, 1.0f);
         const std::size_t i = (static_cast<std::size_t>(y) * 64 + static_cast<std::size_t>(x)) * 4;
@@ -261,13 +288,15 @@ GameObject& buildHatchback(World& world, const HatchbackOptions& options, Transf
   GameObject& car = root(world, options.name, parent);
   const auto named = [&](const std::string& part) {
     if (options.partPrefix.empty()) return part;
-    return options.partPrefix + static_cast<char>(std::toupper(static_cast<unsigned char>(part[0]))) + part.substr(1);
+    return options.partPrefix + static_cast<char>(std::toupper(static_cast<unsigned char>(part[0]))) +
+           part.substr(1);
   };
   auto paint = Material::lit("Paint", options.paint, 0.86f, 0.15f);
   const auto glass = shared("Car glass", {0.24f, 0.28f, 0.33f, 1.0f}, 0.95f, 1.0f);
   const auto trim = shared("Car trim", {0.07f, 0.07f, 0.08f, 1.0f}, 0.25f);
   const auto head = shared("Headlight", {0.95f, 0.95f, 0.92f, 1.0f}, 0.95f, 0.0f, {0.55f, 0.55f, 0.5f, 1.0f});
-  const auto tail = shared("Tail light", {0.75f, 0.05f, 0.05f, 1.0f}, 0.9f, 0.0f, {0.35f, 0.01f, 0.01f, 1.0f});
+  const auto tail =
+      shared("Tail light", {0.75f, 0.05f, 0.05f, 1.0f}, 0.9f, 0.0f, {0.35f, 0.01f, 0.01f, 1.0f});
   const auto under = shared("Underbody", {0.05f, 0.05f, 0.05f, 1.0f}, 0.05f);
   const auto tyre = shared("Tyre", {0.055f, 0.055f, 0.06f, 1.0f}, 0.12f);
   const auto alloy = shared("Alloy", {0.78f, 0.79f, 0.82f, 1.0f}, 0.75f, 0.8f);
@@ -283,12 +312,14 @@ GameObject& buildHatchback(World& world, const HatchbackOptions& options, Transf
                 {"wheelRearLeft", -D::trackHalf, D::rearAxleZ},
                 {"wheelRearRight", D::trackHalf, D::rearAxleZ}};
   for (const auto& w : wheels)
-    part(world, &car.transform(), named(w.name), wheelMesh(w.x < 0), {tyre, alloy}, {w.x, D::wheelRadius, w.z});
+    part(world, &car.transform(), named(w.name), wheelMesh(w.x < 0), {tyre, alloy},
+         {w.x, D::wheelRadius, w.z});
   if (options.contactShadow) {
     auto shadow = std::make_shared<Material>("Contact shadow", "Unlit/Transparent");
     shadow->setMainTexture(contactShadowTexture());
     shadow->setColor({0.0f, 0.0f, 0.0f, 0.85f});
-    GameObject& s = part(world, &car.transform(), named("contactShadow"), primitives::plane(2.3f, 4.5f), {shadow}, {0, 0.012f, -0.04f});
+    GameObject& s = part(world, &car.transform(), named("contactShadow"), primitives::plane(2.3f, 4.5f),
+                         {shadow}, {0, 0.012f, -0.04f});
     s.getComponent<MeshRenderer>()->castShadows = false;
   }
   return car;
@@ -335,13 +366,17 @@ GameObject& buildHumanoid(World& world, const HumanoidOptions& o, Transform* par
     b.nextSubMesh();
     b.sphere(at({0, 0.155f, -0.01f}) * glm::scale(glm::mat4(1.0f), {0.96f, 0.8f, 1.02f}), 0.118f, 20, 12);
   });
-  const auto upperArmMesh = mesh("upper arm", [](MeshBuilder& b) { b.capsule(at({0, -0.15f, 0}), 0.06f, 0.34f); });
+  const auto upperArmMesh = mesh("upper arm", [](MeshBuilder& b) {
+    b.capsule(at({0, -0.15f, 0}), 0.06f, 0.34f);
+  });
   const auto lowerArmMesh = mesh("lower arm", [](MeshBuilder& b) {
     b.capsule(at({0, -0.13f, 0}), 0.045f, 0.28f);
     b.nextSubMesh();
     b.sphere(at({0, -0.30f, 0.0f}) * glm::scale(glm::mat4(1.0f), {0.7f, 1.0f, 1.0f}), 0.05f, 10, 8);  // hand
   });
-  const auto upperLegMesh = mesh("upper leg", [](MeshBuilder& b) { b.capsule(at({0, -0.22f, 0}), 0.088f, 0.5f); });
+  const auto upperLegMesh = mesh("upper leg", [](MeshBuilder& b) {
+    b.capsule(at({0, -0.22f, 0}), 0.088f, 0.5f);
+  });
   const auto lowerLegMesh = mesh("lower leg", [](MeshBuilder& b) {
     b.capsule(at({0, -0.21f, 0}), 0.07f, 0.45f);
     b.nextSubMesh();
@@ -353,10 +388,12 @@ GameObject& buildHumanoid(World& world, const HumanoidOptions& o, Transform* par
   part(world, &torso.transform(), "head", headMesh, {skin, hair}, {0, 0.60f, 0});
   for (float side : {-1.0f, 1.0f}) {
     const std::string s = side < 0 ? "Left" : "Right";
-    GameObject& upper = part(world, &torso.transform(), "upperArm" + s, upperArmMesh, {shirt}, {side * 0.24f, 0.47f, 0});
+    GameObject& upper =
+        part(world, &torso.transform(), "upperArm" + s, upperArmMesh, {shirt}, {side * 0.24f, 0.47f, 0});
     upper.transform().setLocalEulerAngles({0, 0, side * -4.0f});
     part(world, &upper.transform(), "lowerArm" + s, lowerArmMesh, {skin, skin}, {0, -0.31f, 0});
-    GameObject& thigh = part(world, &hips.transform(), "upperLeg" + s, upperLegMesh, {trousers}, {side * 0.10f, -0.06f, 0});
+    GameObject& thigh =
+        part(world, &hips.transform(), "upperLeg" + s, upperLegMesh, {trousers}, {side * 0.10f, -0.06f, 0});
     part(world, &thigh.transform(), "lowerLeg" + s, lowerLegMesh, {trousers, shoes}, {0, -0.45f, 0});
   }
   return body;
@@ -372,14 +409,15 @@ GameObject& buildCone(World& world, Transform* parent) {
     b.cylinder(at({0, 0.03f + h * 0.5f, 0}), r0, r1, h, 24);
     b.nextSubMesh();
     for (const auto& band : {glm::vec2(0.24f, 0.33f), glm::vec2(0.43f, 0.50f)})
-      b.cylinder(at({0, 0.03f + (band.x + band.y) * 0.5f, 0}), radiusAt(band.x) + 0.004f, radiusAt(band.y) + 0.004f,
-                 band.y - band.x, 24, false);
+      b.cylinder(at({0, 0.03f + (band.x + band.y) * 0.5f, 0}), radiusAt(band.x) + 0.004f,
+                 radiusAt(band.y) + 0.004f, band.y - band.x, 24, false);
     b.nextSubMesh();
     b.box(at({0, 0.015f, 0}), {0.40f, 0.03f, 0.40f});
     return b.build("Cone");
   });
   part(world, &cone.transform(), "coneBody", mesh,
-       {shared("Cone orange", {0.98f, 0.36f, 0.05f, 1.0f}, 0.45f), shared("Reflective white", {0.95f, 0.95f, 0.95f, 1.0f}, 0.6f),
+       {shared("Cone orange", {0.98f, 0.36f, 0.05f, 1.0f}, 0.45f),
+        shared("Reflective white", {0.95f, 0.95f, 0.95f, 1.0f}, 0.6f),
         shared("Cone base", {0.12f, 0.10f, 0.09f, 1.0f}, 0.2f)});
   return cone;
 }
@@ -403,7 +441,8 @@ GameObject& buildBarrier(World& world, float length, Transform* parent) {
     b.box(at({x, 0.03f, 0}), {0.12f, 0.06f, 0.55f});
   }
   part(world, &barrier.transform(), "barrierBody", b.build("Barrier"),
-       {shared("Barrier red", {0.85f, 0.10f, 0.08f, 1.0f}, 0.4f), shared("Barrier white", {0.95f, 0.95f, 0.93f, 1.0f}, 0.4f),
+       {shared("Barrier red", {0.85f, 0.10f, 0.08f, 1.0f}, 0.4f),
+        shared("Barrier white", {0.95f, 0.95f, 0.93f, 1.0f}, 0.4f),
         shared("Galvanised steel", {0.55f, 0.57f, 0.58f, 1.0f}, 0.5f, 0.6f)});
   return barrier;
 }
@@ -416,7 +455,8 @@ GameObject& buildWall(World& world, const glm::vec3& size, Transform* parent) {
   b.nextSubMesh();
   b.box(at({0, 0.12f, 0}), {size.x + 0.01f, 0.24f, size.z + 0.01f});
   part(world, &wall.transform(), "wallBody", b.build("Wall"),
-       {shared("Concrete", {0.60f, 0.59f, 0.56f, 1.0f}, 0.1f), shared("Safety yellow", {0.96f, 0.76f, 0.10f, 1.0f}, 0.3f)});
+       {shared("Concrete", {0.60f, 0.59f, 0.56f, 1.0f}, 0.1f),
+        shared("Safety yellow", {0.96f, 0.76f, 0.10f, 1.0f}, 0.3f)});
   return wall;
 }
 
@@ -430,7 +470,8 @@ GameObject& buildPillar(World& world, float height, Transform* parent) {
       b.box(at({0, 0.1f + 0.2f * static_cast<float>(i), 0}), {0.612f, 0.2f, 0.612f});
   }
   part(world, &pillar.transform(), "pillarBody", b.build("Pillar"),
-       {shared("Concrete", {0.60f, 0.59f, 0.56f, 1.0f}, 0.1f), shared("Safety yellow", {0.96f, 0.76f, 0.10f, 1.0f}, 0.3f),
+       {shared("Concrete", {0.60f, 0.59f, 0.56f, 1.0f}, 0.1f),
+        shared("Safety yellow", {0.96f, 0.76f, 0.10f, 1.0f}, 0.3f),
         shared("Hazard black", {0.06f, 0.06f, 0.06f, 1.0f}, 0.3f)});
   return pillar;
 }
@@ -446,7 +487,8 @@ GameObject& buildWheelStop(World& world, Transform* parent) {
     return b.build("Wheel stop");
   });
   part(world, &stop.transform(), "wheelStopBody", mesh,
-       {shared("Concrete", {0.60f, 0.59f, 0.56f, 1.0f}, 0.1f), shared("Safety yellow", {0.96f, 0.76f, 0.10f, 1.0f}, 0.3f)});
+       {shared("Concrete", {0.60f, 0.59f, 0.56f, 1.0f}, 0.1f),
+        shared("Safety yellow", {0.96f, 0.76f, 0.10f, 1.0f}, 0.3f)});
   return stop;
 }
 
@@ -478,7 +520,8 @@ GameObject& buildTree(World& world, float height, Transform* parent) {
     return b.build("Tree");
   });
   GameObject& crown = part(world, &tree.transform(), "treeBody", mesh,
-                           {shared("Bark", {0.33f, 0.23f, 0.15f, 1.0f}, 0.1f), shared("Leaves", {0.26f, 0.52f, 0.20f, 1.0f}, 0.15f)});
+                           {shared("Bark", {0.33f, 0.23f, 0.15f, 1.0f}, 0.1f),
+                            shared("Leaves", {0.26f, 0.52f, 0.20f, 1.0f}, 0.15f)});
   crown.transform().setLocalScale(glm::vec3(height / 4.5f));
   return tree;
 }
@@ -493,7 +536,8 @@ GameObject& buildBayLines(World& world, const BayLinesOptions& options, Transfor
     const float x = -total * 0.5f + options.bayWidth * static_cast<float>(i);
     b.box(at({x, y, 0}), {options.lineWidth, 0.008f, options.bayLength});
   }
-  if (options.backLine) b.box(at({0, y, -options.bayLength * 0.5f}), {total + options.lineWidth, 0.008f, options.lineWidth});
+  if (options.backLine)
+    b.box(at({0, y, -options.bayLength * 0.5f}), {total + options.lineWidth, 0.008f, options.lineWidth});
   auto paint = Material::lit("Line paint", options.color, 0.25f);
   GameObject& o = part(world, &lines.transform(), "bayLinesPaint", b.build("Bay lines"), {paint});
   o.getComponent<MeshRenderer>()->castShadows = false;
@@ -515,10 +559,12 @@ GameObject& buildGround(World& world, glm::vec2 size, Transform* parent) {
         const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
         const float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
         const auto at2 = [&](int i, int j) {
-          return grid[static_cast<std::size_t>((((j % cells) + cells) % cells) * cells + (((i % cells) + cells) % cells))];
+          return grid[static_cast<std::size_t>((((j % cells) + cells) % cells) * cells +
+                                               (((i % cells) + cells) % cells))];
         };
         const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-        return glm::mix(glm::mix(at2(x0, y0), at2(x0 + 1, y0), sx), glm::mix(at2(x0, y0 + 1), at2(x0 + 1, y0 + 1), sx), sy);
+        return glm::mix(glm::mix(at2(x0, y0), at2(x0 + 1, y0), sx),
+                        glm::mix(at2(x0, y0 + 1), at2(x0 + 1, y0 + 1), sx), sy);
       };
     };
     const auto broad = noiseLayer(4), medium = noiseLayer(16), fine = noiseLayer(64);
@@ -530,7 +576,9 @@ GameObject& buildGround(World& world, glm::vec2 size, Transform* parent) {
         const float stone = random.range(0, 100) < 4 ? 0.12f : 0.0f;
         const float value = 0.30f + 0.10f * (blotch - 0.5f) + 0.08f * (grain - 0.5f) + stone;
         const std::size_t i = (static_cast<std::size_t>(y) * n + static_cast<std::size_t>(x)) * 4;
-        const auto byte = [](float f) { return static_cast<std::uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f); };
+        const auto byte = [](float f) {
+          return static_cast<std::uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f);
+        };
         image.rgba[i] = byte(value * 0.97f);
         image.rgba[i + 1] = byte(value * 0.99f);
         image.rgba[i + 2] = byte(value * 1.03f);
@@ -543,7 +591,8 @@ GameObject& buildGround(World& world, glm::vec2 size, Transform* parent) {
   auto material = Material::lit("Asphalt", {0.85f, 0.85f, 0.85f, 1.0f}, 0.08f);
   material->setMainTexture(asphalt);
   material->mainTextureScale = size / 14.0f;
-  GameObject& surface = part(world, &ground.transform(), "groundSurface", primitives::plane(size.x, size.y), {material});
+  GameObject& surface =
+      part(world, &ground.transform(), "groundSurface", primitives::plane(size.x, size.y), {material});
   surface.getComponent<MeshRenderer>()->castShadows = false;
   return ground;
 }

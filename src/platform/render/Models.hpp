@@ -83,10 +83,10 @@ GameObject& buildTree(World& world, float height = 4.5f, Transform* parent = nul
 
 struct BayLinesOptions {
   int bays = 4;
-  float bayWidth = 2.7f;    // along x
-  float bayLength = 5.2f;   // along z, the bays open towards +z
+  float bayWidth = 2.7f;   // along x
+  float bayLength = 5.2f;  // along z, the bays open towards +z
   float lineWidth = 0.12f;
-  bool backLine = true;     // a line across the far (-z) end
+  bool backLine = true;  // a line across the far (-z) end
   glm::vec4 color{0.95f, 0.95f, 0.92f, 1.0f};
 };
 // Painted bay lines on the ground, the row centred on the origin.

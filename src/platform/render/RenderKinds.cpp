@@ -26,7 +26,8 @@ Result<std::optional<float>> number(const json& p, const char* key, float min, f
   if (!v.is_number()) return Error{std::string("\"") + key + "\" is not a number"};
   const float f = v.get<float>();
   if (!(f >= min && f <= max))
-    return Error{std::string("\"") + key + "\" is outside " + std::to_string(min) + ".." + std::to_string(max)};
+    return Error{std::string("\"") + key + "\" is outside " + std::to_string(min) + ".." +
+                 std::to_string(max)};
   return std::optional<float>(f);
 }
 
@@ -39,7 +40,8 @@ Result<std::optional<bool>> boolean(const json& p, const char* key) {
 Result<std::optional<glm::vec4>> color(const json& p, const char* key) {
   if (!p.contains(key)) return std::optional<glm::vec4>{};
   const json& v = p[key];
-  if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return Error{std::string("\"") + key + "\" is not [r, g, b] or [r, g, b, a]"};
+  if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+    return Error{std::string("\"") + key + "\" is not [r, g, b] or [r, g, b, a]"};
   glm::vec4 c(1.0f);
   for (std::size_t i = 0; i < v.size(); ++i) {
     if (!v[i].is_number() || !(v[i].get<float>() >= 0.0f && v[i].get<float>() <= 1.0f))
@@ -70,7 +72,8 @@ Result<glm::vec2> vec2Or(const json& p, const char* key, glm::vec2 fallback) {
 }
 
 // Reads the look of a primitive and adds its renderer.
-Result<void> addPrimitive(GameObject& object, const json& p, const std::string& kind, std::shared_ptr<const Mesh> mesh) {
+Result<void> addPrimitive(GameObject& object, const json& p, const std::string& kind,
+                          std::shared_ptr<const Mesh> mesh) {
   auto c = color(p, "color");
   if (!c) return Error{c.error()};
   std::string shader = "Standard";
@@ -97,14 +100,16 @@ Result<void> addPrimitive(GameObject& object, const json& p, const std::string& 
   material->setColor(c->value_or(glm::vec4(1.0f)));
   if (*gloss) material->setFloat("_Glossiness", **gloss);
   if (*metal) material->setFloat("_Metallic", **metal);
-  auto& r = object.addComponent<MeshRenderer>(std::move(mesh), std::vector<std::shared_ptr<Material>>{material});
+  auto& r =
+      object.addComponent<MeshRenderer>(std::move(mesh), std::vector<std::shared_ptr<Material>>{material});
   r.castShadows = cast->value_or(true);
   r.receiveShadows = receive->value_or(true);
   return {};
 }
 
 // A primitive mesh offset by "center".
-Result<std::shared_ptr<const Mesh>> placed(const json& p, const std::function<void(MeshBuilder&, const glm::mat4&)>& make,
+Result<std::shared_ptr<const Mesh>> placed(const json& p,
+                                           const std::function<void(MeshBuilder&, const glm::mat4&)>& make,
                                            const std::string& name) {
   auto centre = vec3Or(p, "center", glm::vec3(0.0f), -1e5f);
   if (!centre) return Error{centre.error()};
@@ -173,7 +178,8 @@ void registerRenderKinds() {
     auto size = vec3Or(p, "size", glm::vec3(1.0f), 0.0f);
     if (!size) return Error{size.error()};
     if (!p.contains("center")) return addPrimitive(o, p, "Box", primitives::box(*size));  // shared mesh
-    auto mesh = placed(p, [&](MeshBuilder& b, const glm::mat4& m) { b.box(m, *size); }, "Box");
+    auto mesh = placed(
+        p, [&](MeshBuilder& b, const glm::mat4& m) { b.box(m, *size); }, "Box");
     if (!mesh) return Error{mesh.error()};
     return addPrimitive(o, p, "Box", *mesh);
   });
@@ -184,7 +190,8 @@ void registerRenderKinds() {
     if (!height) return Error{height.error()};
     const float r = radius->value_or(0.5f), h = height->value_or(2.0f);
     if (!p.contains("center")) return addPrimitive(o, p, "Cylinder", primitives::cylinder(r, h));
-    auto mesh = placed(p, [&](MeshBuilder& b, const glm::mat4& m) { b.cylinder(m, r, r, h); }, "Cylinder");
+    auto mesh = placed(
+        p, [&](MeshBuilder& b, const glm::mat4& m) { b.cylinder(m, r, r, h); }, "Cylinder");
     if (!mesh) return Error{mesh.error()};
     return addPrimitive(o, p, "Cylinder", *mesh);
   });

@@ -27,7 +27,8 @@ Bounds transformBounds(const Bounds& b, const glm::mat4& m) {
   out.min = glm::vec3(std::numeric_limits<float>::max());
   out.max = glm::vec3(std::numeric_limits<float>::lowest());
   for (int i = 0; i < 8; ++i) {
-    const glm::vec3 corner((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y, (i & 4) ? b.max.z : b.min.z);
+    const glm::vec3 corner((i & 1) ? b.max.x : b.min.x, (i & 2) ? b.max.y : b.min.y,
+                           (i & 4) ? b.max.z : b.min.z);
     const glm::vec3 p(m * glm::vec4(corner, 1.0f));
     out.min = glm::min(out.min, p);
     out.max = glm::max(out.max, p);
@@ -107,7 +108,9 @@ RenderSystem::~RenderSystem() {
   --liveSystems;
 }
 
-bool RenderSystem::windowed() const { return gl_ != nullptr; }
+bool RenderSystem::windowed() const {
+  return gl_ != nullptr;
+}
 
 Camera* RenderSystem::mainCamera(const World& world) {
   Camera* best = nullptr;
@@ -174,7 +177,8 @@ FrameData RenderSystem::gatherFrame(World& world) const {
         item.mesh = primitives::quad(1.0f, 1.0f);
         item.material = s->sharedMaterial();
         item.model = worldMatrix() *
-                     glm::translate(glm::mat4(1.0f), glm::vec3((0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y, 0.0f)) *
+                     glm::translate(glm::mat4(1.0f),
+                                    glm::vec3((0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y, 0.0f)) *
                      glm::scale(glm::mat4(1.0f), glm::vec3(size.x * (s->flipX ? -1.0f : 1.0f),
                                                            size.y * (s->flipY ? -1.0f : 1.0f), 1.0f));
         item.worldBounds = transformBounds(item.mesh->bounds(), item.model);
@@ -197,11 +201,13 @@ FrameData RenderSystem::gatherFrame(World& world) const {
       }
     }
   }
-  std::stable_sort(cameras.begin(), cameras.end(), [](const auto& a, const auto& b) { return a.first->depth < b.first->depth; });
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](const auto& a, const auto& b) { return a.first->depth < b.first->depth; });
   for (const auto& [cam, index] : cameras) {
     CameraView v;
     const glm::vec2 s(frame.size);
-    v.viewport = glm::ivec4(static_cast<int>(std::lround(cam->viewport.x * s.x)), static_cast<int>(std::lround(cam->viewport.y * s.y)),
+    v.viewport = glm::ivec4(static_cast<int>(std::lround(cam->viewport.x * s.x)),
+                            static_cast<int>(std::lround(cam->viewport.y * s.y)),
                             std::max(1, static_cast<int>(std::lround(cam->viewport.z * s.x))),
                             std::max(1, static_cast<int>(std::lround(cam->viewport.w * s.y))));
     v.view = cam->viewMatrix();
@@ -285,7 +291,8 @@ bool RenderSystem::saveScreenshot(const std::string& pngPath) {
     log::error("Screenshot: the picture cannot be encoded");
     return false;
   }
-  if (!files::writeWholeFileAtomic(pngPath, std::string_view(reinterpret_cast<const char*>(png.data()), png.size())))
+  if (!files::writeWholeFileAtomic(pngPath,
+                                   std::string_view(reinterpret_cast<const char*>(png.data()), png.size())))
     return false;
   log::info("Screenshot: " + pngPath);
   return true;

@@ -26,8 +26,8 @@ namespace platform {
 class Texture;
 class GlRenderer;
 
-inline constexpr float kGuiFontSizes[] = {18.0f, 12.0f, 14.0f, 16.0f, 20.0f, 24.0f, 28.0f,
-                                          32.0f, 40.0f, 48.0f, 64.0f, 80.0f};
+inline constexpr float kGuiFontSizes[] = {18.0f, 12.0f, 14.0f, 16.0f, 20.0f, 24.0f,
+                                          28.0f, 32.0f, 40.0f, 48.0f, 64.0f, 80.0f};
 inline constexpr int kGuiFontCount = static_cast<int>(sizeof(kGuiFontSizes) / sizeof(kGuiFontSizes[0]));
 // The index into io.Fonts->Fonts of the baked size closest to `pixels` (preferring the larger).
 int guiFontIndexFor(float pixels);
@@ -35,8 +35,8 @@ int guiFontIndexFor(float pixels);
 struct RenderOptions {
   bool headless = true;
   Window::Settings window;
-  int msaaSamples = 4;          // 0 or 1 turns anti-aliasing off
-  int shadowMapSize = 2048;     // texels a side; 0 turns shadows off
+  int msaaSamples = 4;       // 0 or 1 turns anti-aliasing off
+  int shadowMapSize = 2048;  // texels a side; 0 turns shadows off
 };
 
 class RenderSystem : public WorldSystem {

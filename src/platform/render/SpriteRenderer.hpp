@@ -30,7 +30,8 @@ class SpriteRenderer : public Component {
   bool flipX = false;
   bool flipY = false;
 
-  // {"enabled", "sprite": {"texture", "width", "height", "pivot", "pixelsPerUnit"} | null, "color", "material"}
+  // {"enabled", "sprite": {"texture", "width", "height", "pivot", "pixelsPerUnit"} | null, "color",
+  // "material"}
   void describe(nlohmann::json& out) const override;
 
  private:

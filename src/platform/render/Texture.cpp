@@ -66,9 +66,11 @@ Texture::Texture() : id_(nextTextureId.fetch_add(1)) {
   name_ = "White";
 }
 
-Texture::Texture(Image image, std::string name) : image_(std::move(image)), name_(std::move(name)), id_(nextTextureId.fetch_add(1)) {
+Texture::Texture(Image image, std::string name)
+    : image_(std::move(image)), name_(std::move(name)), id_(nextTextureId.fetch_add(1)) {
   if (image_.width <= 0 || image_.height <= 0 ||
-      image_.rgba.size() != static_cast<std::size_t>(image_.width) * static_cast<std::size_t>(image_.height) * 4) {
+      image_.rgba.size() !=
+          static_cast<std::size_t>(image_.width) * static_cast<std::size_t>(image_.height) * 4) {
     log::error("Texture " + name_ + ": pixel data does not match its size; it reads white");
     image_ = Image{2, 2, std::vector<std::uint8_t>(16, 255)};
   }
@@ -76,7 +78,9 @@ Texture::Texture(Image image, std::string name) : image_(std::move(image)), name
 
 std::shared_ptr<Texture> Texture::solid(const glm::vec4& color, std::string name) {
   Image image{2, 2, {}};
-  const auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  const auto byte = [](float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+  };
   for (int i = 0; i < 4; ++i)
     image.rgba.insert(image.rgba.end(), {byte(color.r), byte(color.g), byte(color.b), byte(color.a)});
   return std::make_shared<Texture>(std::move(image), std::move(name));
@@ -94,7 +98,8 @@ bool Texture::loadImage(std::span<const std::uint8_t> bytes) {
 
 void Texture::setImage(Image image) {
   if (image.width <= 0 || image.height <= 0 ||
-      image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
+      image.rgba.size() !=
+          static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
     log::error("Texture " + name_ + ": pixel data does not match its size; the texture is unchanged");
     return;
   }
@@ -102,7 +107,8 @@ void Texture::setImage(Image image) {
   ++version_;
 }
 
-std::shared_ptr<const Sprite> Sprite::create(std::shared_ptr<Texture> texture, glm::vec2 pivot, float pixelsPerUnit) {
+std::shared_ptr<const Sprite> Sprite::create(std::shared_ptr<Texture> texture, glm::vec2 pivot,
+                                             float pixelsPerUnit) {
   auto sprite = std::make_shared<Sprite>();
   if (!texture) texture = std::make_shared<Texture>();
   if (!(pixelsPerUnit > 0.0f)) {
@@ -116,6 +122,8 @@ std::shared_ptr<const Sprite> Sprite::create(std::shared_ptr<Texture> texture, g
   return sprite;
 }
 
-glm::vec2 Sprite::size() const { return glm::vec2(rect_.z, rect_.w) / pixelsPerUnit_; }
+glm::vec2 Sprite::size() const {
+  return glm::vec2(rect_.z, rect_.w) / pixelsPerUnit_;
+}
 
 }  // namespace platform

@@ -51,7 +51,7 @@ class Texture {
 
   enum class Wrap { Repeat, Clamp };
   Wrap wrap = Wrap::Repeat;
-  bool smooth = true;   // bilinear filtering with mipmaps; false = nearest
+  bool smooth = true;  // bilinear filtering with mipmaps; false = nearest
   // Counts pixel changes, so the renderer knows when to upload again.
   std::uint32_t version() const { return version_; }
   std::uint64_t id() const { return id_; }
@@ -67,8 +67,8 @@ class Texture {
 class Sprite {
  public:
   // pivot: (0, 0) bottom left .. (1, 1) top right of the picture.
-  static std::shared_ptr<const Sprite> create(std::shared_ptr<Texture> texture, glm::vec2 pivot = {0.5f, 0.5f},
-                                              float pixelsPerUnit = 100.0f);
+  static std::shared_ptr<const Sprite> create(std::shared_ptr<Texture> texture,
+                                              glm::vec2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f);
 
   const std::shared_ptr<Texture>& texture() const { return texture_; }
   // Rectangle in pixels: x, y of the bottom-left corner, width, height (the whole texture).

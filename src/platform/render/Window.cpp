@@ -24,18 +24,30 @@ Window::~Window() {
   if (impl_->videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool Window::windowed() const { return impl_->window != nullptr; }
-std::uint32_t Window::sdlWindowId() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
-glm::ivec2 Window::sizePixels() const { return impl_->pixels; }
-glm::ivec2 Window::sizePoints() const { return impl_->points; }
-float Window::pixelsPerPoint() const {
-  return impl_->points.x > 0 ? static_cast<float>(impl_->pixels.x) / static_cast<float>(impl_->points.x) : 1.0f;
+bool Window::windowed() const {
+  return impl_->window != nullptr;
 }
-bool Window::fullscreen() const { return impl_->fullscreen; }
+std::uint32_t Window::sdlWindowId() const {
+  return impl_->window ? SDL_GetWindowID(impl_->window) : 0;
+}
+glm::ivec2 Window::sizePixels() const {
+  return impl_->pixels;
+}
+glm::ivec2 Window::sizePoints() const {
+  return impl_->points;
+}
+float Window::pixelsPerPoint() const {
+  return impl_->points.x > 0 ? static_cast<float>(impl_->pixels.x) / static_cast<float>(impl_->points.x)
+                             : 1.0f;
+}
+bool Window::fullscreen() const {
+  return impl_->fullscreen;
+}
 
 void Window::toggleFullscreen() {
   const bool wanted = !impl_->fullscreen;
-  if (impl_->window && SDL_SetWindowFullscreen(impl_->window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+  if (impl_->window &&
+      SDL_SetWindowFullscreen(impl_->window, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     log::error(std::string("Window: full screen cannot be switched: ") + SDL_GetError());
     return;
   }

@@ -45,7 +45,7 @@ class Window {
   // ---- used by the render system
   struct Settings {
     std::string title = "Parking";
-    int width = 1280;   // window size in points
+    int width = 1280;  // window size in points
     int height = 720;
     bool vsync = true;
     bool hidden = false;  // create without showing it (benchmarks)

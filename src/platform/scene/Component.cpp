@@ -13,7 +13,9 @@
 
 namespace platform {
 
-World& Component::world() const { return owner_->world(); }
+World& Component::world() const {
+  return owner_->world();
+}
 const Time& Component::time() const {
   return owner_->world().time();
 }
@@ -51,10 +53,16 @@ void Behaviour::invokeRepeating(std::string_view operation, float delaySeconds, 
   world().scheduleCall(*this, operation, delaySeconds, repeatSeconds);
 }
 
-void Behaviour::cancelInvoke(std::string_view operation) { world().cancelCalls(*this, operation); }
-bool Behaviour::isInvoking(std::string_view operation) const { return world().hasCall(*this, operation); }
+void Behaviour::cancelInvoke(std::string_view operation) {
+  world().cancelCalls(*this, operation);
+}
+bool Behaviour::isInvoking(std::string_view operation) const {
+  return world().hasCall(*this, operation);
+}
 
-RoutineId Behaviour::startRoutine(Routine routine) { return world().startRoutine(*this, std::move(routine)); }
+RoutineId Behaviour::startRoutine(Routine routine) {
+  return world().startRoutine(*this, std::move(routine));
+}
 
 RoutineId Behaviour::startRoutine(std::string_view name) {
   const OperationTable::Start* start = operations().findRoutine(name);
@@ -65,8 +73,12 @@ RoutineId Behaviour::startRoutine(std::string_view name) {
   return startRoutine((*start)(*this));
 }
 
-void Behaviour::stopRoutine(RoutineId id) { world().stopRoutine(*this, id); }
-void Behaviour::stopAllRoutines() { world().stopRoutines(*this); }
+void Behaviour::stopRoutine(RoutineId id) {
+  world().stopRoutine(*this, id);
+}
+void Behaviour::stopAllRoutines() {
+  world().stopRoutines(*this);
+}
 
 void Routine::promise_type::unhandled_exception() noexcept {
   failed = true;

@@ -62,8 +62,8 @@ class Component : public std::enable_shared_from_this<Component> {
   friend class Behaviour;
   GameObject* owner_ = nullptr;
   Transform* transform_ = nullptr;  // the owner's, set with it
-  bool destroyed_ = false;  // destroyed on its own, while its object lives on
-  bool script_ = false;     // a Behaviour
+  bool destroyed_ = false;          // destroyed on its own, while its object lives on
+  bool script_ = false;             // a Behaviour
   // The object's own state, copied here because the frame loop asks for it on every script it calls:
   // kept by GameObject (attach, active changes) and World (destroy).
   bool objectDestroyed_ = false;
@@ -131,9 +131,12 @@ class Behaviour : public Component {
     if constexpr (!requires { requires std::is_same_v<decltype(&T::onGUI), Plain>; }) m |= kOnGUI;
     if constexpr (!requires { requires std::is_same_v<decltype(&T::beforeDraw), Plain>; }) m |= kBeforeDraw;
     using OnTrigger = void (Behaviour::*)(Collider&);
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::onTriggerEnter), OnTrigger>; }) m |= kTriggerEnter;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::onTriggerStay), OnTrigger>; }) m |= kTriggerStay;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::onTriggerExit), OnTrigger>; }) m |= kTriggerExit;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::onTriggerEnter), OnTrigger>; })
+      m |= kTriggerEnter;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::onTriggerStay), OnTrigger>; })
+      m |= kTriggerStay;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::onTriggerExit), OnTrigger>; })
+      m |= kTriggerExit;
     using OnCollision = void (Behaviour::*)(const Collision&);
     if constexpr (!requires { requires std::is_same_v<decltype(&T::onCollisionEnter), OnCollision>; })
       m |= kCollisionEnter;
@@ -236,7 +239,9 @@ Ref<T> refOf(T& component) {
   return Ref<T>(std::static_pointer_cast<T>(component.shared_from_this()));
 }
 
-inline Behaviour* Component::asBehaviour() { return script_ ? static_cast<Behaviour*>(this) : nullptr; }
+inline Behaviour* Component::asBehaviour() {
+  return script_ ? static_cast<Behaviour*>(this) : nullptr;
+}
 inline const Behaviour* Component::asBehaviour() const {
   return script_ ? static_cast<const Behaviour*>(this) : nullptr;
 }

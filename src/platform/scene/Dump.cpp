@@ -6,7 +6,8 @@ namespace platform {
 
 std::string objectPath(const GameObject& object) {
   std::string path = object.name();
-  for (const Transform* p = object.transform().parent(); p; p = p->parent()) path = p->gameObject().name() + "/" + path;
+  for (const Transform* p = object.transform().parent(); p; p = p->parent())
+    path = p->gameObject().name() + "/" + path;
   return path;
 }
 

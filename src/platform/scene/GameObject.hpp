@@ -82,7 +82,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     if (!includeInactive && !activeInHierarchy()) return;
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) out.push_back(t);
-    for (Transform* c : transform_.children()) c->gameObject().getComponentsInChildren<T>(out, includeInactive);
+    for (Transform* c : transform_.children())
+      c->gameObject().getComponentsInChildren<T>(out, includeInactive);
   }
   template <class T>
   T* getComponentInParent() const {

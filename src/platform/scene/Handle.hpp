@@ -13,7 +13,8 @@ class Ref {
   Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): reads as "no target"
   explicit Ref(const std::shared_ptr<T>& target) : target_(target), raw_(target.get()) {}
   template <class U>
-  Ref(const Ref<U>& other) : target_(other.weak()), raw_(other.weak().expired() ? nullptr : other.raw()) {}  // NOLINT: upcast
+  Ref(const Ref<U>& other)
+      : target_(other.weak()), raw_(other.weak().expired() ? nullptr : other.raw()) {}  // NOLINT: upcast
 
   // The target, or nullptr once it was destroyed. Valid until the end of the current frame.
   // The world owns every object and component until the end of the frame it is destroyed in, so a

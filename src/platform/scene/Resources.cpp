@@ -26,11 +26,12 @@ bool isSafeResourcePath(std::string_view path) {
   std::size_t start = 0;
   while (start <= path.size()) {
     const std::size_t slash = path.find('/', start);
-    const std::string_view segment = path.substr(start, slash == std::string_view::npos ? slash : slash - start);
+    const std::string_view segment =
+        path.substr(start, slash == std::string_view::npos ? slash : slash - start);
     if (segment.empty() || segment == "." || segment == "..") return false;
     for (char c : segment) {
-      const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
-                      c == '_' || c == '-' || c == '.';
+      const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == ' ' || c == '_' || c == '-' || c == '.';
       if (!ok) return false;
     }
     if (slash == std::string_view::npos) break;
@@ -47,7 +48,8 @@ Result<void> validateNode(const nlohmann::json& node, const std::string& where) 
   for (const char* key : {"position", "rotation", "scale"}) {
     if (auto v = Resources::readVec3(node, key); !v) return Error{here + ": " + v.error()};
   }
-  if (auto a = node.find("active"); a != node.end() && !a->is_boolean()) return Error{here + ": \"active\" is not true or false"};
+  if (auto a = node.find("active"); a != node.end() && !a->is_boolean())
+    return Error{here + ": \"active\" is not true or false"};
   if (auto l = node.find("layer"); l != node.end() && (!l->is_number_integer() || *l < 0 || *l > 31))
     return Error{here + ": \"layer\" is not an integer from 0 to 31"};
   if (auto c = node.find("components"); c != node.end()) {
@@ -97,7 +99,9 @@ ComponentKinds& ComponentKinds::shared() {
   return kinds;
 }
 
-void ComponentKinds::add(std::string kind, Factory factory) { factories_[std::move(kind)] = std::move(factory); }
+void ComponentKinds::add(std::string kind, Factory factory) {
+  factories_[std::move(kind)] = std::move(factory);
+}
 
 const ComponentKinds::Factory* ComponentKinds::find(std::string_view kind) const {
   auto it = factories_.find(kind);
@@ -109,14 +113,19 @@ void Resources::setAssetsRoot(std::filesystem::path path) {
   clearCache();
 }
 
-const std::filesystem::path& Resources::assetsRoot() { return root(); }
+const std::filesystem::path& Resources::assetsRoot() {
+  return root();
+}
 
-void Resources::clearCache() { cache().clear(); }
+void Resources::clearCache() {
+  cache().clear();
+}
 
 Result<std::optional<glm::vec3>> Resources::readVec3(const nlohmann::json& node, std::string_view key) {
   auto it = node.find(std::string(key));
   if (it == node.end()) return std::optional<glm::vec3>{};
-  if (!it->is_array() || it->size() != 3) return Error{"\"" + std::string(key) + "\" is not an array of 3 numbers"};
+  if (!it->is_array() || it->size() != 3)
+    return Error{"\"" + std::string(key) + "\" is not an array of 3 numbers"};
   glm::vec3 v(0.0f);
   for (int i = 0; i < 3; ++i) {
     const auto& n = (*it)[static_cast<std::size_t>(i)];
@@ -137,7 +146,8 @@ Result<std::shared_ptr<const nlohmann::json>> Resources::document(std::string_vi
   text << in.rdbuf();
   auto doc = nlohmann::json::parse(text.str(), nullptr, false);
   if (doc.is_discarded()) return Error{"Resource is not valid JSON: " + std::string(path)};
-  if (auto valid = validateNode(doc, ""); !valid) return Error{"Resource " + std::string(path) + " is malformed: " + valid.error()};
+  if (auto valid = validateNode(doc, ""); !valid)
+    return Error{"Resource " + std::string(path) + " is malformed: " + valid.error()};
   auto shared = std::make_shared<const nlohmann::json>(std::move(doc));
   cache().emplace(std::string(path), shared);
   return shared;

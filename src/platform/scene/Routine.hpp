@@ -72,9 +72,15 @@ class Routine {
   Handle handle_;
 };
 
-inline RoutineWait wait(float seconds) { return {RoutineWait::Kind::Scaled, seconds, {}}; }
-inline RoutineWait waitRealtime(float seconds) { return {RoutineWait::Kind::Realtime, seconds, {}}; }
-inline RoutineWait nextFrame() { return {RoutineWait::Kind::Frame, 0.0f, {}}; }
+inline RoutineWait wait(float seconds) {
+  return {RoutineWait::Kind::Scaled, seconds, {}};
+}
+inline RoutineWait waitRealtime(float seconds) {
+  return {RoutineWait::Kind::Realtime, seconds, {}};
+}
+inline RoutineWait nextFrame() {
+  return {RoutineWait::Kind::Frame, 0.0f, {}};
+}
 inline RoutineWait until(std::function<bool()> condition) {
   return {RoutineWait::Kind::Until, 0.0f, std::move(condition)};
 }

@@ -11,11 +11,11 @@ struct Time {
   double time = 0.0;               // scaled seconds since start-up, at the start of this frame
   double unscaledTime = 0.0;       // unscaled seconds since start-up
   double realtimeSinceStartup = 0.0;
-  long frameCount = 0;             // frames begun so far
-  float fixedDeltaTime = 0.02f;    // scaled length of one physics step
-  int maxFixedStepsPerFrame = 8;   // bounds the catch-up after a long frame
-  float fixedAccumulator = 0.0f;   // scaled time not yet covered by physics steps
-  int targetFrameRate = -1;        // requested frame rate; -1 = the platform's default
+  long frameCount = 0;            // frames begun so far
+  float fixedDeltaTime = 0.02f;   // scaled length of one physics step
+  int maxFixedStepsPerFrame = 8;  // bounds the catch-up after a long frame
+  float fixedAccumulator = 0.0f;  // scaled time not yet covered by physics steps
+  int targetFrameRate = -1;       // requested frame rate; -1 = the platform's default
 };
 
 }  // namespace platform

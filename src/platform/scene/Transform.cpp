@@ -229,7 +229,9 @@ void Transform::hierarchyMoved() {
   forgetChildren();
 }
 
-const glm::mat4& Transform::localToWorldMatrix() const { return worldMatrix(); }
+const glm::mat4& Transform::localToWorldMatrix() const {
+  return worldMatrix();
+}
 
 const glm::mat4& Transform::worldToLocalMatrix() const {
   const glm::mat4& toWorld = worldMatrix();

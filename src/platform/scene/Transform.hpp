@@ -88,7 +88,9 @@ class Transform {
 
   void translate(const glm::vec3& worldOffset) { setPosition(position() + worldOffset); }
   // Rotates by Euler angles about the object's own axes.
-  void rotateLocal(const glm::vec3& eulerDegrees) { setLocalRotation(localRotation_ * quatFromEuler(eulerDegrees)); }
+  void rotateLocal(const glm::vec3& eulerDegrees) {
+    setLocalRotation(localRotation_ * quatFromEuler(eulerDegrees));
+  }
   // Turns the forward axis toward `worldTarget`, keeping `worldUp` up; nothing when the target is here.
   void lookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = {0, 1, 0});
 

@@ -80,7 +80,9 @@ void World::markDestroyed(GameObject& object) {
   for (Transform* c : object.transform().children()) markDestroyed(c->gameObject());
 }
 
-void World::destroy(GameObject& object) { markDestroyed(object); }
+void World::destroy(GameObject& object) {
+  markDestroyed(object);
+}
 
 void World::destroy(Component& component) {
   if (component.isDestroyed()) return;
@@ -103,9 +105,13 @@ std::vector<GameObject*> World::objects() const {
   return out;
 }
 
-void World::keepAcrossLoads(GameObject& object) { object.transform().root()->gameObject().keepAcrossLoads_ = true; }
+void World::keepAcrossLoads(GameObject& object) {
+  object.transform().root()->gameObject().keepAcrossLoads_ = true;
+}
 
-World::AwakeBatch::AwakeBatch(World& world) : world_(world) { ++world_.batchDepth_; }
+World::AwakeBatch::AwakeBatch(World& world) : world_(world) {
+  ++world_.batchDepth_;
+}
 
 World::AwakeBatch::~AwakeBatch() {
   if (--world_.batchDepth_ == 0) world_.flushPendingAwakes();
@@ -156,7 +162,8 @@ void World::runAwake(Behaviour& b) {
 }
 
 void World::enableIfActive(Behaviour& b) {
-  if (!b.awoken_ || b.enabledCalled_ || !b.enabled_ || b.isDestroyed() || !b.gameObject().activeInHierarchy()) return;
+  if (!b.awoken_ || b.enabledCalled_ || !b.enabled_ || b.isDestroyed() || !b.gameObject().activeInHierarchy())
+    return;
   b.enabledCalled_ = true;
   startsDue_ = true;  // awake, active and enabled: it may start, if it has not
   guarded(b, "onEnable", [&] { b.onEnable(); });
@@ -229,7 +236,8 @@ void World::releaseDestroyed() {
   // 2. Unlink and release.
   for (const auto& o : snapshot) {
     if (o->destroyed_) {
-      if (Transform* p = o->transform_.parent(); p && !p->gameObject().destroyed_) o->transform_.detachFromParent();
+      if (Transform* p = o->transform_.parent(); p && !p->gameObject().destroyed_)
+        o->transform_.detachFromParent();
     } else {
       std::erase_if(o->reportScripts_, [](const Behaviour* b) { return b->destroyed_; });
       std::erase_if(o->components_, [](const auto& c) { return c->destroyed_; });
@@ -429,14 +437,16 @@ void World::runMoment(unsigned moment, const char* name) {
 
 // ---------------------------------------------------------------- timed calls
 
-void World::scheduleCall(Behaviour& owner, std::string_view operation, float delay, std::optional<float> repeat) {
+void World::scheduleCall(Behaviour& owner, std::string_view operation, float delay,
+                         std::optional<float> repeat) {
   const OperationTable::Call* call = owner.operations().findCall(operation);
   if (!call) {
     log::error(owner.kindName() + ": no operation named " + std::string(operation));
     return;
   }
   if (repeat && !(*repeat > 0.0f)) {
-    log::error(owner.kindName() + ": repeating call " + std::string(operation) + " needs a positive interval");
+    log::error(owner.kindName() + ": repeating call " + std::string(operation) +
+               " needs a positive interval");
     return;
   }
   auto timed = std::make_unique<TimedCall>();
@@ -489,7 +499,8 @@ RoutineId World::startRoutine(Behaviour& owner, Routine routine) {
     return 0;
   }
   if (owner.isDestroyed() || !owner.gameObject().activeInHierarchy()) {
-    log::error(owner.kindName() + ": routine not started on the inactive object " + owner.gameObject().name());
+    log::error(owner.kindName() + ": routine not started on the inactive object " +
+               owner.gameObject().name());
     return 0;
   }
   auto running = std::make_unique<RunningRoutine>();

@@ -18,7 +18,9 @@ float referenceScale(glm::ivec2 screenPixels) {
   return s > 0.0f ? s : 1.0f;
 }
 
-bool UiElement::isActiveAndEnabled() const { return enabled_ && !isDestroyed() && gameObject().activeInHierarchy(); }
+bool UiElement::isActiveAndEnabled() const {
+  return enabled_ && !isDestroyed() && gameObject().activeInHierarchy();
+}
 
 void Canvas::onAttached() {
   if (auto* system = world().system<UiSystem>()) system->addCanvas(*this);
@@ -37,9 +39,13 @@ void Canvas::describe(nlohmann::json& out) const {
 
 namespace layout {
 
-glm::vec2 canvasSize(glm::ivec2 screenPixels) { return glm::vec2(screenPixels) / referenceScale(screenPixels); }
+glm::vec2 canvasSize(glm::ivec2 screenPixels) {
+  return glm::vec2(screenPixels) / referenceScale(screenPixels);
+}
 
-Frame canvasFrame(glm::vec2 size) { return Frame{glm::mat3(1.0f), {0.0f, 0.0f, size.x, size.y}}; }
+Frame canvasFrame(glm::vec2 size) {
+  return Frame{glm::mat3(1.0f), {0.0f, 0.0f, size.x, size.y}};
+}
 
 Frame childFrame(const Frame& parent, const RectTransform* rect, const Transform& transform) {
   if (!rect) return parent;
@@ -108,8 +114,9 @@ glm::vec4 RectTransform::canvasRect() const {
   const glm::vec2 canvas = layout::canvasSize(Input::of(world()).screenSize());
   const layout::Frame f = layout::frameOf(gameObject(), canvas);
   glm::vec2 lo(INFINITY), hi(-INFINITY);
-  for (const glm::vec2 corner : {glm::vec2(f.rect.x, f.rect.y), glm::vec2(f.rect.x, f.rect.y + f.rect.w),
-                                 glm::vec2(f.rect.x + f.rect.z, f.rect.y + f.rect.w), glm::vec2(f.rect.x + f.rect.z, f.rect.y)}) {
+  for (const glm::vec2 corner :
+       {glm::vec2(f.rect.x, f.rect.y), glm::vec2(f.rect.x, f.rect.y + f.rect.w),
+        glm::vec2(f.rect.x + f.rect.z, f.rect.y + f.rect.w), glm::vec2(f.rect.x + f.rect.z, f.rect.y)}) {
     const glm::vec2 p = layout::apply(f.toCanvas, corner);
     lo = glm::min(lo, p);
     hi = glm::max(hi, p);

@@ -17,10 +17,14 @@ namespace platform::ui {
 
 const char* colorPickerStateName(ColorPicker::State state) {
   switch (state) {
-    case ColorPicker::State::Closed: return "closed";
-    case ColorPicker::State::Opening: return "opening";
-    case ColorPicker::State::Open: return "open";
-    case ColorPicker::State::Closing: return "closing";
+    case ColorPicker::State::Closed:
+      return "closed";
+    case ColorPicker::State::Opening:
+      return "opening";
+    case ColorPicker::State::Open:
+      return "open";
+    case ColorPicker::State::Closing:
+      return "closing";
   }
   return "?";
 }
@@ -127,9 +131,10 @@ void ColorPicker::drawWindow(UiSystem& ui) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 10.0f * s);
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(12.0f * s, 12.0f * s));
   const std::string name = "##colour picker " + std::to_string(reinterpret_cast<std::uintptr_t>(this));
-  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
-                                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings |
-                                     ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
+  constexpr ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                     ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoScrollbar |
+                                     ImGuiWindowFlags_NoScrollWithMouse;
   if (ImGui::Begin(name.c_str(), nullptr, flags)) {
     ImGui::SetWindowFontScale(s);
     ImGui::BeginDisabled(state_ != State::Open);
@@ -141,9 +146,9 @@ void ColorPicker::drawWindow(UiSystem& ui) {
     const float side = std::max(40.0f, std::min(avail.x - bar, avail.y - buttonHeight - spacing));
     ImGui::SetNextItemWidth(side + bar);
     float c[4] = {color_.r, color_.g, color_.b, color_.a};
-    constexpr ImGuiColorEditFlags pickerFlags = ImGuiColorEditFlags_NoSidePreview | ImGuiColorEditFlags_NoInputs |
-                                                ImGuiColorEditFlags_NoAlpha | ImGuiColorEditFlags_NoLabel |
-                                                ImGuiColorEditFlags_PickerHueBar | ImGuiColorEditFlags_NoSmallPreview;
+    constexpr ImGuiColorEditFlags pickerFlags =
+        ImGuiColorEditFlags_NoSidePreview | ImGuiColorEditFlags_NoInputs | ImGuiColorEditFlags_NoAlpha |
+        ImGuiColorEditFlags_NoLabel | ImGuiColorEditFlags_PickerHueBar | ImGuiColorEditFlags_NoSmallPreview;
     if (ImGui::ColorPicker4("##paint", c, pickerFlags) && state_ == State::Open) {
       color_ = {c[0], c[1], c[2], 1.0f};
       apply();

@@ -13,8 +13,12 @@
 namespace platform::ui::draw {
 namespace {
 
-ImVec2 im(glm::vec2 p) { return {p.x, p.y}; }
-ImU32 im(const glm::vec4& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+ImVec2 im(glm::vec2 p) {
+  return {p.x, p.y};
+}
+ImU32 im(const glm::vec4& c) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
 
 struct Line {
   const char* begin;
@@ -72,8 +76,8 @@ void circle(glm::vec2 center, float radius, const glm::vec4& color) {
 
 void image(std::uint64_t texture, const glm::vec2 (&c)[4], const glm::vec2 (&uv)[4], const glm::vec4& tint) {
   const auto id = reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(texture));
-  ImGui::GetBackgroundDrawList()->AddImageQuad(id, im(c[0]), im(c[1]), im(c[2]), im(c[3]), im(uv[0]), im(uv[1]),
-                                               im(uv[2]), im(uv[3]), im(tint));
+  ImGui::GetBackgroundDrawList()->AddImageQuad(id, im(c[0]), im(c[1]), im(c[2]), im(c[3]), im(uv[0]),
+                                               im(uv[1]), im(uv[2]), im(uv[3]), im(tint));
 }
 
 void text(glm::vec2 min, glm::vec2 max, std::string_view text, float pixels, const glm::vec4& color,
@@ -81,7 +85,8 @@ void text(glm::vec2 min, glm::vec2 max, std::string_view text, float pixels, con
   if (text.empty() || pixels <= 0.0f) return;
   // The renderer bakes the font at several sizes; the nearest one stays sharp.
   ImFontAtlas* atlas = ImGui::GetIO().Fonts;
-  ImFont* font = atlas->Fonts.Size == kGuiFontCount ? atlas->Fonts[guiFontIndexFor(pixels)] : ImGui::GetFont();
+  ImFont* font =
+      atlas->Fonts.Size == kGuiFontCount ? atlas->Fonts[guiFontIndexFor(pixels)] : ImGui::GetFont();
   ImDrawList* list = ImGui::GetBackgroundDrawList();
   const float width = max.x - min.x;
   const auto rows = lines(font, pixels, text, wrap && width > 0.0f ? width : FLT_MAX);
@@ -96,7 +101,8 @@ void text(glm::vec2 min, glm::vec2 max, std::string_view text, float pixels, con
     const float w = font->CalcTextSizeA(pixels, FLT_MAX, 0.0f, line.begin, line.end).x;
     const float x = column == 0 ? min.x : column == 1 ? (min.x + max.x - w) * 0.5f : max.x - w;
     if (shadow.a > 0.0f)
-      list->AddText(font, pixels, ImVec2(x + shadowOffset, y + shadowOffset), im(shadow), line.begin, line.end);
+      list->AddText(font, pixels, ImVec2(x + shadowOffset, y + shadowOffset), im(shadow), line.begin,
+                    line.end);
     list->AddText(font, pixels, ImVec2(x, y), im(color), line.begin, line.end);
     y += lineHeight;
   }

@@ -16,7 +16,8 @@ void quad(const glm::vec2 (&corners)[4], const glm::vec4& color);
 void rect(glm::vec2 min, glm::vec2 max, const glm::vec4& color, float rounding);
 void circle(glm::vec2 center, float radius, const glm::vec4& color);
 // corners and uvs: top-left, top-right, bottom-right, bottom-left.
-void image(std::uint64_t texture, const glm::vec2 (&corners)[4], const glm::vec2 (&uv)[4], const glm::vec4& tint);
+void image(std::uint64_t texture, const glm::vec2 (&corners)[4], const glm::vec2 (&uv)[4],
+           const glm::vec4& tint);
 // Text in the box [min, max] with the renderer's font at `pixels` size; lines break at "\n" and, with
 // wrap, at spaces to fit the box's width. A shadow with alpha above 0 is drawn offset under the text.
 void text(glm::vec2 min, glm::vec2 max, std::string_view text, float pixels, const glm::vec4& color,

@@ -31,7 +31,9 @@ glm::vec4 pixelRect(const UiSystem& ui, const Rect& r) {
   return {r.x * s, height - (r.y + r.height) * s, r.width * s, r.height * s};
 }
 
-bool inside(const glm::vec4& r, glm::vec2 p) { return p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w; }
+bool inside(const glm::vec4& r, glm::vec2 p) {
+  return p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w;
+}
 
 std::uint64_t hashOf(const Rect& r, std::string_view text) {
   std::uint64_t h = std::hash<std::string_view>{}(text);
@@ -51,7 +53,9 @@ void resetSkin() {
   current = Skin{};
   customSkin = false;
 }
-const Skin& skin() { return current; }
+const Skin& skin() {
+  return current;
+}
 
 bool button(const Rect& rect, std::string_view text) {
   UiSystem* ui = pass("button");
@@ -67,7 +71,8 @@ bool button(const Rect& rect, std::string_view text) {
     if (e.kind == PointerEvent::Kind::Press) {
       // A press the retained UI took is not ours; one that went to the game lands here on the first
       // frame the button is shown, before it takes presses.
-      if (fe.owner != UiSystem::Owner::Retained && inside(px, e.position)) ui->setActiveControl(e.pointerId, id);
+      if (fe.owner != UiSystem::Owner::Retained && inside(px, e.position))
+        ui->setActiveControl(e.pointerId, id);
     } else if (e.kind == PointerEvent::Kind::Release && ui->activeControl(e.pointerId) == id) {
       clicked = clicked || inside(px, e.position);
       ui->setActiveControl(e.pointerId, 0);
@@ -80,7 +85,8 @@ bool button(const Rect& rect, std::string_view text) {
     const float height = static_cast<float>(ui->screenSize().y);
     const glm::vec2 lo(px.x, height - (px.y + px.w)), hi(px.x + px.z, height - px.y);
     bool active = false;
-    for (const Touch& t : Input::of(*ui->guiWorld()).rawTouches()) active = active || ui->activeControl(t.fingerId) == id;
+    for (const Touch& t : Input::of(*ui->guiWorld()).rawTouches())
+      active = active || ui->activeControl(t.fingerId) == id;
     active = active || ui->activeControl(PointerEvent::kMousePointer) == id;
     const bool hover = inside(px, Input::of(*ui->guiWorld()).mousePosition());
     draw::rect(lo, hi, active ? sk.activeColor : hover ? sk.hoverColor : sk.buttonColor, sk.rounding * s);

@@ -18,13 +18,16 @@ namespace {
 using nlohmann::json;
 
 // Each reader leaves `out` alone when the key is absent and refuses a value of the wrong type.
-Result<void> readNumbers(const json& props, const char* key, float* out, std::size_t minCount, std::size_t maxCount) {
+Result<void> readNumbers(const json& props, const char* key, float* out, std::size_t minCount,
+                         std::size_t maxCount) {
   if (!props.contains(key)) return {};
   const json& v = props[key];
   if (!v.is_array() || v.size() < minCount || v.size() > maxCount)
-    return Error{std::string("\"") + key + "\" needs " + std::to_string(minCount) + (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) + " numbers"};
+    return Error{std::string("\"") + key + "\" needs " + std::to_string(minCount) +
+                 (minCount == maxCount ? "" : " to " + std::to_string(maxCount)) + " numbers"};
   for (std::size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) return Error{std::string("\"") + key + "\" needs numbers"};
+    if (!v[i].is_number() || !std::isfinite(v[i].get<double>()))
+      return Error{std::string("\"") + key + "\" needs numbers"};
     out[i] = v[i].get<float>();
   }
   return {};
@@ -47,7 +50,8 @@ Result<void> readColor(const json& props, const char* key, glm::vec4& out) {
 
 Result<void> readFloat(const json& props, const char* key, float& out) {
   if (!props.contains(key)) return {};
-  if (!props[key].is_number() || !std::isfinite(props[key].get<double>())) return Error{std::string("\"") + key + "\" needs a number"};
+  if (!props[key].is_number() || !std::isfinite(props[key].get<double>()))
+    return Error{std::string("\"") + key + "\" needs a number"};
   out = props[key].get<float>();
   return {};
 }
@@ -97,8 +101,9 @@ Result<void> addCanvas(GameObject& o, const json& p) {
 
 Result<void> addRect(GameObject& o, const json& p) {
   RectTransform t;
-  if (auto r = all(readVec2(p, "anchorMin", t.anchorMin), readVec2(p, "anchorMax", t.anchorMax), readVec2(p, "pivot", t.pivot),
-                   readVec2(p, "anchoredPosition", t.anchoredPosition), readVec2(p, "sizeDelta", t.sizeDelta));
+  if (auto r = all(readVec2(p, "anchorMin", t.anchorMin), readVec2(p, "anchorMax", t.anchorMax),
+                   readVec2(p, "pivot", t.pivot), readVec2(p, "anchoredPosition", t.anchoredPosition),
+                   readVec2(p, "sizeDelta", t.sizeDelta));
       !r)
     return r;
   auto& rt = o.addComponent<RectTransform>();
@@ -113,8 +118,10 @@ Result<void> addRect(GameObject& o, const json& p) {
 Result<void> addImage(GameObject& o, const json& p) {
   Image v;
   bool enabled = true;
-  if (auto r = all(readBool(p, "enabled", enabled), readColor(p, "color", v.color), readBool(p, "raycastTarget", v.raycastTarget),
-                   readFloat(p, "cornerRadius", v.cornerRadius), readBool(p, "preserveAspect", v.preserveAspect));
+  if (auto r =
+          all(readBool(p, "enabled", enabled), readColor(p, "color", v.color),
+              readBool(p, "raycastTarget", v.raycastTarget), readFloat(p, "cornerRadius", v.cornerRadius),
+              readBool(p, "preserveAspect", v.preserveAspect));
       !r)
     return r;
   auto& image = o.addComponent<Image>();
@@ -130,8 +137,9 @@ Result<void> addLabel(GameObject& o, const json& p) {
   Label v;
   bool enabled = true;
   std::string alignment = alignmentName(v.alignment);
-  if (auto r = all(readBool(p, "enabled", enabled), readString(p, "text", v.text), readFloat(p, "fontSize", v.fontSize),
-                   readColor(p, "color", v.color), readString(p, "alignment", alignment), readBool(p, "wrap", v.wrap),
+  if (auto r = all(readBool(p, "enabled", enabled), readString(p, "text", v.text),
+                   readFloat(p, "fontSize", v.fontSize), readColor(p, "color", v.color),
+                   readString(p, "alignment", alignment), readBool(p, "wrap", v.wrap),
                    readColor(p, "shadowColor", v.shadowColor), readBool(p, "raycastTarget", v.raycastTarget));
       !r)
     return r;
@@ -162,9 +170,10 @@ Result<void> addSlider(GameObject& o, const json& p) {
   bool enabled = true, interactable = true, whole = false, drawn = true;
   float min = 0.0f, max = 1.0f, value = 0.0f;
   std::string direction = "left to right";
-  if (auto r = all(readBool(p, "enabled", enabled), readBool(p, "interactable", interactable), readBool(p, "wholeNumbers", whole),
-                   readBool(p, "drawn", drawn), readFloat(p, "min", min), readFloat(p, "max", max), readFloat(p, "value", value),
-                   readString(p, "direction", direction));
+  if (auto r =
+          all(readBool(p, "enabled", enabled), readBool(p, "interactable", interactable),
+              readBool(p, "wholeNumbers", whole), readBool(p, "drawn", drawn), readFloat(p, "min", min),
+              readFloat(p, "max", max), readFloat(p, "value", value), readString(p, "direction", direction));
       !r)
     return r;
   if (max < min) return Error{"\"max\" is below \"min\""};
@@ -186,7 +195,9 @@ Result<void> addColorPicker(GameObject& o, const json& p) {
   float rect[4] = {d.x, d.y, d.width, d.height};
   float fade = 0.2f;
   glm::vec4 color{1.0f, 0.0f, 0.0f, 1.0f};
-  if (auto r = all(readNumbers(p, "rect", rect, 4, 4), readFloat(p, "fadeSeconds", fade), readColor(p, "color", color)); !r)
+  if (auto r = all(readNumbers(p, "rect", rect, 4, 4), readFloat(p, "fadeSeconds", fade),
+                   readColor(p, "color", color));
+      !r)
     return r;
   auto& picker = o.addComponent<ColorPicker>();
   picker.rect = {rect[0], rect[1], rect[2], rect[3]};

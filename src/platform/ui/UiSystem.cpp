@@ -39,7 +39,9 @@ bool isTarget(const GameObject& o) {
   return false;
 }
 
-bool insideRect(const glm::vec4& r, glm::vec2 p) { return p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w; }
+bool insideRect(const glm::vec4& r, glm::vec2 p) {
+  return p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w;
+}
 
 }  // namespace
 
@@ -49,9 +51,13 @@ UiSystem::~UiSystem() {
   if (openPass == this) openPass = nullptr;
 }
 
-UiSystem* UiSystem::guiPass() { return openPass; }
+UiSystem* UiSystem::guiPass() {
+  return openPass;
+}
 
-float UiSystem::scale() const { return referenceScale(screen_); }
+float UiSystem::scale() const {
+  return referenceScale(screen_);
+}
 
 bool UiSystem::Element::contains(glm::vec2 pixel) const {
   return insideRect(rect, layout::apply(glm::inverse(toScreen), pixel));
@@ -72,7 +78,8 @@ const std::vector<UiSystem::Element>& UiSystem::layout(World& world) {
     if (canvas->isDestroyed() || !o.activeInHierarchy() || !canvas->enabled()) continue;
     if (layout::isRootCanvas(o)) canvases.emplace_back(canvas->sortingOrder, &o);
   }
-  std::stable_sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
 
   std::vector<Element> out;
   struct Walker {
@@ -108,7 +115,9 @@ bool UiSystem::overGui(glm::vec2 pixel) const {
   return std::ranges::any_of(lastGuiRects_, [&](const glm::vec4& r) { return insideRect(r, pixel); });
 }
 
-bool UiSystem::isOverUi(World& world, glm::vec2 position) { return overGui(position) || hit(layout(world), position); }
+bool UiSystem::isOverUi(World& world, glm::vec2 position) {
+  return overGui(position) || hit(layout(world), position);
+}
 
 void UiSystem::updateHover(const std::vector<Element>& elements, glm::vec2 pixel) {
   Button* now = nullptr;
@@ -122,16 +131,25 @@ void UiSystem::updateHover(const std::vector<Element>& elements, glm::vec2 pixel
 
 void UiSystem::dragSlider(World& world, Slider& slider, glm::vec2 pixel) {
   const auto& elements = layout(world);
-  const auto it = std::ranges::find_if(elements, [&](const Element& e) { return e.object == &slider.gameObject(); });
+  const auto it =
+      std::ranges::find_if(elements, [&](const Element& e) { return e.object == &slider.gameObject(); });
   if (it == elements.end()) return;
   const glm::vec2 p = layout::apply(glm::inverse(it->toScreen), pixel);
   const glm::vec4 r = it->rect;
   float t = 0.0f;
   switch (slider.direction) {
-    case Slider::Direction::LeftToRight: t = r.z > 0 ? (p.x - r.x) / r.z : 0.0f; break;
-    case Slider::Direction::RightToLeft: t = r.z > 0 ? 1.0f - (p.x - r.x) / r.z : 0.0f; break;
-    case Slider::Direction::BottomToTop: t = r.w > 0 ? (p.y - r.y) / r.w : 0.0f; break;
-    case Slider::Direction::TopToBottom: t = r.w > 0 ? 1.0f - (p.y - r.y) / r.w : 0.0f; break;
+    case Slider::Direction::LeftToRight:
+      t = r.z > 0 ? (p.x - r.x) / r.z : 0.0f;
+      break;
+    case Slider::Direction::RightToLeft:
+      t = r.z > 0 ? 1.0f - (p.x - r.x) / r.z : 0.0f;
+      break;
+    case Slider::Direction::BottomToTop:
+      t = r.w > 0 ? (p.y - r.y) / r.w : 0.0f;
+      break;
+    case Slider::Direction::TopToBottom:
+      t = r.w > 0 ? 1.0f - (p.y - r.y) / r.w : 0.0f;
+      break;
   }
   slider.setNormalizedValue(t);
   layout_.reset();  // listeners may have changed the tree
@@ -194,7 +212,8 @@ bool UiSystem::pointerEvent(World& world, const PointerEvent& event) {
       const auto it = presses_.find(key);
       frameEvents_.push_back({event, it != presses_.end() ? it->second.owner : Owner::None});
       if (it != presses_.end())
-        if (Slider* s = it->second.slider.get(); s && s->dragEpoch_ == it->second.epoch) dragSlider(world, *s, pos);
+        if (Slider* s = it->second.slider.get(); s && s->dragEpoch_ == it->second.epoch)
+          dragSlider(world, *s, pos);
       if (event.pointerId == PointerEvent::kMousePointer) updateHover(layout(world), pos);
       return false;
     }
@@ -276,7 +295,9 @@ void UiSystem::render(World& world) {
   if (seen && draw::frameOpen()) draw(world, layout(world));
 }
 
-void UiSystem::ensureLayout(World& world) { (void)layout(world); }
+void UiSystem::ensureLayout(World& world) {
+  (void)layout(world);
+}
 
 void UiSystem::addCanvas(const Canvas& canvas) {
   canvases_.push_back(&canvas);
@@ -324,8 +345,9 @@ void UiSystem::draw(World& world, const std::vector<Element>& elements) {
     GameObject& o = *e.object;
     const glm::mat3& m = e.toScreen;
     const glm::vec4 r = e.rect;
-    const bool axisAligned = std::abs(m[0][1]) < 1e-5f && std::abs(m[1][0]) < 1e-5f && m[0][0] > 0 && m[1][1] > 0;
-    const auto corners = [&](const glm::vec4& rr, glm::vec2 (&out)[4]) {
+    const bool axisAligned =
+        std::abs(m[0][1]) < 1e-5f && std::abs(m[1][0]) < 1e-5f && m[0][0] > 0 && m[1][1] > 0;
+    const auto corners = [&](const glm::vec4& rr, glm::vec2(&out)[4]) {
       out[0] = toIm(layout::apply(m, {rr.x, rr.y + rr.w}));
       out[1] = toIm(layout::apply(m, {rr.x + rr.z, rr.y + rr.w}));
       out[2] = toIm(layout::apply(m, {rr.x + rr.z, rr.y}));
@@ -350,8 +372,10 @@ void UiSystem::draw(World& world, const std::vector<Element>& elements) {
         glm::vec2 c[4];
         corners(area, c);
         // Sprite rects count pixels from the picture's bottom; texture rows run from its top.
-        const float w = static_cast<float>(std::max(1, tex.width())), h = static_cast<float>(std::max(1, tex.height()));
-        const float u0 = sr.x / w, u1 = (sr.x + sr.z) / w, v0 = 1.0f - (sr.y + sr.w) / h, v1 = 1.0f - sr.y / h;
+        const float w = static_cast<float>(std::max(1, tex.width())),
+                    h = static_cast<float>(std::max(1, tex.height()));
+        const float u0 = sr.x / w, u1 = (sr.x + sr.z) / w, v0 = 1.0f - (sr.y + sr.w) / h,
+                    v1 = 1.0f - sr.y / h;
         const glm::vec2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
         draw::image(texture, c, uv, tint);
       } else if (tint.a > 0.0f) {
@@ -374,7 +398,8 @@ void UiSystem::draw(World& world, const std::vector<Element>& elements) {
       const float thickness = across * 0.35f;
       // A band along the slider's axis from a0 to a1 (0..1), centred across it.
       const auto band = [&](float a0, float a1) {
-        if (horizontal) return glm::vec4(r.x + a0 * r.z, r.y + (r.w - thickness) * 0.5f, (a1 - a0) * r.z, thickness);
+        if (horizontal)
+          return glm::vec4(r.x + a0 * r.z, r.y + (r.w - thickness) * 0.5f, (a1 - a0) * r.z, thickness);
         return glm::vec4(r.x + (r.z - thickness) * 0.5f, r.y + a0 * r.w, thickness, (a1 - a0) * r.w);
       };
       const auto drawBand = [&](const glm::vec4& b, const glm::vec4& color) {
@@ -402,7 +427,8 @@ void UiSystem::draw(World& world, const std::vector<Element>& elements) {
         hi = glm::max(hi, p);
       }
       const float pixels = label->fontSize * glm::length(glm::vec2(m[1]));
-      draw::text(lo, hi, label->text, pixels, label->color, label->alignment, label->wrap, label->shadowColor);
+      draw::text(lo, hi, label->text, pixels, label->color, label->alignment, label->wrap,
+                 label->shadowColor);
     }
   }
 }

@@ -13,7 +13,9 @@
 namespace platform::ui {
 namespace {
 
-nlohmann::json colorJson(const glm::vec4& c) { return {c.r, c.g, c.b, c.a}; }
+nlohmann::json colorJson(const glm::vec4& c) {
+  return {c.r, c.g, c.b, c.a};
+}
 
 // Listeners are game code: a failure is logged with the widget's object and the frame goes on.
 template <class F>
@@ -23,7 +25,8 @@ void guardedListener(const Component& widget, F&& call) {
   } catch (const std::exception& e) {
     log::error(widget.kindName() + " listener on " + widget.gameObject().name() + " failed: " + e.what());
   } catch (...) {
-    log::error(widget.kindName() + " listener on " + widget.gameObject().name() + " failed: unknown exception");
+    log::error(widget.kindName() + " listener on " + widget.gameObject().name() +
+               " failed: unknown exception");
   }
 }
 
@@ -46,15 +49,24 @@ void Image::describe(nlohmann::json& out) const {
 
 const char* alignmentName(TextAlignment alignment) {
   switch (alignment) {
-    case TextAlignment::UpperLeft: return "upper left";
-    case TextAlignment::UpperCenter: return "upper center";
-    case TextAlignment::UpperRight: return "upper right";
-    case TextAlignment::MiddleLeft: return "middle left";
-    case TextAlignment::MiddleCenter: return "middle center";
-    case TextAlignment::MiddleRight: return "middle right";
-    case TextAlignment::LowerLeft: return "lower left";
-    case TextAlignment::LowerCenter: return "lower center";
-    case TextAlignment::LowerRight: return "lower right";
+    case TextAlignment::UpperLeft:
+      return "upper left";
+    case TextAlignment::UpperCenter:
+      return "upper center";
+    case TextAlignment::UpperRight:
+      return "upper right";
+    case TextAlignment::MiddleLeft:
+      return "middle left";
+    case TextAlignment::MiddleCenter:
+      return "middle center";
+    case TextAlignment::MiddleRight:
+      return "middle right";
+    case TextAlignment::LowerLeft:
+      return "lower left";
+    case TextAlignment::LowerCenter:
+      return "lower center";
+    case TextAlignment::LowerRight:
+      return "lower right";
   }
   return "?";
 }
@@ -79,7 +91,9 @@ void Button::removeListener(ListenerId id) {
   std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
-void Button::removeAllListeners() { listeners_.clear(); }
+void Button::removeAllListeners() {
+  listeners_.clear();
+}
 
 void Button::invokeClick() {
   // A listener may add or remove listeners, or destroy the button: walk a copy.
@@ -124,7 +138,9 @@ float Slider::clampValue(float value) const {
   if (!std::isfinite(value)) return min_;
   float v = std::clamp(value, min_, max_);
   // A whole-number range with no whole number inside keeps its minimum.
-  if (wholeNumbers) v = std::ceil(min_) <= std::floor(max_) ? std::clamp(std::round(v), std::ceil(min_), std::floor(max_)) : min_;
+  if (wholeNumbers)
+    v = std::ceil(min_) <= std::floor(max_) ? std::clamp(std::round(v), std::ceil(min_), std::floor(max_))
+                                            : min_;
   return v;
 }
 
@@ -137,11 +153,17 @@ void Slider::setValue(float value) {
     if (entry.second) guardedListener(*this, [&] { entry.second(v); });
 }
 
-void Slider::setValueWithoutNotify(float value) { value_ = clampValue(value); }
+void Slider::setValueWithoutNotify(float value) {
+  value_ = clampValue(value);
+}
 
-float Slider::normalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f; }
+float Slider::normalizedValue() const {
+  return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f;
+}
 
-void Slider::setNormalizedValue(float t) { setValue(min_ + std::clamp(t, 0.0f, 1.0f) * (max_ - min_)); }
+void Slider::setNormalizedValue(float t) {
+  setValue(min_ + std::clamp(t, 0.0f, 1.0f) * (max_ - min_));
+}
 
 ListenerId Slider::addListener(std::function<void(float)> listener) {
   const ListenerId id = nextId_++;
@@ -153,7 +175,9 @@ void Slider::removeListener(ListenerId id) {
   std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
-void Slider::removeAllListeners() { listeners_.clear(); }
+void Slider::removeAllListeners() {
+  listeners_.clear();
+}
 
 void Slider::onActiveInHierarchyChanged(bool active) {
   if (active) return;

@@ -217,9 +217,13 @@ std::pair<glm::vec3, glm::quat> CarController::wheelWorldPose(int wheel) const {
   return {transform().transformPoint(wheelPositions()[static_cast<std::size_t>(i)]), transform().rotation()};
 }
 
-glm::vec3 CarController::wheelWorldPosition(int wheel) const { return wheelWorldPose(wheel).first; }
+glm::vec3 CarController::wheelWorldPosition(int wheel) const {
+  return wheelWorldPose(wheel).first;
+}
 
-glm::quat CarController::wheelWorldRotation(int wheel) const { return wheelWorldPose(wheel).second; }
+glm::quat CarController::wheelWorldRotation(int wheel) const {
+  return wheelWorldPose(wheel).second;
+}
 
 void CarController::setWheelObject(int wheel, GameObject* object) {
   if (wheel < 0 || wheel > 3) {
@@ -397,7 +401,8 @@ std::pair<glm::vec3, glm::quat> CarController::wheelCarPose(int i, const glm::ve
   // car): the wheel hangs below its mount by the suspension's length this step, turned about up by its
   // steering and about its axle by its spin.
   const btWheelInfo& w = rig_->vehicle->getWheelInfo(i);
-  const btVector3 p = w.m_chassisConnectionPointCS + w.m_wheelDirectionCS * w.m_raycastInfo.m_suspensionLength;
+  const btVector3 p =
+      w.m_chassisConnectionPointCS + w.m_wheelDirectionCS * w.m_raycastInfo.m_suspensionLength;
   const glm::vec3 position = centerOfMass + glm::vec3(p.x(), p.y(), p.z()) / scale;
   // Steering holds still for long stretches (the rear wheels never steer); spin moves whenever the car
   // rolls.

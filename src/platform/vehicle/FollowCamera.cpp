@@ -97,8 +97,11 @@ void FollowCamera::lateUpdate() {
   }
   const float heading = kept_.heading.of(target->transform().rotation(), headingFrom);
   // The share of the remaining turn taken this frame, from (damping per second, frame time).
-  const auto blend = [](glm::vec2 dampingAndTime) { return 1.0f - std::exp(-dampingAndTime.x * dampingAndTime.y); };
-  currentYaw_ += angleBetween(currentYaw_, heading) * kept_.yawBlend.of(glm::vec2(rotationDamping_, dt), blend);
+  const auto blend = [](glm::vec2 dampingAndTime) {
+    return 1.0f - std::exp(-dampingAndTime.x * dampingAndTime.y);
+  };
+  currentYaw_ +=
+      angleBetween(currentYaw_, heading) * kept_.yawBlend.of(glm::vec2(rotationDamping_, dt), blend);
   const float wantedPitch = std::clamp(pitch_, lowestPitch_, 90.0f);
   currentPitch_ += (wantedPitch - currentPitch_) * kept_.pitchBlend.of(glm::vec2(pitchDamping_, dt), blend);
   currentPitch_ = std::clamp(currentPitch_, lowestPitch_, 90.0f);

@@ -98,8 +98,8 @@ class FollowCamera : public Behaviour {
     bool valid = false;
   };
   struct {
-    Kept<glm::quat, float> heading;     // the target's heading from its rotation
-    Kept<glm::vec2, float> yawBlend;    // the share of the turn this frame from (damping, dt)
+    Kept<glm::quat, float> heading;   // the target's heading from its rotation
+    Kept<glm::vec2, float> yawBlend;  // the share of the turn this frame from (damping, dt)
     Kept<glm::vec2, float> pitchBlend;
     Kept<float, glm::vec2> pitchTrig;  // halfAngleCosSin of the current pitch
     Kept<float, glm::vec2> yawTrig;    // and of the current yaw

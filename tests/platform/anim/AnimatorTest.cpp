@@ -59,7 +59,8 @@ class EventSink : public Behaviour {
   void hit() { ++hits; }
   void stepped() { ++steps; }
   const OperationTable& operations() const override {
-    static const OperationTable table = OperationTable().call("Hit", &EventSink::hit).call("Stepped", &EventSink::stepped);
+    static const OperationTable table =
+        OperationTable().call("Hit", &EventSink::hit).call("Stepped", &EventSink::stepped);
     return table;
   }
   int hits = 0;
@@ -135,10 +136,15 @@ TEST_F(AnimWorld, TransitionsFollowConditionsTriggersAndExitTimes) {
   c->addState({.name = "After", .motion = Motion::single(clip("after", 1.0f, true))});
   c->addState({.name = "Air", .motion = Motion::single(clip("air", 1.0f, true))});
   // Loop -> Once only at the half of a cycle, once "Go" is set.
-  c->addTransition("Loop", "Once", {.conditions = {Condition::isTrue("Go")}, .hasExitTime = true, .exitTime = 0.5f, .duration = 0.0f});
+  c->addTransition(
+      "Loop", "Once",
+      {.conditions = {Condition::isTrue("Go")}, .hasExitTime = true, .exitTime = 0.5f, .duration = 0.0f});
   // Once -> After at its end, with a cross-fade of 0.2 s.
-  c->addTransition("Once", "After", {.conditions = {}, .hasExitTime = true, .exitTime = 1.0f, .duration = 0.2f});
-  c->addAnyStateTransition("Air", {.conditions = {Condition::trigger("Jump")}, .hasExitTime = false, .exitTime = 1.0f, .duration = 0.0f});
+  c->addTransition("Once", "After",
+                   {.conditions = {}, .hasExitTime = true, .exitTime = 1.0f, .duration = 0.2f});
+  c->addAnyStateTransition(
+      "Air",
+      {.conditions = {Condition::trigger("Jump")}, .hasExitTime = false, .exitTime = 1.0f, .duration = 0.0f});
   Animator& a = world.createObject("model").addComponent<Animator>(c);
   EXPECT_EQ(a.currentStateName(), "Loop") << "the first state is the default";
 
@@ -215,7 +221,9 @@ TEST_F(AnimWorld, CrossFadeKeepsTheSourceAsCurrentStateUntilItEnds) {
   c->addTrigger("Sit");
   c->addState({.name = "Stand", .motion = Motion::single(clip("stand", 1.0f, true))});
   c->addState({.name = "Sit", .motion = Motion::single(clip("sit", 1.0f, true))});
-  c->addTransition("Stand", "Sit", {.conditions = {Condition::trigger("Sit")}, .hasExitTime = false, .exitTime = 1.0f, .duration = 0.25f});
+  c->addTransition(
+      "Stand", "Sit",
+      {.conditions = {Condition::trigger("Sit")}, .hasExitTime = false, .exitTime = 1.0f, .duration = 0.25f});
   Animator& a = world.createObject("model").addComponent<Animator>(c);
   run(1);
   a.setTrigger("Sit");
@@ -287,7 +295,8 @@ TEST_F(AnimWorld, RootMotionGoesToTheReceiverOrElseMovesTheObject) {
   EXPECT_NEAR(taker.moved.x, 1.4f, 1e-3f) << "world delta along the object's facing";
   EXPECT_NEAR(taker.moved.z, 0.0f, 1e-4f);
   EXPECT_NEAR(taker.lastVelocity.x, 1.4f, 1e-3f);
-  EXPECT_EQ(taken.transform().position(), glm::vec3(0.0f)) << "the engine applies nothing when a script takes it";
+  EXPECT_EQ(taken.transform().position(), glm::vec3(0.0f))
+      << "the engine applies nothing when a script takes it";
   EXPECT_NEAR(applied.transform().position().z, 1.4f, 1e-3f);
   EXPECT_EQ(still.transform().position(), glm::vec3(0.0f));
 
@@ -310,7 +319,8 @@ TEST_F(AnimWorld, KeyedRootMotionMovesThenTurnsAndHoldsAtTheEnd) {
   EXPECT_NEAR(p.x, 6.0f, 1e-3f);
   EXPECT_NEAR(p.y, -0.3f, 1e-3f);
   EXPECT_NEAR(p.z, 5.0f, 1e-3f);
-  EXPECT_NEAR(glm::distance(model.transform().forward(), glm::vec3(0, 0, 1)), 0.0f, 1e-3f) << "turned back to +z";
+  EXPECT_NEAR(glm::distance(model.transform().forward(), glm::vec3(0, 0, 1)), 0.0f, 1e-3f)
+      << "turned back to +z";
 }
 
 TEST_F(AnimWorld, AClipThatOnlyTurnsTurnsTheObjectAndOneWithoutRootMotionLeavesItExactly) {
@@ -346,13 +356,16 @@ TEST_F(AnimWorld, AClipThatOnlyTurnsTurnsTheObjectAndOneWithoutRootMotionLeavesI
 
 TEST_F(AnimWorld, CurvesPoseNamedPartsAndUnanimatedPartsReturnToRest) {
   auto swing = clip("swing", 1.0f, true);
-  swing->curves.push_back({"legLeft", {}, eulerKeys({{0.0f, {-30, 0, 0}}, {0.5f, {30, 0, 0}}, {1.0f, {-30, 0, 0}}})});
+  swing->curves.push_back(
+      {"legLeft", {}, eulerKeys({{0.0f, {-30, 0, 0}}, {0.5f, {30, 0, 0}}, {1.0f, {-30, 0, 0}}})});
   auto still = clip("still", 1.0f, true);
   auto c = std::make_shared<AnimatorController>("c");
   c->addBool("Stop");
   c->addState({.name = "Swing", .motion = Motion::single(swing)});
   c->addState({.name = "Still", .motion = Motion::single(still)});
-  c->addTransition("Swing", "Still", {.conditions = {Condition::isTrue("Stop")}, .hasExitTime = false, .exitTime = 1.0f, .duration = 0.0f});
+  c->addTransition(
+      "Swing", "Still",
+      {.conditions = {Condition::isTrue("Stop")}, .hasExitTime = false, .exitTime = 1.0f, .duration = 0.0f});
   GameObject& model = world.createObject("model");
   GameObject& leg = world.createObject("legLeft", &model.transform());
   Animator& a = model.addComponent<Animator>(c);
@@ -374,7 +387,9 @@ TEST_F(AnimWorld, AHeldPoseIsPosedAgainWhenAPartIsMovedOrAWeightChanges) {
   };
   auto c = std::make_shared<AnimatorController>("c");
   c->addFloat("Steer");
-  c->addState({.name = "Steer", .motion = Motion::blend1D("Steer", {{arm("left", -40.0f), {-1, 0}}, {arm("right", 40.0f), {1, 0}}})});
+  c->addState(
+      {.name = "Steer",
+       .motion = Motion::blend1D("Steer", {{arm("left", -40.0f), {-1, 0}}, {arm("right", 40.0f), {1, 0}}})});
   GameObject& model = world.createObject("model");
   Transform& part = world.createObject("arm", &model.transform()).transform();
   Animator& a = model.addComponent<Animator>(c);
@@ -385,7 +400,8 @@ TEST_F(AnimWorld, AHeldPoseIsPosedAgainWhenAPartIsMovedOrAWeightChanges) {
 
   a.setFloat("Steer", 0.5f);
   run(3);
-  EXPECT_NEAR(yaw(), 20.0f, 1.0f) << "three quarters of the way from -40 to 40 (a mix of turns, not of angles)";
+  EXPECT_NEAR(yaw(), 20.0f, 1.0f)
+      << "three quarters of the way from -40 to 40 (a mix of turns, not of angles)";
   const glm::quat held = part.localRotation();
 
   part.setLocalRotation(quatFromEuler({0, 90, 0}));  // someone else turns the part
@@ -528,9 +544,10 @@ TEST_F(AnimWorld, BlendsMixRootMotionByTheirParameters) {
   auto c = std::make_shared<AnimatorController>("c");
   c->addFloat("Horizontal");
   c->addFloat("Vertical");
-  c->addState({.name = "Move",
-               .motion = Motion::blend2D("Horizontal", "Vertical",
-                                         {{idle, {0, 0}}, {forward, {0, 1}}, {right, {1, 0}}, {back, {0, -1}}})});
+  c->addState(
+      {.name = "Move",
+       .motion = Motion::blend2D("Horizontal", "Vertical",
+                                 {{idle, {0, 0}}, {forward, {0, 1}}, {right, {1, 0}}, {back, {0, -1}}})});
   c->addState({.name = "Line", .motion = Motion::blend1D("Vertical", {{forward, {1, 0}}, {idle, {0, 0}}})});
   GameObject& model = world.createObject("model");
   auto& taker = model.addComponent<MotionTaker>();
@@ -542,8 +559,9 @@ TEST_F(AnimWorld, BlendsMixRootMotionByTheirParameters) {
     glm::vec3 velocity;
   };
   const Case cases[] = {
-      {"Move", 0.0f, 1.0f, {0, 0, 1.4f}},  {"Move", 0.0f, 0.5f, {0, 0, 0.7f}},  {"Move", 1.0f, 0.0f, {1.0f, 0, 0}},
-      {"Move", 0.0f, 0.0f, {0, 0, 0}},     {"Move", 0.0f, -2.0f, {0, 0, -1.0f}}, {"Line", 0.0f, 0.25f, {0, 0, 0.35f}},
+      {"Move", 0.0f, 1.0f, {0, 0, 1.4f}},   {"Move", 0.0f, 0.5f, {0, 0, 0.7f}},
+      {"Move", 1.0f, 0.0f, {1.0f, 0, 0}},   {"Move", 0.0f, 0.0f, {0, 0, 0}},
+      {"Move", 0.0f, -2.0f, {0, 0, -1.0f}}, {"Line", 0.0f, 0.25f, {0, 0, 0.35f}},
       {"Line", 0.0f, 3.0f, {0, 0, 1.4f}},
   };
   for (const auto& k : cases) {
@@ -646,7 +664,8 @@ TEST_F(AnimWorld, OnlyAStateWhoseClipsAllLackRootMotionAndEventsIsPassedOverForT
 
 TEST_F(AnimWorld, ClipPlayerSwingsTheHingeOpenAndShutThenStops) {
   auto doorIn = clip("DoorIn", 1.0f, false);
-  doorIn->curves.push_back({"", {}, eulerKeys({{0.0f, {0, 0, 0}}, {0.4f, {0, -70, 0}}, {0.6f, {0, -70, 0}}, {1.0f, {0, 0, 0}}})});
+  doorIn->curves.push_back(
+      {"", {}, eulerKeys({{0.0f, {0, 0, 0}}, {0.4f, {0, -70, 0}}, {0.6f, {0, -70, 0}}, {1.0f, {0, 0, 0}}})});
   GameObject& hinge = world.createObject("doorLeftHinge");
   auto& player = hinge.addComponent<ClipPlayer>();
   player.addClip(doorIn);

@@ -40,7 +40,8 @@ struct SilentWorld {
 };
 
 std::shared_ptr<const AudioClip> constantClip(float value, int frames, int rate = 1000) {
-  return std::make_shared<const AudioClip>("constant", rate, std::vector<float>(static_cast<std::size_t>(frames), value));
+  return std::make_shared<const AudioClip>("constant", rate,
+                                           std::vector<float>(static_cast<std::size_t>(frames), value));
 }
 
 }  // namespace

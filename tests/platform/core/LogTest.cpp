@@ -9,13 +9,15 @@
 using namespace platform;
 
 TEST(Log, LinesReadSecondsLevelAndText) {
-  EXPECT_EQ(log::formatLine(0.0, log::Level::Info, "Scene loaded: 1 menu"), "[0.000] INFO Scene loaded: 1 menu");
+  EXPECT_EQ(log::formatLine(0.0, log::Level::Info, "Scene loaded: 1 menu"),
+            "[0.000] INFO Scene loaded: 1 menu");
   EXPECT_EQ(log::formatLine(12.3456, log::Level::Error, "XML Not Loaded"), "[12.346] ERROR XML Not Loaded");
   EXPECT_EQ(log::formatLine(3600.0, log::Level::Info, ""), "[3600.000] INFO ");
 }
 
 TEST(Log, FileSinkGetsEveryLineStampedByTheEngineClock) {
-  const auto file = std::filesystem::temp_directory_path() / ("pg-log-" + std::to_string(::getpid()) + ".log");
+  const auto file =
+      std::filesystem::temp_directory_path() / ("pg-log-" + std::to_string(::getpid()) + ".log");
   std::filesystem::remove(file);
   ASSERT_TRUE(log::openFile(file.string()));
   log::setStderr(false);

@@ -12,14 +12,15 @@ using platform::crypto::Rijndael;
 
 namespace {
 
-std::vector<std::uint8_t> mcryptEncrypt(const char* mode, std::vector<std::uint8_t> key, std::vector<std::uint8_t> iv,
-                                        std::vector<std::uint8_t> data) {
+std::vector<std::uint8_t> mcryptEncrypt(const char* mode, std::vector<std::uint8_t> key,
+                                        std::vector<std::uint8_t> iv, std::vector<std::uint8_t> data) {
   char algorithm[] = "rijndael-256";
   std::string modeName(mode);
   MCRYPT td = mcrypt_module_open(algorithm, nullptr, modeName.data(), nullptr);
   EXPECT_NE(td, nullptr);
   EXPECT_EQ(mcrypt_enc_get_block_size(td), 32);
-  EXPECT_EQ(mcrypt_generic_init(td, key.data(), static_cast<int>(key.size()), iv.empty() ? nullptr : iv.data()), 0);
+  EXPECT_EQ(
+      mcrypt_generic_init(td, key.data(), static_cast<int>(key.size()), iv.empty() ? nullptr : iv.data()), 0);
   EXPECT_EQ(mcrypt_generic(td, data.data(), static_cast<int>(data.size())), 0);
   mcrypt_generic_deinit(td);
   mcrypt_module_close(td);

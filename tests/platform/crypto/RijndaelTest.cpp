@@ -38,9 +38,10 @@ TEST(Rijndael, PublishedVectors) {
        "69c4e0d86a7b0430d8cdb78070b4c55a"},
       {16, "000102030405060708090a0b0c0d0e0f1011121314151617", "00112233445566778899aabbccddeeff",
        "dda97ca4864cdfe06eaf70a0ec0d7191"},
-      {16, "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f", "00112233445566778899aabbccddeeff",
-       "8ea2b7ca516745bfeafc49904b496089"},
-      {16, "2b7e151628aed2a6abf7158809cf4f3c", "3243f6a8885a308d313198a2e0370734", "3925841d02dc09fbdc118597196a0b32"},
+      {16, "000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f",
+       "00112233445566778899aabbccddeeff", "8ea2b7ca516745bfeafc49904b496089"},
+      {16, "2b7e151628aed2a6abf7158809cf4f3c", "3243f6a8885a308d313198a2e0370734",
+       "3925841d02dc09fbdc118597196a0b32"},
       {32, "2b7e151628aed2a6abf7158809cf4f3c762e7160f38b4da56a784d9045190cfe",
        "3243f6a8885a308d313198a2e03707344a4093822299f31d0082efa98ec4e6c8",
        "a49406115dfb30a40418aafa4869b7c6a886ff31602a7dd19c889dc64f7e4e7a"},
@@ -54,7 +55,9 @@ TEST(Rijndael, PublishedVectors) {
 TEST(Rijndael, SixteenByteBlockMatchesOpenSslAes) {
   std::mt19937 rng(11);
   for (const std::size_t keyBytes : {16u, 24u, 32u}) {
-    const EVP_CIPHER* aes = keyBytes == 16 ? EVP_aes_128_ecb() : keyBytes == 24 ? EVP_aes_192_ecb() : EVP_aes_256_ecb();
+    const EVP_CIPHER* aes = keyBytes == 16   ? EVP_aes_128_ecb()
+                            : keyBytes == 24 ? EVP_aes_192_ecb()
+                                             : EVP_aes_256_ecb();
     for (int trial = 0; trial < 20; ++trial) {
       std::vector<std::uint8_t> key(keyBytes), plain(16), expected(16);
       for (auto& b : key) b = static_cast<std::uint8_t>(rng());

@@ -37,7 +37,8 @@ TEST(Pbkdf2, Rfc6070Vectors) {
       {"password", "salt", 4096, 20, "4b007901b765489abead49d926f721d065a429c1"},
       {"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096, 25,
        "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038"},
-      {std::string_view("pass\0word", 9), std::string_view("sa\0lt", 5), 4096, 16, "56fa6aa75548099dcc37d7f03425e0c3"},
+      {std::string_view("pass\0word", 9), std::string_view("sa\0lt", 5), 4096, 16,
+       "56fa6aa75548099dcc37d7f03425e0c3"},
   };
   for (const auto& v : vectors) {
     const std::vector<std::uint8_t> salt(v.salt.begin(), v.salt.end());
@@ -52,7 +53,8 @@ TEST(StringCipher, DecryptsTheDocumentedLayout) {
   const std::string plain = "<Root><IDs NativePopupCount=\"0\" DN=\"Pub\" UR=\"\" AUR=\"\"/></Root>";
   const auto key = crypto::pbkdf2HmacSha1(kPassphrase, salt, 1000, 32);
   const auto cipher = *crypto::Rijndael::create(32, key);
-  const auto body = crypto::cbcEncryptPkcs7(cipher, iv, std::vector<std::uint8_t>(plain.begin(), plain.end()));
+  const auto body =
+      crypto::cbcEncryptPkcs7(cipher, iv, std::vector<std::uint8_t>(plain.begin(), plain.end()));
   std::vector<std::uint8_t> file(salt.begin(), salt.end());
   file.insert(file.end(), iv.begin(), iv.end());
   file.insert(file.end(), body.begin(), body.end());
@@ -68,7 +70,10 @@ TEST(StringCipher, DecryptsTheDocumentedLayout) {
 
 TEST(StringCipher, RoundTripsUtf8AndEmptyText) {
   const auto salt = filled(7), iv = filled(9);
-  for (const std::string& plain : {std::string(), std::string("Stra\xc3\x9f" "e \xe2\x82\xac"), std::string(1000, 'q')}) {
+  for (const std::string& plain : {std::string(),
+                                   std::string("Stra\xc3\x9f"
+                                               "e \xe2\x82\xac"),
+                                   std::string(1000, 'q')}) {
     const auto back = crypto::decryptText(crypto::encryptText(plain, kPassphrase, salt, iv), kPassphrase);
     ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(*back, plain);

@@ -89,7 +89,8 @@ TEST(AutomationScript, RefusesEveryKindOfBadLineWithItsNumber) {
   for (const BadLine& b : lines) {
     SCOPED_TRACE(b.text);
     // Good lines before it must not hide the bad one, and the whole script is refused.
-    auto script = AutomationScript::parse(std::string("at 0 click Play\n# comment\n") + b.text + "\nat 5 quit\n");
+    auto script =
+        AutomationScript::parse(std::string("at 0 click Play\n# comment\n") + b.text + "\nat 5 quit\n");
     ASSERT_FALSE(script);
     EXPECT_NE(script.error().find("Automation script line 3: "), std::string::npos) << script.error();
     EXPECT_NE(script.error().find(b.why), std::string::npos) << script.error();

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <SDL.h>
+#include <gtest/gtest.h>
 #include <imgui.h>
 
 #include <cstdlib>
@@ -42,8 +42,8 @@ struct Seen {
 };
 
 std::ostream& operator<<(std::ostream& os, const Seen& s) {
-  return os << s.count << " " << touchPhaseName(s.phase) << " (" << s.position.x << ", " << s.position.y << ") d("
-            << s.delta.x << ", " << s.delta.y << ")";
+  return os << s.count << " " << touchPhaseName(s.phase) << " (" << s.position.x << ", " << s.position.y
+            << ") d(" << s.delta.x << ", " << s.delta.y << ")";
 }
 
 Seen firstTouch(const Input& input) {
@@ -57,18 +57,22 @@ Seen firstTouch(const Input& input) {
 TEST(Input, TouchPhasesFollowAScriptedSequence) {
   InputWorld w;
   // Frames end at 1/60 s steps: 0.04 falls in frame 3, 0.09 in frame 6.
-  w.script("at 0 touch 1 began 100 100\n"
-           "at 0.04 touch 1 moved 110 95\n"
-           "at 0.09 touch 1 ended 110 95\n");
+  w.script(
+      "at 0 touch 1 began 100 100\n"
+      "at 0.04 touch 1 moved 110 95\n"
+      "at 0.09 touch 1 ended 110 95\n");
   std::vector<Seen> seen;
   for (int i = 0; i < 7; ++i) {
     w.frame();
     seen.push_back(firstTouch(*w.input));
   }
   const std::vector<Seen> expected = {
-      {1, TouchPhase::Began, {100, 100}, {0, 0}},      {1, TouchPhase::Stationary, {100, 100}, {0, 0}},
-      {1, TouchPhase::Moved, {110, 95}, {10, -5}},     {1, TouchPhase::Stationary, {110, 95}, {0, 0}},
-      {1, TouchPhase::Stationary, {110, 95}, {0, 0}},  {1, TouchPhase::Ended, {110, 95}, {0, 0}},
+      {1, TouchPhase::Began, {100, 100}, {0, 0}},
+      {1, TouchPhase::Stationary, {100, 100}, {0, 0}},
+      {1, TouchPhase::Moved, {110, 95}, {10, -5}},
+      {1, TouchPhase::Stationary, {110, 95}, {0, 0}},
+      {1, TouchPhase::Stationary, {110, 95}, {0, 0}},
+      {1, TouchPhase::Ended, {110, 95}, {0, 0}},
       {0, TouchPhase::Ended, {}, {}},
   };
   EXPECT_EQ(seen, expected);
@@ -128,12 +132,13 @@ TEST(Input, WithMultiTouchOffOnlyTheFirstFingerCounts) {
   InputWorld w;
   w.input->setMultiTouchEnabled(false);
   log::Capture cap;
-  w.script("at 0 touch 0 began 10 10\n"
-           "at 0 touch 1 began 50 50\n"
-           "at 0.02 touch 1 moved 60 50\n"
-           "at 0.02 touch 0 ended 10 10\n"
-           "at 0.05 touch 1 ended 60 50\n"
-           "at 0.07 touch 1 began 70 70\n");
+  w.script(
+      "at 0 touch 0 began 10 10\n"
+      "at 0 touch 1 began 50 50\n"
+      "at 0.02 touch 1 moved 60 50\n"
+      "at 0.02 touch 0 ended 10 10\n"
+      "at 0.05 touch 1 ended 60 50\n"
+      "at 0.07 touch 1 began 70 70\n");
   w.frame();
   ASSERT_EQ(w.input->touchCount(), 1);
   EXPECT_EQ(w.input->touch(0).fingerId, 0);
@@ -186,9 +191,10 @@ TEST(Input, MouseAxesFollowPointerMotionScaledLikeADesktopMouse) {
 
 TEST(Input, KeysAndButtonsReportPressHoldAndRelease) {
   InputWorld w;
-  w.script("at 0 key down left shift\nat 0 pointer down 10 10\n"
-           "at 0.02 key up left shift\nat 0.02 pointer up 10 10\n"
-           "at 0.06 pointer down 20 20\nat 0.06 pointer up 20 20\n");
+  w.script(
+      "at 0 key down left shift\nat 0 pointer down 10 10\n"
+      "at 0.02 key up left shift\nat 0.02 pointer up 10 10\n"
+      "at 0.06 pointer down 20 20\nat 0.06 pointer up 20 20\n");
   w.frame();
   EXPECT_TRUE(w.input->getKeyDown("left shift"));
   EXPECT_TRUE(w.input->getKey("left shift"));

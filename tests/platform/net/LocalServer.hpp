@@ -30,7 +30,9 @@ class LocalServer {
   }
   ~LocalServer() { stop(); }
 
-  std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  std::string url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
 
   // Sleeps up to `total` in small steps, so stop() does not wait for a slow handler.
   void slowly(std::chrono::milliseconds total) {

@@ -1,11 +1,11 @@
 // TLS peers are verified: a server whose certificate no trusted authority signed is refused.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <httplib.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -28,7 +28,8 @@ void writeSelfSignedCertificate(const std::filesystem::path& certFile, const std
   X509_gmtime_adj(X509_getm_notAfter(cert), 3600);
   X509_set_pubkey(cert, key);
   X509_NAME* name = X509_get_subject_name(cert);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"),
+                             -1, -1, 0);
   X509_set_issuer_name(cert, name);
   ASSERT_GT(X509_sign(cert, key, EVP_sha256()), 0);
   FILE* c = std::fopen(certFile.c_str(), "w");
@@ -48,7 +49,9 @@ TEST(WebRequestTls, UntrustedCertificateIsRefused) {
   writeSelfSignedCertificate(dir / "cert.pem", dir / "key.pem");
   httplib::SSLServer server((dir / "cert.pem").c_str(), (dir / "key.pem").c_str());
   ASSERT_TRUE(server.is_valid());
-  server.Get("/doc", [](const httplib::Request&, httplib::Response& res) { res.set_content("secret", "text/plain"); });
+  server.Get("/doc", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("secret", "text/plain");
+  });
   const int port = server.bind_to_any_port("127.0.0.1");
   std::thread thread([&] { server.listen_after_bind(); });
   while (!server.is_running()) std::this_thread::sleep_for(1ms);

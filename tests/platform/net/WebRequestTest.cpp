@@ -21,7 +21,9 @@ class WebRequestTest : public ::testing::Test {
  protected:
   void SetUp() override {
     auto& s = local.server;
-    s.Get("/doc", [](const httplib::Request&, httplib::Response& res) { res.set_content("ENCRYPTED+TEXT==", "text/plain"); });
+    s.Get("/doc", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("ENCRYPTED+TEXT==", "text/plain");
+    });
     s.Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.status = 200; });
     s.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
       res.status = 404;
@@ -45,7 +47,8 @@ class WebRequestTest : public ::testing::Test {
     });
     s.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
     s.Get("/hop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/doc"); });
-    s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
+    s.Get("/to-file",
+          [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
     s.Get("/echo-headers", [](const httplib::Request& req, httplib::Response& res) {
       std::string names;
       for (const auto& [name, value] : req.headers) names += name + ";";
@@ -119,7 +122,7 @@ TEST_F(WebRequestTest, OnlyWebAddressesAreRequestedAndRedirectsNeverLeaveTheWeb)
   const std::string fileUrl = "file://" + file.string();
 
   for (const std::string& url : {fileUrl, std::string("ftp://127.0.0.1/x"), std::string("127.0.0.1/doc"),
-                                std::string("http://"), local.url("/doc x"), local.url("/to-file")}) {
+                                 std::string("http://"), local.url("/doc x"), local.url("/to-file")}) {
     const WebRequest request = client.get(url);
     finish(request);
     EXPECT_TRUE(request.failed()) << url;

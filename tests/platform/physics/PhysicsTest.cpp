@@ -124,7 +124,8 @@ TEST(Physics, TriggerEnterStayAndExitFollowAMoveThroughATrigger) {
          t.box("zone", {0, 0, 0}, {2, 2, 2}, false);
          GameObject& mover = t.world.createObject("mover");
          mover.transform().setPosition({0, 0, -3});
-         mover.addComponent<CapsuleCollider>(CapsuleCollider::Definition{0.25f, 1.0f, CapsuleCollider::Axis::Y, {}, true});
+         mover.addComponent<CapsuleCollider>(
+             CapsuleCollider::Definition{0.25f, 1.0f, CapsuleCollider::Axis::Y, {}, true});
          Rigidbody::Definition body;
          body.isKinematic = true;
          mover.addComponent<Rigidbody>(body);

@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int frames = argc > 2 ? std::atoi(argv[2]) : 60;
-  const glm::ivec2 size = argc > 4 ? glm::ivec2(std::atoi(argv[3]), std::atoi(argv[4])) : glm::ivec2(1280, 720);
+  const glm::ivec2 size =
+      argc > 4 ? glm::ivec2(std::atoi(argv[3]), std::atoi(argv[4])) : glm::ivec2(1280, 720);
   rendertest::DemoWorld demo(true, size);
   if (!demo.render->windowed()) return 1;
   const float dt = argc > 5 ? static_cast<float>(std::atof(argv[5])) : 1.0f / 60.0f;

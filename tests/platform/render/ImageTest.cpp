@@ -29,7 +29,8 @@ std::vector<std::uint8_t> jpegOf(const Image& image) {
   stbi_write_jpg_to_func(
       [](void* context, void* data, int size) {
         auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
-        bytes->insert(bytes->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+        bytes->insert(bytes->end(), static_cast<std::uint8_t*>(data),
+                      static_cast<std::uint8_t*>(data) + size);
       },
       &out, image.width, image.height, 4, image.rgba.data(), 95);
   return out;
@@ -46,7 +47,8 @@ std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
 
 // A PNG that claims width x height in its header, followed by an empty image data chunk.
 std::vector<std::uint8_t> pngHeaderClaiming(std::uint32_t width, std::uint32_t height) {
-  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,
+                                   0,    0,   0,   13,  'I',  'H',  'D',  'R'};
   const auto be32 = [&](std::uint32_t v) {
     for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<std::uint8_t>(v >> s));
   };
@@ -79,7 +81,8 @@ TEST(ImageDecoding, ValidPngAndJpegDecodeToTheirPixels) {
   for (int block = 0; block < 3; ++block) {
     const std::size_t i = (static_cast<std::size_t>(8) * 24 + static_cast<std::size_t>(block * 8 + 4)) * 4;
     for (int c = 0; c < 3; ++c)
-      EXPECT_NEAR(jpeg->rgba[i + static_cast<std::size_t>(c)], opaque.rgba[i + static_cast<std::size_t>(c)], 12)
+      EXPECT_NEAR(jpeg->rgba[i + static_cast<std::size_t>(c)], opaque.rgba[i + static_cast<std::size_t>(c)],
+                  12)
           << "block " << block << " channel " << c;
     EXPECT_EQ(jpeg->rgba[i + 3], 255);
   }
@@ -88,14 +91,16 @@ TEST(ImageDecoding, ValidPngAndJpegDecodeToTheirPixels) {
 TEST(ImageDecoding, BadPicturesAreRefused) {
   const std::vector<std::uint8_t> png = encodePng(blocks({{1, 2, 3, 255}, {4, 5, 6, 255}}, 64));
   const std::vector<std::uint8_t> gif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'};
-  const std::vector<std::uint8_t> bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0};
+  const std::vector<std::uint8_t> bmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  40,
+                                         0,   0,   0,  1, 0, 0, 0, 1, 0, 0, 0,  1, 0, 24, 0};
   const struct {
     const char* what;
     std::vector<std::uint8_t> bytes;
     const char* reason;
   } cases[] = {
       {"empty", {}, "empty"},
-      {"PNG cut in half", std::vector<std::uint8_t>(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)),
+      {"PNG cut in half",
+       std::vector<std::uint8_t>(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)),
        "cannot be decoded"},
       {"PNG signature only", std::vector<std::uint8_t>(png.begin(), png.begin() + 8), "header"},
       {"header claiming 5000 x 5000", pngHeaderClaiming(5000, 5000), "5000 x 5000"},
@@ -121,7 +126,8 @@ TEST(ImageDecoding, TruncatedJpegIsRefusedOrDecodedWhole) {
   for (std::size_t i = 0; i + 1 < jpeg.size(); ++i)
     if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) scan = i;
   ASSERT_GT(scan, 0u);
-  auto r = decodeImage(std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(scan)));
+  auto r =
+      decodeImage(std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(scan)));
   EXPECT_FALSE(r.ok());
 }
 

@@ -49,7 +49,8 @@ TEST(MeshRendererMaterials, OwnMaterialIsACopyWhileTheSharedOneIsShared) {
 
 TEST(MeshRendererMaterials, ListsAreAssignedWholeAndCopiesSurviveARoundTrip) {
   World world;
-  auto body = Material::lit("Body", kRed), glass = Material::lit("Glass", kBlue), crash = Material::lit("Crash", kGreen);
+  auto body = Material::lit("Body", kRed), glass = Material::lit("Glass", kBlue),
+       crash = Material::lit("Crash", kGreen);
   MeshRenderer& r = renderer(world, "Car", {body, glass});
   MeshRenderer& other = renderer(world, "Other", {body, glass});
 

@@ -15,13 +15,16 @@ using namespace platform;
 
 namespace {
 
-glm::vec3 position(const Mesh& m, std::uint32_t i) { return m.vertices()[i].position; }
+glm::vec3 position(const Mesh& m, std::uint32_t i) {
+  return m.vertices()[i].position;
+}
 
 // Six times the signed volume: positive when every face of a closed mesh points outward.
 double signedVolume(const Mesh& m) {
   double v = 0.0;
   for (std::size_t t = 0; t + 2 < m.indices().size(); t += 3) {
-    const glm::dvec3 a(position(m, m.indices()[t])), b(position(m, m.indices()[t + 1])), c(position(m, m.indices()[t + 2]));
+    const glm::dvec3 a(position(m, m.indices()[t])), b(position(m, m.indices()[t + 1])),
+        c(position(m, m.indices()[t + 2]));
     v += glm::dot(a, glm::cross(b, c));
   }
   return v / 6.0;
@@ -46,7 +49,7 @@ TEST(Mesh, PrimitivesFaceOutwardWithTheirSizes) {
   const struct {
     const char* what;
     std::shared_ptr<const Mesh> mesh;
-    double volume;     // of the exact shape; facets make the mesh a little smaller
+    double volume;  // of the exact shape; facets make the mesh a little smaller
     glm::vec3 size;
   } cases[] = {
       {"box", primitives::box({2, 3, 4}), 24.0, {2, 3, 4}},
@@ -67,7 +70,8 @@ TEST(Mesh, PrimitivesFaceOutwardWithTheirSizes) {
   // Open shapes: the plane faces up, the quad faces a camera looking along +z.
   const auto plane = primitives::plane(2, 3);
   const auto quad = primitives::quad(1, 1);
-  for (const auto& [mesh, facing] : {std::pair{plane, glm::vec3(0, 1, 0)}, std::pair{quad, glm::vec3(0, 0, -1)}}) {
+  for (const auto& [mesh, facing] :
+       {std::pair{plane, glm::vec3(0, 1, 0)}, std::pair{quad, glm::vec3(0, 0, -1)}}) {
     ASSERT_EQ(mesh->triangleCount(), 2u);
     for (std::size_t t = 0; t < 6; t += 3) {
       const auto& idx = mesh->indices();
@@ -109,7 +113,10 @@ TEST(Mesh, PolygonTriangulation) {
   } cases[] = {
       {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 2, 1.0f},
       {"clockwise L", {{0, 2}, {1, 2}, {1, 1}, {3, 1}, {3, 0}, {0, 0}}, 4, 4.0f},
-      {"comb", {{0, 0}, {5, 0}, {5, 3}, {4, 3}, {4, 1}, {3, 1}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}, 10, 11.0f},
+      {"comb",
+       {{0, 0}, {5, 0}, {5, 3}, {4, 3}, {4, 1}, {3, 1}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}},
+       10,
+       11.0f},
       {"bow tie", {{0, 0}, {1, 1}, {1, 0}, {0, 1}}, 0, 0.0f},
       {"line", {{0, 0}, {1, 0}, {2, 0}}, 0, 0.0f},
   };
@@ -134,7 +141,8 @@ TEST(Models, TheHatchbackHasItsNamedPartsAndSizes) {
   options.name = "PlayerCar";
   options.paint = {0.1f, 0.3f, 0.9f, 1.0f};
   GameObject& car = buildHatchback(world, options);
-  const char* parts[] = {"body", "doorLeft", "doorRight", "wheelFrontLeft", "wheelFrontRight", "wheelRearLeft", "wheelRearRight"};
+  const char* parts[] = {"body",          "doorLeft",      "doorRight", "wheelFrontLeft", "wheelFrontRight",
+                         "wheelRearLeft", "wheelRearRight"};
   Bounds all{glm::vec3(1e9f), glm::vec3(-1e9f)};
   float halfWidthBelowMirrors = 0.0f;
   for (const char* name : parts) {
@@ -178,7 +186,8 @@ TEST(Models, TheHatchbackHasItsNamedPartsAndSizes) {
   Transform* otherBody = other.transform().findDescendant("parkedBody");
   ASSERT_NE(otherBody, nullptr);
   EXPECT_NE(other.transform().findDescendant("parkedDoorLeft"), nullptr);
-  EXPECT_NE(otherBody->gameObject().getComponent<MeshRenderer>()->sharedMaterials()[0], body->sharedMaterials()[0]);
+  EXPECT_NE(otherBody->gameObject().getComponent<MeshRenderer>()->sharedMaterials()[0],
+            body->sharedMaterials()[0]);
 }
 
 TEST(Models, TheDriverIsAChainOfJoints) {
@@ -187,10 +196,17 @@ TEST(Models, TheDriverIsAChainOfJoints) {
   const struct {
     const char* part;
     const char* parent;
-  } chain[] = {{"hips", "Driver"},           {"torso", "hips"},           {"head", "torso"},
-               {"upperArmLeft", "torso"},    {"lowerArmLeft", "upperArmLeft"}, {"upperArmRight", "torso"},
-               {"lowerArmRight", "upperArmRight"}, {"upperLegLeft", "hips"}, {"lowerLegLeft", "upperLegLeft"},
-               {"upperLegRight", "hips"},    {"lowerLegRight", "upperLegRight"}};
+  } chain[] = {{"hips", "Driver"},
+               {"torso", "hips"},
+               {"head", "torso"},
+               {"upperArmLeft", "torso"},
+               {"lowerArmLeft", "upperArmLeft"},
+               {"upperArmRight", "torso"},
+               {"lowerArmRight", "upperArmRight"},
+               {"upperLegLeft", "hips"},
+               {"lowerLegLeft", "upperLegLeft"},
+               {"upperLegRight", "hips"},
+               {"lowerLegRight", "upperLegRight"}};
   for (const auto& link : chain) {
     Transform* t = driver.transform().findDescendant(link.part);
     ASSERT_NE(t, nullptr) << link.part;

@@ -31,7 +31,8 @@ struct HeadlessWorld {
   }
 };
 
-GameObject& cameraAt(World& world, const char* name, glm::vec3 position, glm::vec3 target, float depth = 0.0f) {
+GameObject& cameraAt(World& world, const char* name, glm::vec3 position, glm::vec3 target,
+                     float depth = 0.0f) {
   GameObject& o = world.createObject(name);
   o.transform().setPosition(position);
   o.transform().lookAt(target);
@@ -81,14 +82,17 @@ TEST(RenderSystem, GathersWhatIsVisibleInDrawingOrder) {
 
   GameObject& shown = world.createObject("Shown");
   shown.transform().setPosition({0, 0, 5});
-  shown.addComponent<MeshRenderer>(threeParts, std::vector<std::shared_ptr<Material>>{red, glass});  // no third material
+  shown.addComponent<MeshRenderer>(threeParts,
+                                   std::vector<std::shared_ptr<Material>>{red, glass});  // no third material
   GameObject& hidden = world.createObject("Hidden");
   hidden.addComponent<MeshRenderer>(primitives::box(), std::vector<std::shared_ptr<Material>>{red});
   hidden.setActive(false);
   GameObject& off = world.createObject("Off");
-  off.addComponent<MeshRenderer>(primitives::box(), std::vector<std::shared_ptr<Material>>{red}).setEnabled(false);
+  off.addComponent<MeshRenderer>(primitives::box(), std::vector<std::shared_ptr<Material>>{red})
+      .setEnabled(false);
   GameObject& icon = world.createObject("Icon");
-  auto texture = std::make_shared<Texture>(Image{200, 100, std::vector<std::uint8_t>(200 * 100 * 4, 255)}, "Icon");
+  auto texture =
+      std::make_shared<Texture>(Image{200, 100, std::vector<std::uint8_t>(200 * 100 * 4, 255)}, "Icon");
   icon.addComponent<SpriteRenderer>().setSprite(Sprite::create(texture, {0.0f, 0.0f}, 100.0f));
 
   cameraAt(world, "Overlay", {0, 5, -5}, {0, 0, 5}, 5.0f);

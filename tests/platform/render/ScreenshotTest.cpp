@@ -36,20 +36,24 @@ Rgb average(const Image& image, glm::vec2 pixel, int radius = 3) {
     for (int dx = -radius; dx <= radius; ++dx) {
       const int x = static_cast<int>(pixel.x) + dx, y = static_cast<int>(pixel.y) + dy;
       if (x < 0 || y < 0 || x >= image.width || y >= image.height) continue;
-      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4;
+      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                             static_cast<std::size_t>(x)) *
+                            4;
       sum.r += image.rgba[i];
       sum.g += image.rgba[i + 1];
       sum.b += image.rgba[i + 2];
       ++n;
     }
   }
-  if (n > 0) sum = {sum.r / static_cast<float>(n), sum.g / static_cast<float>(n), sum.b / static_cast<float>(n)};
+  if (n > 0)
+    sum = {sum.r / static_cast<float>(n), sum.g / static_cast<float>(n), sum.b / static_cast<float>(n)};
   return sum;
 }
 
 // Writes the last frame as a PNG through the render system and reads it back.
 Image capture(RenderSystem& render) {
-  const auto file = std::filesystem::temp_directory_path() / ("pg-demo-" + std::to_string(::getpid()) + ".png");
+  const auto file =
+      std::filesystem::temp_directory_path() / ("pg-demo-" + std::to_string(::getpid()) + ".png");
   EXPECT_TRUE(render.saveScreenshot(file.string()));
   const auto bytes = files::readWholeFile(file);
   std::filesystem::remove(file);

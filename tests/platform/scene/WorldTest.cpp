@@ -30,7 +30,8 @@ class Recorder : public Behaviour {
 
   void ping() { note("ping"); }
   const OperationTable& operations() const override {
-    static const OperationTable table = OperationTable().call("ping", &Recorder::ping).routine("ticker", &Recorder::ticker);
+    static const OperationTable table =
+        OperationTable().call("ping", &Recorder::ping).routine("ticker", &Recorder::ticker);
     return table;
   }
   Routine ticker() {
@@ -67,21 +68,22 @@ TEST(World, MomentsRunInFrameOrderAndStartFollowsEveryAwakeOfTheScene) {
     w.createObject("a").addComponent<Recorder>(journal, "a");
     w.createObject("b").addComponent<Recorder>(journal, "b");
   });
-  world.registerScene(1, "second", [&](World& w) { w.createObject("c").addComponent<Recorder>(journal, "c"); });
+  world.registerScene(1, "second",
+                      [&](World& w) { w.createObject("c").addComponent<Recorder>(journal, "c"); });
   ASSERT_TRUE(world.loadSceneNow(0));
   run(world, 2);
   const std::vector<std::string> expected = {
-      "a.awake", "a.onEnable", "b.awake", "b.onEnable",   // the build, then awakes in creation order
-      "a.start", "b.start", "a.update", "b.update", "a.lateUpdate", "b.lateUpdate", "a.onGUI", "b.onGUI",
-      "a.update", "b.update", "a.lateUpdate", "b.lateUpdate", "a.onGUI", "b.onGUI"};
+      "a.awake", "a.onEnable", "b.awake",  "b.onEnable",  // the build, then awakes in creation order
+      "a.start", "b.start",    "a.update", "b.update",     "a.lateUpdate", "b.lateUpdate", "a.onGUI",
+      "b.onGUI", "a.update",   "b.update", "a.lateUpdate", "b.lateUpdate", "a.onGUI",      "b.onGUI"};
   EXPECT_EQ(journal, expected);
 
   journal.clear();
   world.loadScene(1);
   EXPECT_TRUE(journal.empty()) << "a load waits for the next frame";
   run(world, 1);
-  const std::vector<std::string> afterLoad = {"a.onDisable", "a.onDestroy", "b.onDisable", "b.onDestroy",
-                                              "c.awake",     "c.onEnable",  "c.start",     "c.update",
+  const std::vector<std::string> afterLoad = {"a.onDisable",  "a.onDestroy", "b.onDisable", "b.onDestroy",
+                                              "c.awake",      "c.onEnable",  "c.start",     "c.update",
                                               "c.lateUpdate", "c.onGUI"};
   EXPECT_EQ(journal, afterLoad);
   EXPECT_EQ(world.activeScene()->name, "second");
@@ -157,7 +159,8 @@ TEST(World, TimedCallsRunOnInactiveObjectsRepeatAndDieWithTheScene) {
   std::vector<std::string> journal;
   World world;
   Recorder* keeper = nullptr;
-  world.registerScene(0, "one", [&](World& w) { keeper = &w.createObject("k").addComponent<Recorder>(journal, "k"); });
+  world.registerScene(0, "one",
+                      [&](World& w) { keeper = &w.createObject("k").addComponent<Recorder>(journal, "k"); });
   world.registerScene(1, "two", [](World&) {});
   world.loadSceneNow(0);
   keeper->invoke("ping", 0.5f);
@@ -455,7 +458,8 @@ TEST(World, OnlyTheMomentsAScriptOverridesAreCalledAndEachOfThemIs) {
   EXPECT_EQ(Behaviour::momentsOf<UpdatesOnly>(), unsigned{Behaviour::kUpdate});
   EXPECT_EQ(Behaviour::momentsOf<InheritsUpdate>(), unsigned{Behaviour::kUpdate});
   EXPECT_EQ(Behaviour::momentsOf<LateAndFixed>(), unsigned{Behaviour::kLateUpdate | Behaviour::kFixedUpdate});
-  EXPECT_EQ(Behaviour::momentsOf<Recorder>(), unsigned{Behaviour::kUpdate | Behaviour::kLateUpdate | Behaviour::kOnGUI});
+  EXPECT_EQ(Behaviour::momentsOf<Recorder>(),
+            unsigned{Behaviour::kUpdate | Behaviour::kLateUpdate | Behaviour::kOnGUI});
   EXPECT_EQ(Behaviour::momentsOf<HearsTriggerStays>(), unsigned{Behaviour::kTriggerStay});
   EXPECT_EQ(Behaviour::momentsOf<HearsCollisions>(),
             unsigned{Behaviour::kTriggerStay | Behaviour::kCollisionEnter | Behaviour::kCollisionExit});

@@ -80,7 +80,7 @@ TEST(ImmediateGui, AButtonClicksOnTheReleaseOfAPressThatBeganOnIt) {
   UiWorld w;
   auto& overlay = w.world.createObject("Help").addComponent<Overlay>();
   const glm::vec2 on{100, 690}, off{600, 300};  // the button spans x 10..210, y 670..710 (y up)
-  w.frame();  // first drawn
+  w.frame();                                    // first drawn
 
   w.press(on);
   w.frame();

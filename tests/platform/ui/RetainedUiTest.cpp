@@ -22,8 +22,8 @@ struct Placement {
   const char* what;
   glm::ivec2 screen;
   glm::vec2 anchorMin, anchorMax, pivot, position, sizeDelta;
-  glm::vec4 canvasRect;   // expected, reference units
-  glm::vec2 screenCorner; // expected bottom-left corner in window pixels
+  glm::vec4 canvasRect;    // expected, reference units
+  glm::vec2 screenCorner;  // expected bottom-left corner in window pixels
 };
 
 void expectNear(const glm::vec4& a, const glm::vec4& b) {
@@ -34,11 +34,51 @@ void expectNear(const glm::vec4& a, const glm::vec4& b) {
 
 TEST(RetainedUi, RectsArePlacedInTheReferenceResolutionScaledToTheWindow) {
   const std::vector<Placement> cases = {
-      {"centred", {1280, 720}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {540, 310, 200, 100}, {540, 310}},
-      {"scaled 1.5", {1920, 1080}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100}, {540, 310, 200, 100}, {810, 465}},
-      {"top-right corner of a wide window", {2560, 720}, {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}, {2450, 660, 100, 50}, {2450, 660}},
-      {"tall window keeps the width", {1280, 1440}, {0, 1}, {0, 1}, {0, 1}, {0, 0}, {100, 100}, {0, 1340, 100, 100}, {0, 1340}},
-      {"stretched with a margin", {1280, 720}, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}, {20, 20, 1240, 680}, {20, 20}},
+      {"centred",
+       {1280, 720},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {200, 100},
+       {540, 310, 200, 100},
+       {540, 310}},
+      {"scaled 1.5",
+       {1920, 1080},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0, 0},
+       {200, 100},
+       {540, 310, 200, 100},
+       {810, 465}},
+      {"top-right corner of a wide window",
+       {2560, 720},
+       {1, 1},
+       {1, 1},
+       {1, 1},
+       {-10, -10},
+       {100, 50},
+       {2450, 660, 100, 50},
+       {2450, 660}},
+      {"tall window keeps the width",
+       {1280, 1440},
+       {0, 1},
+       {0, 1},
+       {0, 1},
+       {0, 0},
+       {100, 100},
+       {0, 1340, 100, 100},
+       {0, 1340}},
+      {"stretched with a margin",
+       {1280, 720},
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {0, 0},
+       {-40, -40},
+       {20, 20, 1240, 680},
+       {20, 20}},
       {"bottom band", {1280, 720}, {0, 0}, {1, 0}, {0.5f, 0}, {0, 10}, {0, 40}, {0, 10, 1280, 40}, {0, 10}},
   };
   for (const Placement& c : cases) {
@@ -369,7 +409,8 @@ TEST(RetainedUi, WidgetsDescribeThemselvesInTheDump) {
   EXPECT_EQ(byPath["Canvas/Sensitivity"]["components"]["Slider"]["value"], 3.0);
   EXPECT_EQ(byPath["Canvas/Sensitivity"]["components"]["Slider"]["min"], 1.0);
   EXPECT_EQ(byPath["Canvas/Sensitivity"]["components"]["Slider"]["max"], 5.0);
-  EXPECT_EQ(byPath["Canvas/Title"]["components"]["RectTransform"]["rect"], nlohmann::json({340.0, 620.0, 600.0, 60.0}));
+  EXPECT_EQ(byPath["Canvas/Title"]["components"]["RectTransform"]["rect"],
+            nlohmann::json({340.0, 620.0, 600.0, 60.0}));
 }
 
 TEST(RetainedUi, LayoutsCarryUiComponents) {

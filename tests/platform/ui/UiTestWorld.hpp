@@ -41,7 +41,8 @@ struct UiWorld {
   }
 
   // An object whose rect is centred on `center` with `size`, placed from its parent's bottom-left.
-  platform::GameObject& rect(platform::GameObject& parent, const std::string& name, glm::vec2 center, glm::vec2 size) {
+  platform::GameObject& rect(platform::GameObject& parent, const std::string& name, glm::vec2 center,
+                             glm::vec2 size) {
     auto& o = world.createObject(name, &parent.transform());
     auto& r = o.addComponent<platform::ui::RectTransform>();
     r.place({0.0f, 0.0f}, center, size);
@@ -49,8 +50,8 @@ struct UiWorld {
   }
 
   // A button with an image, counting its clicks.
-  platform::ui::Button& button(platform::GameObject& parent, const std::string& name, glm::vec2 center, glm::vec2 size,
-                               int* clicks) {
+  platform::ui::Button& button(platform::GameObject& parent, const std::string& name, glm::vec2 center,
+                               glm::vec2 size, int* clicks) {
     auto& o = rect(parent, name, center, size);
     o.addComponent<platform::ui::Image>();
     auto& b = o.addComponent<platform::ui::Button>();

@@ -190,7 +190,8 @@ TEST(CarController, FullSteeringLockTurnsACircleOfPlausibleRadius) {
     // The wheels show it: in the car's frame each axle stays level however far the wheel has rolled,
     // the front ones turned the way of the steering, the rear ones straight.
     auto axle = [&](int i) {
-      return glm::inverse(t.car->transform().rotation()) * t.controller->wheelWorldRotation(i) * glm::vec3(1, 0, 0);
+      return glm::inverse(t.car->transform().rotation()) * t.controller->wheelWorldRotation(i) *
+             glm::vec3(1, 0, 0);
     };
     for (int i = 0; i < 4; ++i) {
       SCOPED_TRACE(i);
@@ -275,7 +276,8 @@ TEST(CarController, WheelModelsSitOnTheWheelsWhereverTheyHangAndFollowAMovedPare
     Transform* mixed[] = {&model.transform(), &t.car->transform(), nullptr, &scaled.transform()};
     GameObject* wheels[4];
     for (int i = 0; i < 4; ++i) {
-      wheels[i] = &t.world.createObject("w" + std::to_string(i), layout == Layout::UnderAModel ? &model.transform() : mixed[i]);
+      wheels[i] = &t.world.createObject("w" + std::to_string(i),
+                                        layout == Layout::UnderAModel ? &model.transform() : mixed[i]);
       t.controller->setWheelObject(i, wheels[i]);
     }
     t.controller->toggleEngine();
