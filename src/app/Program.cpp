@@ -119,6 +119,7 @@ int run(const Options& options) {
       last = now;
     }
     world.frame(dt);
+    platform::prefs().retryIfDue();  // settings that a fault kept from the file
     if (options.frames && world.time().frameCount >= *options.frames) break;
     if (options.seconds && world.time().time >= *options.seconds - 1e-9) break;
     // Headless, the automatic driver's run ends with the outcome; a window stays to show it.
