@@ -16,6 +16,8 @@ find_package(Bullet REQUIRED)
 # 2.0.14 brings SDL_OpenURL and the virtual joystick the gamepad tests drive.
 find_package(SDL2 2.0.14 REQUIRED)
 find_package(Epoxy REQUIRED)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
 if(PG_TESTS)
   find_package(GTest REQUIRED)
 endif()

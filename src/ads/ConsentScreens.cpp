@@ -17,6 +17,7 @@
 #include "platform/files/Files.hpp"
 #include "platform/net/WebRequest.hpp"
 #include "platform/os/Os.hpp"
+#include "platform/render/OutsidePictures.hpp"
 #include "platform/render/Texture.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -86,7 +87,11 @@ platform::Routine loadPublisherPicture(platform::World& world, std::string addre
   auto finish = [&done](const std::shared_ptr<const platform::Sprite>& sprite) {
     if (done) done(sprite);
   };
-  auto texture = std::make_shared<platform::Texture>();
+  if (platform::wasRefused(address)) {
+    // Refused earlier in this run: its one line is written, and it is not read again.
+    finish(nullptr);
+    co_return;
+  }
   auto* web = world.system<net::WebRequests>();
   if (!web) {
     log::info("filenotfoundWeb requests are not available");
@@ -101,11 +106,14 @@ platform::Routine loadPublisherPicture(platform::World& world, std::string addre
     co_return;
   }
   const std::string& bytes = picture.text();
-  if (!texture->loadImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})) {
+  auto decoded = platform::decodeOutsidePicture(
+      address, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  if (!decoded) {
     finish(nullptr);
     co_return;
   }
-  texture->setName(address.substr(address.find_last_of('/') + 1));
+  auto texture =
+      std::make_shared<platform::Texture>(std::move(*decoded), address.substr(address.find_last_of('/') + 1));
   auto sprite = platform::Sprite::create(texture, {0.5f, 0.5f}, kPixelsPerUnit);
   if (platform::GameObject* o = target.get())
     if (auto* image = o->getComponent<platform::ui::Image>()) {
