@@ -37,10 +37,6 @@ constexpr float kContactSlop = 0.005f;
 // Box shapes keep Bullet's collision margin inside their extents; small boxes get a smaller one.
 constexpr float kBoxMargin = 0.04f;
 constexpr float kHullMargin = 0.01f;
-// A static collider at rest for this many pose passes (one second of steps) is checked in every
-// kRestingCheckEvery-th pass only.
-constexpr std::uint32_t kRestingAfterPasses = 50;
-constexpr long kRestingCheckEvery = 4;
 
 bool finite(const glm::vec3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
@@ -53,9 +49,6 @@ bool finite(const btMatrix3x3& m) {
 bool finite(const glm::quat& q) {
   return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
 }
-
-// A watcher's structure count before its first check: the first check always reads the structure.
-constexpr std::uint64_t kNeverChecked = ~std::uint64_t{0};
 
 // Children of compound shapes meet only when their own layers collide.
 bool childPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
@@ -124,20 +117,6 @@ class TriggerAwareDispatcher final : public btCollisionDispatcher {
   btConvexConvexAlgorithm::CreateFunc triggerConvex_;
 };
 
-// ---------------------------------------------------------------- pose stamps
-
-void PoseStamp::capture(const Transform& from, const Transform* stop) {
-  // Over the levels already held: a chain captured again (a body after each step) keeps its list.
-  std::size_t i = 0;
-  for (const Transform* t = &from; t && t != stop; t = t->parent(), ++i) {
-    if (i < levels.size())
-      levels[i] = Level::of(*t);
-    else
-      levels.push_back(Level::of(*t));
-  }
-  levels.resize(i);
-}
-
 // ---------------------------------------------------------------- pair filter
 
 bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
@@ -197,6 +176,7 @@ ColliderSlot* Engine::addCollider(Collider& collider) {
   slot->engine = this;
   slot->serial = nextSerial_++;
   if (!scene_) scene_ = &collider.gameObject().world();
+  collider.gameObject().trackChanges();
   colliders_.push_back(std::move(slot));
   topologyDirty_ = true;
   return colliders_.back().get();
@@ -211,9 +191,9 @@ void Engine::removeCollider(ColliderSlot* slot) {
     owner->dirty = true;
   }
   unplugObject(*slot);
-  staticsDirty_ = true;
   purgePairsOf(slot->serial);
-  forgetManifoldFacts();  // its object, or its body's list of colliders, goes
+  if (slot->poseDirty) std::erase(moved_, slot);
+  slot->gameObject->untrackChanges();
   for (Report& r : reports_)
     if (r.a == slot || r.b == slot) r.cancelled = true;
   std::erase_if(colliders_, [&](const auto& c) { return c.get() == slot; });
@@ -227,6 +207,7 @@ BodySlot* Engine::addBody(Rigidbody& rigidbody) {
   slot->transform = &rigidbody.transform();
   slot->serial = nextSerial_++;
   if (!scene_) scene_ = &rigidbody.gameObject().world();
+  rigidbody.gameObject().trackChanges();
   slot->compound = std::make_unique<btCompoundShape>(true, 0);
   btRigidBody::btRigidBodyConstructionInfo info(rigidbody.mass(), nullptr, slot->compound.get(),
                                                 btVector3(0, 0, 0));
@@ -242,8 +223,8 @@ BodySlot* Engine::addBody(Rigidbody& rigidbody) {
 
 void Engine::removeBody(BodySlot* slot) {
   unplugBody(*slot);
-  forgetManifoldFacts();  // its Bullet body goes
   slot->actions.clear();
+  slot->gameObject->untrackChanges();
   for (auto& c : colliders_) {
     if (c->owner != slot) continue;
     unplugObject(*c);
@@ -262,9 +243,13 @@ void Engine::colliderChanged(ColliderSlot& slot, bool shape) {
 }
 
 void Engine::colliderMoved(ColliderSlot& slot) {
-  slot.poseDirty = true;
-  if (slot.owner) slot.owner->partsWrites = kNeverChecked;
-  staticsDirty_ = true;  // a static one is placed again when the watch list is rebuilt
+  markMoved(slot);
+}
+
+void Engine::markMoved(ColliderSlot& c) {
+  if (c.poseDirty) return;
+  c.poseDirty = true;
+  moved_.push_back(&c);
 }
 
 void Engine::bodyChanged(BodySlot& slot) {
@@ -388,17 +373,17 @@ void Engine::resolveTopology() {
 }
 
 void Engine::sync() {
-  // A pose pass can find a changed hierarchy, which needs one more structure pass.
+  takeChanges();
+  // Placing what moved can find a collider whose scale changed, which needs one more structure pass.
   for (int pass = 0; pass < 2; ++pass) {
     if (topologyDirty_ || structurePending_) applyStructure();
-    if (!syncPoses()) break;
+    if (!placeMoved()) break;
   }
+  placeRidingTriggers();
 }
 
 void Engine::applyStructure() {
   structurePending_ = false;
-  forgetManifoldFacts();  // objects may be plugged anew, with other colliders
-  staticsDirty_ = true;
   if (topologyDirty_) resolveTopology();
   for (auto& c : colliders_) {
     if (!c->present || !c->shapeDirty) continue;
@@ -551,7 +536,7 @@ void Engine::unplugBody(BodySlot& b) {
 
 void Engine::plugBody(BodySlot& b) {
   b.dirty = false;
-  b.structure = kNeverChecked;  // its colliders change
+  b.poseDirty = false;  // placed from its object below
   b.solids.clear();
   b.triggers.clear();
   if (!b.present) return;
@@ -564,7 +549,6 @@ void Engine::plugBody(BodySlot& b) {
     return;
   }
   b.warnedNoCollider = false;
-  const Transform& bt = rb.transform();
   const btTransform frame = bodyFrameOf(b);
   if (!finite(toGlm(frame.getOrigin())) || !finite(toGlm(frame.getRotation()))) {
     if (!b.warnedBadPose)
@@ -580,15 +564,11 @@ void Engine::plugBody(BodySlot& b) {
     c.local = colliderFrameInBody(c, b);
     c.childIndex = static_cast<int>(i);
     b.compound->addChildShape(c.local, c.shape.get());
-    c.stamp.capture(c.collider->transform(), &bt);
-    c.stamp.watchLevels();
     layers |= layerBit(c.layer);
   }
   for (ColliderSlot* t : b.triggers) {
     t->local = colliderFrameInBody(*t, b);
     t->childIndex = -1;
-    t->stamp.capture(t->collider->transform(), &bt);
-    t->stamp.watchLevels();
   }
   b.proxy.trigger = false;
   b.proxy.single = nullptr;
@@ -597,7 +577,6 @@ void Engine::plugBody(BodySlot& b) {
   configureBody(b);
   b.body->setWorldTransform(frame);
   b.body->setInterpolationWorldTransform(frame);
-  b.stamp.capture(bt, nullptr);
   addBodyToWorld(b);
 }
 
@@ -669,94 +648,97 @@ void Engine::applyMotionType(BodySlot& b) {
 
 // ---------------------------------------------------------------- poses
 
-std::uint64_t Engine::structureVersion() const {
-  return scene_ ? scene_->structureVersion() : 0;
+void Engine::takeChanges() {
+  if (!scene_) return;
+  scene_->takeChanges(changes_);
+  for (const World::ObjectChange& change : changes_) {
+    if (change.what & GameObject::kStructureChanged) topologyDirty_ = true;
+    if (change.what & GameObject::kPoseChanged) {
+      const Transform& moved = change.object->transform();
+      followMove(moved, moved);
+    }
+  }
 }
 
-bool Engine::syncPoses() {
-  bool structure = false;
-  const std::uint64_t structureNow = structureVersion();
-  // Destruction has no hook until the end of the frame: a destroyed object leaves at the next pass.
-  // It and a collider's layer are read only when the world's structure count moved since the body's
-  // last pass.
+namespace {
+
+// Whether `moved` lies on the chain from a collider's transform up to (not including) its body's:
+// then the collider's frame in its body changed.
+bool between(const Transform& moved, const Transform& collider, const Transform& body) {
+  for (const Transform* t = &collider; t && t != &body; t = t->parent())
+    if (t == &moved) return true;
+  return false;
+}
+
+}  // namespace
+
+void Engine::followMove(const Transform& moved, const Transform& at) {
+  const GameObject& object = at.gameObject();
+  if (object.trackedHere() > 0) {
+    for (const auto& component : object.components()) {
+      if (auto* collider = dynamic_cast<Collider*>(component.get())) {
+        ColliderSlot* c = collider->slot_;
+        // A body's collider moves with its body; only a move between the two changes its frame there.
+        if (c && (!c->owner || between(moved, *c->transform, *c->owner->transform))) markMoved(*c);
+      } else if (auto* rigidbody = dynamic_cast<Rigidbody*>(component.get())) {
+        BodySlot* b = rigidbody->slot_;
+        if (b && !(b->writtenBack && &moved == b->transform)) b->poseDirty = true;
+      }
+    }
+  }
+  for (const Transform* child : at.children())
+    if (child->gameObject().trackedBelow() > 0) followMove(moved, *child);
+}
+
+void Engine::placeBody(BodySlot& b) {
+  const btTransform frame = bodyFrameOf(b);
+  // What Bullet is handed is checked as it is, the basis itself.
+  if (finite(toGlm(frame.getOrigin())) && finite(frame.getBasis())) {
+    b.body->setWorldTransform(frame);
+    b.body->setInterpolationWorldTransform(frame);
+    b.warnedBadPose = false;
+  } else if (!b.warnedBadPose) {
+    log::error(where(*b.rigidbody) + ": its object's pose is not finite; the body keeps its last pose");
+    b.warnedBadPose = true;
+  }
+}
+
+bool Engine::placeMoved() {
   for (auto& bp : bodies_) {
     BodySlot& b = *bp;
-    const bool recheck = b.structure != structureNow;
-    if (recheck && b.present && b.gameObject->isDestroyed()) structure = topologyDirty_ = true;
-    if (!b.inWorld) continue;
-    Rigidbody& rb = *b.rigidbody;
-    const Transform& bt = *b.transform;
-    btRigidBody& body = *b.body;
-    const PoseStamp::Change change = b.stamp.compare(bt, nullptr);
-    if (change == PoseStamp::Change::Hierarchy) structure = topologyDirty_ = true;
-    if (change != PoseStamp::Change::None) {
-      const btTransform frame = bodyFrameOf(b);
-      // What Bullet is handed is checked as it is, the basis itself: turning it back into a quaternion
-      // costs more and tells nothing more.
-      if (finite(toGlm(frame.getOrigin())) && finite(frame.getBasis())) {
-        body.setWorldTransform(frame);
-        body.setInterpolationWorldTransform(frame);
-        b.warnedBadPose = false;
-      } else if (!b.warnedBadPose) {
-        log::error(where(rb) + ": its object's pose is not finite; the body keeps its last pose");
-        b.warnedBadPose = true;
-      }
-      if (change == PoseStamp::Change::Hierarchy) b.stamp.capture(bt, nullptr);
-    }
-    // Brings a collider of the body up to date with its object: Rebuild when the body must be rebuilt
-    // (layer, parent or scale changed), Moved when `local` now holds its new frame in the body.
-    enum class Refresh { Rebuild, Unchanged, Moved };
-    auto refresh = [&](ColliderSlot& c) {
-      const Transform& ct = *c.transform;
-      if (recheck && c.gameObject->layer() != c.layer) {
-        structure = topologyDirty_ = true;
-        return Refresh::Rebuild;
-      }
-      const PoseStamp::Change cc = c.stamp.compare(ct, &bt);
-      if (cc == PoseStamp::Change::Hierarchy) {
-        // Levels before the break may have taken new values: the frame is worked out again once the
-        // chain reads whole. The collider is plugged in anew (its body too, which takes its new chain),
-        // even when it stays with the same body: moved between two children of it, say.
-        c.poseDirty = true;
-        c.dirty = true;
-        structure = topologyDirty_ = true;
-        return Refresh::Rebuild;
-      }
-      if (cc == PoseStamp::Change::None && !c.poseDirty) return Refresh::Unchanged;
-      c.poseDirty = false;
-      if (ct.lossyScale() != c.shapeScale) {
-        c.shapeDirty = true;
-        structure = structurePending_ = true;
-        return Refresh::Rebuild;
-      }
-      c.local = colliderFrameInBody(c, b);
-      return Refresh::Moved;
-    };
-    // The levels between each collider and the body are watched, and what else a refresh reads is
-    // counted by the structure count or marks the body (a collider's own move): with neither count
-    // moved since the body's last refresh, every collider would read Unchanged.
-    const std::uint64_t writesNow = Transform::watchedWrites();
-    const bool refreshParts = recheck || b.partsWrites != writesNow;
-    if (refreshParts) {
-      b.partsWrites = writesNow;
-      for (ColliderSlot* c : b.solids) {
-        const Refresh r = refresh(*c);
-        if (r == Refresh::Moved) b.compound->updateChildTransform(c->childIndex, c->local, true);
-        if (r == Refresh::Rebuild) b.partsWrites = kNeverChecked;  // looked at again until rebuilt
-      }
-    }
-    for (ColliderSlot* c : b.triggers) {
-      if (refreshParts && refresh(*c) == Refresh::Rebuild) {
-        b.partsWrites = kNeverChecked;
-        continue;
-      }
-      // Triggers of a body ride along with it.
-      if (c->objectInWorld) c->object->setWorldTransform(composeFrames(body.getWorldTransform(), c->local));
-    }
-    b.structure = structureNow;
+    if (!b.poseDirty) continue;
+    b.poseDirty = false;
+    if (b.inWorld) placeBody(b);
   }
-  if (syncStatics()) structure = true;
-  return structure;
+  bool rebuild = false;
+  for (ColliderSlot* c : moved_) {
+    c->poseDirty = false;
+    // One not in the world yet is placed when it is plugged in.
+    if (!c->present || (c->owner ? !c->owner->inWorld : !c->objectInWorld)) continue;
+    if (c->transform->lossyScale() != c->shapeScale) {
+      c->shapeDirty = true;
+      structurePending_ = rebuild = true;
+      continue;
+    }
+    if (!c->owner) {
+      placeStatic(*c);
+      continue;
+    }
+    c->local = colliderFrameInBody(*c, *c->owner);
+    if (!c->trigger && c->childIndex >= 0)
+      c->owner->compound->updateChildTransform(c->childIndex, c->local, true);
+  }
+  moved_.clear();
+  return rebuild;
+}
+
+void Engine::placeRidingTriggers() {
+  for (auto& b : bodies_) {
+    if (!b->inWorld) continue;
+    for (ColliderSlot* t : b->triggers)
+      if (t->objectInWorld)
+        t->object->setWorldTransform(composeFrames(b->body->getWorldTransform(), t->local));
+  }
 }
 
 void Engine::placeStatic(ColliderSlot& c) {
@@ -771,129 +753,6 @@ void Engine::placeStatic(ColliderSlot& c) {
   world_->updateSingleAabb(c.object.get());
 }
 
-void Engine::rebuildStatics() {
-  staticsDirty_ = false;
-  staticsChangedAt_ = posePass_;
-  statics_.clear();
-  staticPoses_.clear();
-  chains_.clear();
-  movingStatics_ = 0;
-  for (auto& cp : colliders_) {
-    ColliderSlot& c = *cp;
-    if (!c.present || c.owner || !c.objectInWorld) continue;
-    const Transform& t = *c.transform;
-    std::uint32_t chain = StaticWatch::kNoChain;
-    if (const Transform* parent = t.parent()) {
-      auto it = std::ranges::find(chains_, parent, &ChainWatch::top);
-      if (it == chains_.end()) {
-        chains_.push_back({parent, {}, 0, -1});
-        chains_.back().stamp.capture(*parent, nullptr);
-        chains_.back().stamp.watchLevels();
-        it = chains_.end() - 1;
-      }
-      chain = static_cast<std::uint32_t>(it - chains_.begin());
-    }
-    t.watch();
-    statics_.push_back({c.gameObject, &t, t.parent(), t.localVersion(), kNeverChecked, c.layer, chain, 0, 0});
-    staticPoses_.push_back({&c, PoseStamp::Level::of(t)});
-    ++movingStatics_;
-    c.poseDirty = false;
-    // Anything may have moved while the list was out of date.
-    if (t.lossyScale() != c.shapeScale) {
-      c.shapeDirty = structurePending_ = true;
-      continue;
-    }
-    placeStatic(c);
-  }
-}
-
-bool Engine::staticMoved(std::size_t i) {
-  StaticWatch& w = statics_[i];
-  const Transform& t = *w.transform;
-  if (w.stillPasses >= kRestingAfterPasses) ++movingStatics_;
-  w.stillPasses = 0;
-  ColliderSlot& c = *staticPoses_[i].slot;
-  staticPoses_[i].local = PoseStamp::Level::of(t);
-  if (t.lossyScale() != c.shapeScale) {
-    c.shapeDirty = true;
-    structurePending_ = true;
-    return true;
-  }
-  placeStatic(c);
-  return false;
-}
-
-bool Engine::syncStatics() {
-  ++posePass_;
-  if (staticsDirty_) rebuildStatics();
-  const std::uint64_t structureNow = structureVersion();
-  // Every static and every level of its chain is watched, and what a check reads besides their values
-  // is counted by the world's structure count: while neither count moves, a check finds what it found
-  // at its last turn. Once every collider had its turn after the last move of either count, and none
-  // is moving, the whole pass finds nothing.
-  const std::uint64_t writesNow = Transform::watchedWrites();
-  if (writesNow != staticsSeenWrites_ || structureNow != staticsSeenStructure_) {
-    staticsSeenWrites_ = writesNow;
-    staticsSeenStructure_ = structureNow;
-    staticsChangedAt_ = posePass_;
-  }
-  if (movingStatics_ == 0 && posePass_ - staticsChangedAt_ >= kRestingCheckEvery) return false;
-  bool structure = false;
-  auto check = [&](std::size_t i) {
-    StaticWatch& w = statics_[i];
-    const Transform& t = *w.transform;
-    // Destruction has no hook until the end of the frame, re-parenting and layers none at all; the
-    // world counts all three, so they are read only when the count moved since this one's last check.
-    if (w.structure != structureNow) {
-      if (w.gameObject->isDestroyed() || w.gameObject->layer() != w.layer || t.parent() != w.parent) {
-        structure = topologyDirty_ = true;
-        return;
-      }
-      w.structure = structureNow;
-    }
-    bool moved = false;
-    if (w.version != t.localVersion()) {
-      moved = !staticPoses_[i].local.sameValues(t);
-      w.version = t.localVersion();
-    }
-    if (w.chain != StaticWatch::kNoChain) {
-      ChainWatch& chain = chains_[w.chain];
-      if (chain.checkedAt != posePass_) {
-        chain.checkedAt = posePass_;
-        const PoseStamp::Change change = chain.stamp.compare(*chain.top, nullptr);
-        if (change == PoseStamp::Change::Hierarchy) {
-          structure = topologyDirty_ = true;  // some may be under a body now
-          chain.stamp.capture(*chain.top, nullptr);
-        }
-        if (change != PoseStamp::Change::None) ++chain.version;
-      }
-      moved = moved || chain.version != w.chainVersion;
-      w.chainVersion = chain.version;
-    }
-    if (!moved) {
-      if (w.stillPasses < kRestingAfterPasses && ++w.stillPasses == kRestingAfterPasses) --movingStatics_;
-      return;
-    }
-    if (staticMoved(i)) structure = true;
-  };
-  // Level geometry stays put: after a second at rest a collider is looked at in every fourth pass
-  // only (a quarter of them in each, those whose index plus the pass is a multiple of four), and again
-  // in every pass once it has moved. With all of them at rest, only this pass's quarter is walked.
-  if (movingStatics_ == 0) {
-    const auto first =
-        static_cast<std::size_t>((kRestingCheckEvery - posePass_ % kRestingCheckEvery) % kRestingCheckEvery);
-    for (std::size_t i = first; i < statics_.size(); i += kRestingCheckEvery) check(i);
-    return structure;
-  }
-  for (std::size_t i = 0; i < statics_.size(); ++i) {
-    if (statics_[i].stillPasses >= kRestingAfterPasses &&
-        (static_cast<long>(i) + posePass_) % kRestingCheckEvery != 0)
-      continue;
-    check(i);
-  }
-  return structure;
-}
-
 void Engine::writeBackPoses() {
   for (auto& bp : bodies_) {
     BodySlot& b = *bp;
@@ -903,9 +762,8 @@ void Engine::writeBackPoses() {
     Transform& t = *b.transform;
     const glm::vec3 position = toGlm(w.getOrigin()) - q * (b.rigidbody->centerOfMass() * t.lossyScale());
     if (!finite(position) || !finite(q)) continue;
+    b.writtenBack = true;
     t.setPositionAndRotation(position, q);
-    // Writing the pose changes no parent, so the stamp keeps its levels and takes the new values.
-    b.stamp.update();
   }
 }
 
@@ -922,6 +780,10 @@ void Engine::step(float dt) {
   }
   ++steps_;
   writeBackPoses();
+  // The write-back's own changes: what rides below a body that moved (a body of its own) follows it;
+  // the bodies themselves are where Bullet put them.
+  takeChanges();
+  for (auto& b : bodies_) b->writtenBack = false;
   gatherReports();
 }
 
@@ -958,35 +820,28 @@ void Engine::gatherReports() {
     const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
     const int points = m->getNumContacts();
     if (points == 0) continue;
-    // The facts kept from the last step, while the same two objects come back at this index.
-    const ManifoldFacts* f =
-        static_cast<std::size_t>(i) < manifoldFacts_.size() ? &manifoldFacts_[i] : nullptr;
-    if (!f || f->body0 != m->getBody0() || f->body1 != m->getBody1())
-      f = &learnManifoldFacts(static_cast<std::size_t>(i), *m);
-    if (!f->p0) continue;
-    const float limit = f->trigger ? 0.0f : kContactSlop;
+    const ProxyInfo* p0 = proxyOf(m->getBody0());
+    const ProxyInfo* p1 = proxyOf(m->getBody1());
+    if (!p0 || !p1) continue;
+    const bool trigger = p0->trigger || p1->trigger;
+    const bool onePair = p0->single && p1->single;
+    const float limit = trigger ? 0.0f : kContactSlop;
     for (int j = 0; j < points; ++j) {
       const btManifoldPoint& pt = m->getContactPoint(j);
       if (pt.getDistance() > limit) continue;
-      PairKey key = f->key;
-      ColliderSlot* a = f->a;
-      ColliderSlot* b = f->b;
-      bool flip = f->flip;
-      if (!f->onePair) {
-        // A body's compound: each point names its child shapes.
-        ColliderSlot* c0 = colliderOf(*f->p0, pt.m_index0);
-        ColliderSlot* c1 = colliderOf(*f->p1, pt.m_index1);
-        if (!c0 || !c1 || c0 == c1) continue;
-        flip = !(c0->serial < c1->serial);
-        a = flip ? c1 : c0;
-        b = flip ? c0 : c1;
-        key = {a->serial, b->serial, f->trigger};
-      }
-      if (f->trigger) {
+      // A body's compound names its child shapes in each point.
+      ColliderSlot* c0 = colliderOf(*p0, pt.m_index0);
+      ColliderSlot* c1 = colliderOf(*p1, pt.m_index1);
+      if (!c0 || !c1 || c0 == c1) continue;
+      const bool flip = !(c0->serial < c1->serial);
+      ColliderSlot* a = flip ? c1 : c0;
+      ColliderSlot* b = flip ? c0 : c1;
+      const PairKey key{a->serial, b->serial, trigger};
+      if (trigger) {
         // An overlap needs no points: one entry per pair of colliders is enough. Between two one-collider
         // objects every point belongs to the same pair, so it is settled by its first overlapping point.
         if (found == 0 || raw_[found - 1].key != key) find(key, a, b, nullptr, flip);
-        if (f->onePair) break;
+        if (onePair) break;
         continue;
       }
       // The point itself is worked out only if the pair is new (an enter is the one report that has points).
@@ -1005,31 +860,6 @@ void Engine::gatherReports() {
     return;
   }
   reportChangedPairs();
-}
-
-const Engine::ManifoldFacts& Engine::learnManifoldFacts(std::size_t index, const btPersistentManifold& m) {
-  if (index >= manifoldFacts_.size()) manifoldFacts_.resize(index + 1);
-  ManifoldFacts& f = manifoldFacts_[index];
-  f = {};
-  f.body0 = m.getBody0();
-  f.body1 = m.getBody1();
-  const ProxyInfo* p0 = proxyOf(f.body0);
-  const ProxyInfo* p1 = proxyOf(f.body1);
-  if (!p0 || !p1) return f;
-  f.trigger = p0->trigger || p1->trigger;
-  f.onePair = p0->single && p1->single;
-  if (f.onePair && p0->single == p1->single) return f;  // one collider against itself: nothing to report
-  f.p0 = p0;
-  f.p1 = p1;
-  if (f.onePair) {
-    ColliderSlot* c0 = p0->single;
-    ColliderSlot* c1 = p1->single;
-    f.flip = !(c0->serial < c1->serial);
-    f.a = f.flip ? c1 : c0;
-    f.b = f.flip ? c0 : c1;
-    f.key = {f.a->serial, f.b->serial, f.trigger};
-  }
-  return f;
 }
 
 void Engine::reportChangedPairs() {
