@@ -9,10 +9,12 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -305,5 +307,27 @@ glm::vec3 toGlm(const btVector3& v);
 btVector3 toBullet(const glm::vec3& v);
 glm::quat toGlm(const btQuaternion& q);
 btQuaternion toBullet(const glm::quat& q);
+
+inline bool finite(const glm::vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool finite(const btMatrix3x3& m) {
+  for (int r = 0; r < 3; ++r)
+    if (!std::isfinite(m[r].x()) || !std::isfinite(m[r].y()) || !std::isfinite(m[r].z())) return false;
+  return true;
+}
+inline bool finite(const glm::quat& q) {
+  return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+}
+
+// The engine's record of a Bullet collision object, or nullptr for one that is not the engine's.
+inline const ProxyInfo* proxyOf(const btCollisionObject* object) {
+  return object ? static_cast<const ProxyInfo*>(object->getUserPointer()) : nullptr;
+}
+
+// "<kind> on <object>", for error lines.
+inline std::string where(const Component& c) {
+  return c.kindName() + " on " + c.gameObject().name();
+}
 
 }  // namespace platform::physics_detail
