@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "ads/AdConsent.hpp"
 #include "ads/AdsConsentFirstController.hpp"
 #include "ads/CustomAnalytics.hpp"
 #include "ads/GameId.hpp"
@@ -138,7 +139,8 @@ std::string AdsConsentFirstController::location(const char* fileName) {
 }
 
 void AdsConsentFirstController::start() {
-  if (game::read(game::kConsentAd) == 0) {
+  // A player who answered no is not asked again at every start; one who withdrew is.
+  if (game::read(game::kConsentAd) == 0 && game::read(game::kConsentAnswered) == 0) {
     imagePath2 = location("UserSplash.jpg");
     startRoutine(loadPublisherPicture(world(), imagePath2, UserSplash));
     setShown(UserSplash, false);
@@ -173,19 +175,24 @@ void AdsConsentFirstController::On_Untickbutton() {
 }
 
 void AdsConsentFirstController::On_consentokbutton() {
+  // Answered already: the way to the menu is running and the pages are gone.
+  if (waiting_) return;
+  // The second page shows while the box is ticked: OK there is consent, OK on the first page is none.
+  const platform::GameObject* ticked = consenttad_tickpanel.get();
+  const bool consent = ticked && ticked->activeSelf();
   setShown(UserSplash, true);
   setShown(consentad_untickpanel, false);
   setShown(consenttad_tickpanel, false);
-  game::write(game::kConsentAd, 1);
+  answerAdConsent(world(), consent);
   startWaitForMainMenu();
 }
 
 void AdsConsentFirstController::On_withdraw() {
-  game::write(game::kConsentAd, 0);
+  withdrawAdConsent(world());
 }
 
 void AdsConsentFirstController::On_consentokMainbutton() {
-  game::write(game::kConsentAd, 1);
+  giveAdConsent(world());
 }
 
 void AdsConsentFirstController::startWaitForMainMenu() {

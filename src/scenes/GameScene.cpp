@@ -10,9 +10,8 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "ads/AnalyticsInit.hpp"
+#include "ads/AdConsent.hpp"
 #include "ads/LoadingAd.hpp"
-#include "ads/StartupAnalytics.hpp"
 #include "ads/VelmorantAds.hpp"
 #include "ads/starting_analytics.hpp"
 #include "cameras/CarAroundControl.hpp"
@@ -48,6 +47,7 @@
 #include "platform/vehicle/CarSceneManager.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
 #include "scenes/GameSprites.hpp"
+#include "scenes/PublisherPlacements.hpp"
 #include "scenes/SceneBuilding.hpp"
 
 namespace scenes {
@@ -604,6 +604,7 @@ void buildPanels(World& world, GameObject& canvas, Screen& s, const Ref<game::En
       .setActive(false);
   crashed.setActive(false);
   s.egCrashed = &crashed;
+  placements::placeOutcomePanelScripts(world, completed, crashed);
 
   // The skip offer, under the retry button.
   GameObject& skip = rect(world, canvas, "skipPanel", {0.5f, 0.5f}, {0.0f, -140.0f}, {420.0f, 110.0f});
@@ -705,11 +706,9 @@ void buildGameScene(World& world, WheelSide side) {
   });
 
   GameObject& adsObject = world.createObject("VelmorantAds");
-  adsObject.addComponent<ads::VelmorantAds>();
-  GameObject& analytics = world.createObject("Analytics");
-  analytics.addComponent<ads::AnalyticsInit>();
-  analytics.addComponent<ads::StartupAnalytics>();
-  analytics.addComponent<ads::starting_analytics>();
+  adsObject.addComponent<ads::VelmorantAds>().userConsent = ads::storedAdConsent();
+  // The start-up analytics run in the start-up scene, once per process; here only the level start.
+  world.createObject("Analytics").addComponent<ads::starting_analytics>();
 
   // The level controller's references and settings.
   const GameSceneSwitches& switches = gameSceneSwitches();

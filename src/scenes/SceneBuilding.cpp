@@ -31,4 +31,14 @@ platform::GameObject& fullScreen(platform::World& world, platform::GameObject& p
   return o;
 }
 
+platform::ui::Label& plainLabel(platform::World& world, platform::GameObject& parent, const std::string& name,
+                                glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& text,
+                                float fontSize, const glm::vec4& color) {
+  auto& l = rect(world, parent, name, anchor, position, size).addComponent<platform::ui::Label>();
+  l.text = text;
+  l.fontSize = fontSize;
+  l.color = color;
+  return l;
+}
+
 }  // namespace scenes::building

@@ -531,7 +531,7 @@ TEST_F(GameFlow, TheStoredColourChoicePaintsThePlayersCarWhenTheLevelStarts) {
   start();
   EXPECT_EQ(slot("body", 0), engine().materialColors[3]);
 
-  // Free colour: slot 0 of the body and slot 1 of the left door, on their own copies; never the right door.
+  // Free colour: slot 0 of the body and slot 1 of each door, on their own copies.
   const glm::vec4 free{0.25f, 0.5f, 0.75f, 1.0f};
   game::write(game::kIsPicking, 20);
   game::write(game::kCpp, free);
@@ -543,8 +543,8 @@ TEST_F(GameFlow, TheStoredColourChoicePaintsThePlayersCarWhenTheLevelStarts) {
   // The shader multiplies _Color by _BaseColor: a white _Color shows the picked colour itself.
   EXPECT_EQ(slot("body", 0)->getColor("_Color"), glm::vec4(1.0f));
   EXPECT_EQ(slot("doorLeft", 1)->getColor("_Color"), glm::vec4(1.0f));
-  EXPECT_NE(slot("doorRight", 1)->getColor("_BaseColor"), free);
-  EXPECT_EQ(slot("doorRight", 1)->name(), "Paint") << "the right door keeps the model's own paint";
+  EXPECT_EQ(slot("doorRight", 1)->getColor("_BaseColor"), free) << "the right door wears it too";
+  EXPECT_EQ(slot("doorRight", 1)->getColor("_DetailColor"), free);
 
   // A preset number outside the list is refused with one line; the car keeps its paint.
   game::write(game::kIsPicking, 10);
