@@ -47,6 +47,7 @@
 #include "platform/vehicle/CarInput.hpp"
 #include "platform/vehicle/CarSceneManager.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
+#include "scenes/GameAids.hpp"
 #include "scenes/GameSprites.hpp"
 #include "scenes/SceneBuilding.hpp"
 
@@ -682,6 +683,7 @@ void buildGameScene(World& world, WheelSide side) {
   vehicle::CarInput* input = nullptr;
   buildControls(world, canvas, screen, side, input, engineRef);
   buildPanels(world, canvas, screen, engineRef);
+  buildDrivingAids(world, *screen.uiControls, *car.car, follow);
 
   GameObject& managerObject = world.createObject("CarSceneManager");
   auto& manager = managerObject.addComponent<vehicle::CarSceneManager>();
