@@ -98,7 +98,7 @@ class LevelStartPlacement : public Behaviour {
   }
 };
 
-// The on-screen driving controls: the wheel (an invisible slider across the wheel's picture) turns
+// The on-screen driving controls: the wheel (an invisible rotary slider over the wheel's picture) turns
 // back to the centre when let go, the gas pedal (a slider along the pedal) comes up to 0, the brake
 // is held while pressed; their values go to the package's driving controls every frame. The pedal
 // picture, which the level controller tilts about x, is drawn foreshortened by that tilt. When the
@@ -467,6 +467,9 @@ void buildControls(World& world, GameObject& canvas, Screen& s, WheelSide side, 
   wheelSlider.setRange(-1.0f, 1.0f);
   wheelSlider.setValue(0.0f);
   wheelSlider.drawn = false;
+  // A real wheel: it turns by the angle the finger sweeps, lock to lock as the picture turns.
+  wheelSlider.direction = ui::Slider::Direction::Rotary;
+  wheelSlider.rotaryDegrees = 2.0f * kWheelTurnDegrees;
   GameObject& wheelPicture =
       rect(world, wheel, "SteeringWheelPicture", {0.5f, 0.5f}, {0.0f, 0.0f}, {270.0f, 270.0f});
   wheelPicture.addComponent<ui::Image>().setSprite(sprites::steeringWheel());
