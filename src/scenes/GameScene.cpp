@@ -48,6 +48,7 @@
 #include "platform/vehicle/CarSceneManager.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
 #include "scenes/GameAids.hpp"
+#include "scenes/GamePanels.hpp"
 #include "scenes/GameSprites.hpp"
 #include "scenes/SceneBuilding.hpp"
 
@@ -591,7 +592,7 @@ void buildPanels(World& world, GameObject& canvas, Screen& s, const Ref<game::En
   completed.setActive(false);
   s.egCompleted = &completed;
 
-  // Crashed: 0 the card, 1 retry.
+  // Crashed: 0 the card, 1 retry (2 main menu, GamePanels.cpp).
   GameObject& crashed = fullScreen(world, canvas, "egCrashed", kDim);
   // Taller than the completed card: the skip offer sits under the retry button.
   GameObject& crashedCard =
@@ -603,7 +604,7 @@ void buildPanels(World& world, GameObject& canvas, Screen& s, const Ref<game::En
         44.0f, {1.0f, 0.42f, 0.36f, 1.0f});
   label(world, crashedCard, "CrashedSubtitle", {0.5f, 1.0f}, {0.0f, -113.0f}, {560.0f, 36.0f},
         "The car touched something.", 24.0f, {0.85f, 0.9f, 1.0f, 1.0f});
-  button(world, crashed, "ButtonRestartLevel", {0.5f, 0.5f}, {0.0f, -40.0f}, {340.0f, 70.0f}, "RETRY",
+  button(world, crashed, "ButtonRestartLevel", {0.5f, 0.5f}, {-135.0f, -40.0f}, {250.0f, 70.0f}, "RETRY",
          kGreenButton, engineCall(engine, &E::ButtonRestartLevel))
       .setActive(false);
   crashed.setActive(false);
@@ -687,6 +688,7 @@ void buildGameScene(World& world, WheelSide side) {
   buildControls(world, canvas, screen, side, input, engineRef);
   buildPanels(world, canvas, screen, engineRef);
   buildDrivingAids(world, *screen.uiControls, *car.car, follow);
+  buildRetryHelpers(world, canvas, *screen.egCrashed, engineRef);
 
   GameObject& managerObject = world.createObject("CarSceneManager");
   auto& manager = managerObject.addComponent<vehicle::CarSceneManager>();
