@@ -24,7 +24,12 @@ platform::GameObject& rect(platform::World& world, platform::GameObject& parent,
 platform::GameObject& fullScreen(platform::World& world, platform::GameObject& parent,
                                  const std::string& name, const glm::vec4& color);
 
-// A UI text under `parent`, placed as rect() places it.
+// A text label under `parent` (font size in reference units), with a soft shadow for readability
+// over the 3D view.
+platform::ui::Label& textLabel(platform::World& world, platform::GameObject& parent, const std::string& name,
+                               glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& text,
+                               float fontSize, const glm::vec4& color);
+// The same without the shadow, for text on an opaque card.
 platform::ui::Label& plainLabel(platform::World& world, platform::GameObject& parent, const std::string& name,
                                 glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& text,
                                 float fontSize, const glm::vec4& color);
