@@ -11,7 +11,6 @@ namespace autopilot {
 Autopilot& attachToGame(platform::World& world, bool windowed) {
   Autopilot::Settings settings;
   settings.drawPath = windowed;
-  settings.planInBackground = windowed;
   return world.createObject("Autopilot").addComponent<Autopilot>(settings);
 }
 
