@@ -25,7 +25,7 @@ constexpr glm::vec4 kInk{0.08f, 0.08f, 0.1f, 1.0f};
 class ShowWithSibling : public Behaviour {
  public:
   int leader = 1;
-  int follower = 2;
+  int follower = 2;  // set to the button's index when the panel is built
 
   void update() override {
     Transform& panel = transform();
@@ -57,7 +57,8 @@ void buildRetryHelpers(World& world, GameObject& canvas, GameObject& crashed,
                 if (game::Engine* e = engine.get()) e->MainMenu();
               })
       .setActive(false);
-  crashed.addComponent<ShowWithSibling>();
+  // The menu button follows the retry button, wherever other placements put it among the children.
+  crashed.addComponent<ShowWithSibling>().follower = crashed.transform().childCount() - 1;
 
   auto& hint = textLabel(world, canvas, "SkipIntroHint", {0.5f, 0.0f}, {0.0f, 300.0f}, {600.0f, 40.0f},
                          "TAP OR PRESS A KEY TO SKIP", 26.0f, {1.0f, 1.0f, 1.0f, 1.0f});

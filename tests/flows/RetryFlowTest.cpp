@@ -69,8 +69,12 @@ TEST_F(RetryFlow, TheCrashPanelOffersTheMainMenuWithTheRetry) {
   const double poll = runUntilOutcome(0.2f);
   runUntil([&] { return world.time().time > poll + 5.05; }, 6.0f);
   ASSERT_TRUE(shown("ButtonRestartLevel"));
-  ASSERT_TRUE(childShown("egCrashed", 2));
-  EXPECT_EQ(anyNamed("egCrashed")->transform().child(2)->gameObject().name(), "MainMenu");
+  platform::Transform& panel = anyNamed("egCrashed")->transform();
+  platform::GameObject* menuButton = nullptr;
+  for (int i = 0; i < panel.childCount(); ++i)
+    if (panel.child(i)->gameObject().name() == "MainMenu") menuButton = &panel.child(i)->gameObject();
+  ASSERT_NE(menuButton, nullptr);
+  ASSERT_TRUE(menuButton->activeInHierarchy());
   platform::Input::of(world).queueClick("MainMenu");
   ASSERT_TRUE(runUntil([&] { return world.activeScene()->buildIndex == scenes::kMenuScene; }, 0.5f));
 }
