@@ -226,7 +226,7 @@ platform::Routine MiniADdIcon_script::GetAddPackage() {
     co_return;
   }
   if (isCached(*file)) {
-    if (auto bytes = platform::files::readWholeFile(*file))
+    if (auto bytes = readIcon(*file))
       if (auto texture = decode(*bytes, tempaddpackage)) {
         show(texture);
         co_return;
@@ -295,7 +295,7 @@ platform::Routine MiniADdIcon_script::temporaryload_icon() {
     co_return;
   }
   if (isCached(*file)) {
-    if (auto bytes = platform::files::readWholeFile(*file))
+    if (auto bytes = readIcon(*file))
       if (auto texture = decode(*bytes, switchtempaddpackage)) {
         attach(texture);
         co_return;
