@@ -12,6 +12,10 @@ namespace app {
 platform::Result<Options> parseOptions(int argc, char** argv, int& exitCode) {
   Options o;
   CLI::App cli{"parking-game: park the car in the marked bay without touching anything"};
+  cli.footer(
+      "Exit status: 0 when the run ends (--frames, --seconds, a quit); with --autopilot 0 won, 1 lost, 2\n"
+      "neither; 1 when no window with an OpenGL 3.3 core context can be opened; 2 for a refused argument;\n"
+      "128 + N after signal N (143 SIGTERM, 130 SIGINT), which end the run cleanly in every mode.");
   std::string dataDir, assetsDir;
   cli.add_flag("--headless", o.headless,
                "No window, no GPU, no audio; fixed frame time, as fast as possible");

@@ -1,10 +1,12 @@
 #include "app/Program.hpp"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <thread>
 
 #include "app/Dump.hpp"
+#include "app/StopSignals.hpp"
 #include "app/Systems.hpp"
 #include "autopilot/GameSession.hpp"
 #include "game/StaticVariables.hpp"
@@ -64,6 +66,7 @@ int startScene(const Options& options) {
 }  // namespace
 
 int run(const Options& options) {
+  installStopSignals();
   platform::World world;
   platform::log::setClock([&world] { return world.time().realtimeSinceStartup; });
 
@@ -95,6 +98,12 @@ int run(const Options& options) {
   platform::sdk::setGameClock([&world] { return world.time().time; });
   const Services services = installSystems(world, options, std::move(script));
   const bool windowed = services.render && services.render->windowed();
+  if (!options.headless && !windowed) {
+    // Without a window nobody could play: say why once and end, rather than run unseen at full speed.
+    error("No usable window (" + (services.render ? services.render->startFailure() : std::string()) +
+          "): the game needs a window with an OpenGL 3.3 core context; exiting with status 1");
+    return 1;
+  }
   scenes::registerScenes(world);
   world.loadSceneNow(startScene(options));
   // The automatic driver joins the level; the level index is read before a win advances it.
@@ -108,7 +117,7 @@ int run(const Options& options) {
   auto last = Clock::now();
   const auto began = last;
   autopilot::OutcomeWatch outcomeWatch(world);
-  while (!world.quitRequested()) {
+  while (!world.quitRequested() && stopSignal() == 0) {
     float dt = fixedDt;
     if (windowed) {
       const int fps = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : 60;
@@ -128,7 +137,11 @@ int run(const Options& options) {
 
   if (!options.screenshotFile.empty() && services.render)
     services.render->saveScreenshot(options.screenshotFile);
-  info("parking-game stopping after " + std::to_string(world.time().frameCount) + " frames");
+  const int signal = stopSignal();
+  info("parking-game stopping after " + std::to_string(world.time().frameCount) + " frames" +
+       (signal == SIGTERM  ? " (SIGTERM)"
+        : signal == SIGINT ? " (SIGINT)"
+                           : ""));
   if (!options.dumpFile.empty()) writeDump(world, options.dumpFile);
   int exitCode = 0;
   if (options.autopilot) {
@@ -140,6 +153,7 @@ int run(const Options& options) {
     std::printf("%s\n", summary.c_str());
     exitCode = autopilot::exitCodeFor(outcome);
   }
+  if (signal != 0) exitCode = 128 + signal;
   platform::sdk::setGameClock({});
   platform::log::setClock(nullptr);
   return exitCode;

@@ -25,11 +25,12 @@ Services installSystems(platform::World& world, const Options& options,
 
   platform::os::setHeadless(options.headless);
 
-  // The render system opens the window (or falls back to headless with an error line); input polls
-  // SDL only when there is a window to poll.
+  // The render system opens the window (or stays headless when it cannot, which the program refuses);
+  // input polls SDL only when there is a window to poll.
   platform::RenderOptions renderOptions;
   renderOptions.headless = options.headless;
-  renderOptions.window.vsync = false;  // the game paces itself to its target frame rate
+  renderOptions.logStartFailure = false;  // the program reports it and exits
+  renderOptions.window.vsync = false;     // the game paces itself to its target frame rate
   renderOptions.window.width = options.windowWidth;
   renderOptions.window.height = options.windowHeight;
   auto render = std::make_unique<platform::RenderSystem>(renderOptions);

@@ -233,7 +233,7 @@ platform::Routine MiniADdIcon_script::GetAddPackage() {
     co_return;
   }
   if (isCached(*file)) {
-    if (auto bytes = platform::files::readWholeFile(*file))
+    if (auto bytes = readIcon(*file))
       if (auto texture = decode(url, *bytes, tempaddpackage)) {
         show(texture);
         co_return;
@@ -302,7 +302,7 @@ platform::Routine MiniADdIcon_script::temporaryload_icon() {
     co_return;
   }
   if (isCached(*file)) {
-    if (auto bytes = platform::files::readWholeFile(*file))
+    if (auto bytes = readIcon(*file))
       if (auto texture = decode(switchurl, *bytes, switchtempaddpackage)) {
         attach(texture);
         co_return;

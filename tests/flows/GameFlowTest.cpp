@@ -384,6 +384,24 @@ TEST_F(GameFlow, ASkipSpendsATokenAndPlaysTheNextLevelWithoutTheWinChain) {
   EXPECT_EQ(game::read(game::kTokenBalance), 0);
 }
 
+// Counters edited from outside to the ends of the 32-bit range: a skip counts within their bounds
+// instead of overflowing, and a negative balance offers nothing.
+TEST_F(GameFlow, ASkipWithHostileStoredCountersStaysWithinTheirBounds) {
+  play(0);
+  run(0.2f);
+  platform::prefs().setInt("tokenBalance", 2147483647);
+  platform::prefs().setInt("skipCount", 2147483647);
+  engine().SkipLevelButton();
+  EXPECT_EQ(log.count("Skip Processed Starting Next Level"), 1);
+  EXPECT_EQ(platform::prefs().getInt("tokenBalance"), game::kCounterLimit - 1);
+  EXPECT_EQ(game::read(game::kSkipCount), game::kCounterLimit);
+
+  platform::prefs().setInt("tokenBalance", -2147483647 - 1);
+  engine().SkipLevelButton();
+  EXPECT_EQ(log.count("Skip Processed Starting Next Level"), 1);
+  EXPECT_EQ(platform::prefs().getInt("tokenBalance"), -2147483647 - 1) << "nothing spent";
+}
+
 // ---------------------------------------------------------------- pausing
 
 TEST_F(GameFlow, PauseFreezesAndMutesThenTheChainAsksForTheAdAndShowsTheButtons) {

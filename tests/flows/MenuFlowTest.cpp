@@ -112,14 +112,18 @@ TEST_F(MenuFlow, TheLabelsShowTheNextLevelAndTheTruncatedPercentage) {
     int stored;
     const char* level;
     const char* progress;
+    int index;  // StaticVariables::currentLevel afterwards
   };
-  for (const Case& c : {Case{0, " 1/200", " 0%"}, Case{2, " 3/200", " 1%"}, Case{199, " 200/200", " 99%"},
-                        Case{200, " 201/200", " 100%"}}) {
+  // A store edited from outside reads within the levels, so the label's +1 cannot overflow.
+  for (const Case& c :
+       {Case{0, " 1/200", " 0%", 0}, Case{2, " 3/200", " 1%", 2}, Case{199, " 200/200", " 99%", 199},
+        Case{200, " 201/200", " 100%", 200}, Case{2147483647, " 201/200", " 100%", 200},
+        Case{-1, " 1/200", " 0%", 0}, Case{-2147483647 - 1, " 1/200", " 0%", 0}}) {
     game::write(game::kCurrentLevel, c.stored);
     openMenu();
     EXPECT_EQ(text("textCurrentLevel"), c.level) << c.stored;
     EXPECT_EQ(text("textProgress"), c.progress) << c.stored;
-    EXPECT_EQ(StaticVariables::currentLevel, c.stored);
+    EXPECT_EQ(StaticVariables::currentLevel, c.index);
   }
 }
 

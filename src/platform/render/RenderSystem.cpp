@@ -87,10 +87,13 @@ RenderSystem::RenderSystem(const RenderOptions& options) : options_(options) {
     if (window_.open(options.window)) {
       gl_ = std::make_unique<GlRenderer>();
       if (!gl_->init(options.msaaSamples, options.shadowMapSize) || !gl_->initGui()) {
-        log::error("RenderSystem: the renderer did not start; nothing is drawn");
+        startFailure_ = "RenderSystem: the renderer did not start";
         gl_.reset();
       }
+    } else {
+      startFailure_ = window_.openFailure();
     }
+    if (!startFailure_.empty() && options.logStartFailure) log::error(startFailure_ + "; nothing is drawn");
   }
   if (!gl_) {
     // Headless: the font atlas is built but never uploaded.

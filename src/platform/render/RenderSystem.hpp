@@ -37,14 +37,20 @@ struct RenderOptions {
   Window::Settings window;
   int msaaSamples = 4;       // 0 or 1 turns anti-aliasing off
   int shadowMapSize = 2048;  // texels a side; 0 turns shadows off
+  // When a window was asked for and cannot be had: write startFailure() as an error line (false: the
+  // owner reports it, as the program does before it exits).
+  bool logStartFailure = true;
 };
 
 class RenderSystem : public WorldSystem {
  public:
-  // Windowed when asked and a window can be opened; otherwise headless, with an error line when a
-  // window was asked for and could not be opened.
+  // Windowed when asked and a window can be opened; otherwise headless, with an error line (see
+  // RenderOptions::logStartFailure) when a window was asked for and could not be opened.
   explicit RenderSystem(const RenderOptions& options);
   ~RenderSystem() override;
+  // Why a window that was asked for is missing (the window's or the renderer's reason); empty when
+  // windowed or headless by request.
+  const std::string& startFailure() const { return startFailure_; }
 
   Window& window() { return window_; }
   const Window& window() const { return window_; }
@@ -90,6 +96,7 @@ class RenderSystem : public WorldSystem {
   Window window_;
   Environment environment_;
   RenderOptions options_;
+  std::string startFailure_;
   std::unique_ptr<GlRenderer> gl_;
   FrameData lastFrame_;
   bool haveFrame_ = false;
