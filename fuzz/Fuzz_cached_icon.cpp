@@ -1,0 +1,43 @@
+// Icons read back from the icon cache: any file content becomes an icon within the caps or is refused
+// with its line, and a refused icon's address is remembered so it is not read or fetched again. The
+// pixel cap is a quarter of the game's, as in fuzz_image; the path is the cross-promotion icon's.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "crosspromo/IconPictures.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/render/OutsidePictures.hpp"
+#include "platform/render/Texture.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool quiet = (platform::log::setStderr(false), true);
+  (void)quiet;
+  static const std::filesystem::path file = [] {
+    auto dir = std::filesystem::temp_directory_path() / ("pg-fuzz-icon-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir / "com.pub.icon.png";
+  }();
+  static constexpr const char* kAddress = "http://icons.invalid/com.pub.icon.png";
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  platform::ImageLimits limits;
+  limits.maxPixels = 1024u * 1024u;
+  platform::forgetRefusedPictures();
+  auto icon = crosspromo::readCachedIcon(file, kAddress, "com.pub.icon", limits);
+  if (!icon && !platform::wasRefused(kAddress)) std::abort();
+  if (icon) {
+    const auto pixels =
+        static_cast<std::uint64_t>(icon->width()) * static_cast<std::uint64_t>(icon->height());
+    if (icon->width() > limits.maxSide || icon->height() > limits.maxSide || pixels > limits.maxPixels ||
+        platform::wasRefused(kAddress))
+      std::abort();
+  }
+  return 0;
+}
