@@ -40,6 +40,11 @@ void Behaviour::setEnabled(bool enabled) {
   world().behaviourEnabledChanged(*this);
 }
 
+void Behaviour::leave(Moment moment) {
+  moments_ &= ~moment;
+  if (owner_) world().momentLeft(*this, moment);
+}
+
 const OperationTable& Behaviour::operations() const {
   static const OperationTable none;
   return none;

@@ -203,22 +203,6 @@ class CarController : public Behaviour {
   std::unique_ptr<Rig> rig_;
   std::array<Ref<GameObject>, 4> wheelObjects_;
   long wheelsPlacedAtStep_ = -1;  // the physics step count when the wheel models were last placed
-  // Each wheel's steering angle (radians) as last placed, and the cosine and sine of its half: the turn
-  // about up, worked out again only for an angle that differs bit for bit.
-  struct WheelTurn {
-    float steering = 0.0f;
-    glm::vec2 half{1.0f, 0.0f};
-    bool valid = false;
-  };
-  std::array<WheelTurn, 4> wheelTurns_{};
-
-  // forwardAxis() as last worked out, for a car at the root with this local version.
-  struct KeptAxis {
-    std::uint64_t version = 0;
-    glm::vec3 forward{0.0f, 0.0f, 1.0f};
-    bool valid = false;
-  };
-  mutable KeptAxis keptForward_;
 
   CarInputs inputs_;
   bool engineRunning_ = false;

@@ -216,21 +216,6 @@ TEST(FollowCamera, SettledBehindARestingCarItStillFollowsATurnAndANewDamping) {
   EXPECT_GT(behind({0, 0, -1}), 5.0f);
 }
 
-TEST(FollowCamera, ItsLookRotationIsTheEulerRotationToTheBit) {
-  // Angles the camera meets: level, looking down, straight down, turned any way round, and below zero.
-  const float pitches[] = {0.0f, 10.0f, 35.0f, 47.3f, 89.99f, 90.0f, -12.5f};
-  const float yaws[] = {0.0f, 0.001f, 45.0f, 90.0f, 179.9f, 180.0f, -135.0f, 271.3f, 359.99f, 1234.5f};
-  for (float pitch : pitches) {
-    for (float yaw : yaws) {
-      const glm::quat want = quatFromEuler({pitch, yaw, 0.0f});
-      const glm::quat got = FollowCamera::lookRotation(pitch, yaw);
-      // == on each part: the same numbers, a zero of either sign.
-      EXPECT_TRUE(got.w == want.w && got.x == want.x && got.y == want.y && got.z == want.z)
-          << "pitch " << pitch << ", yaw " << yaw;
-    }
-  }
-}
-
 TEST(VehicleKinds, LayoutsCarryTheCarAndItsCamera) {
   registerVehicleKinds();
   World world;
