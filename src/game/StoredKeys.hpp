@@ -54,7 +54,7 @@ inline constexpr ContextIntKey kCarColorSelected{"CarColorSelected"};
 inline constexpr ColorKey kCpp{"cpp"};
 // Steering side, copied to StaticVariables::steerPosition.
 inline constexpr IntKey kSteerPosition{"steerPosition", 0};
-// Control type shown as selected: 0 tilt, 1 buttons, 2 steering wheel. Only ever read.
+// Control type: 0 tilt, 1 buttons, 2 steering wheel; written by the menu's choice, and the car steers by it.
 inline constexpr IntKey kControl{"Control", 2};
 // 1 = automatic top camera off; anything else = on.
 inline constexpr IntKey kAutoTopCamera{"autotopcamera", 0};

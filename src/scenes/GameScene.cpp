@@ -49,6 +49,7 @@
 #include "scenes/GameSprites.hpp"
 #include "scenes/PublisherPlacements.hpp"
 #include "scenes/SceneBuilding.hpp"
+#include "scenes/SteeringModes.hpp"
 
 namespace scenes {
 
@@ -469,6 +470,7 @@ void buildControls(World& world, GameObject& canvas, Screen& s, WheelSide side, 
   GameObject& wheelPicture =
       rect(world, wheel, "SteeringWheelPicture", {0.5f, 0.5f}, {0.0f, 0.0f}, {270.0f, 270.0f});
   wheelPicture.addComponent<ui::Image>().setSprite(sprites::steeringWheel());
+  addSteeringModes(world, controls, wheel, {wheelAnchor, 0.0f}, {toward * 190.0f, 185.0f}, *input);
 
   // The pedals, seen from the driver's seat: brake inboard, gas at the edge.
   GameObject& brake =

@@ -13,7 +13,8 @@
 //   "CarSceneManager" (off until 0.5 s after the intro); "CrashSound"; "CarAroundShell" (layer 12) with
 //     CarAroundControl; "VelmorantAds"; "Analytics" with the level-start analytics;
 //   "GameCanvas" with the panels named after the level controller's fields: "uiControls" (the driving
-//     controls "SteeringWheel", "GasPedal", "BrakePedal", the hints "lefthand"/"righthand", the
+//     controls "SteeringWheel", "GasPedal", "BrakePedal", the hints "lefthand"/"righthand", the steering
+//     buttons "SteerLeftButton"/"SteerRightButton" and "TiltHint" (SteeringModes.hpp), the
 //     "ButtonAutoTopCam"), "paused" (0 "PauseResumeGame", 1 "MainMenu"), the pause button
 //     "PauseResumeGame", "egCompleted" (1 "ButtonNextLevel", 2 "MainMenu"), "egCrashed"
 //     (1 "ButtonRestartLevel"), each with the cross-promotion icon and a native-ad panel after its
