@@ -240,3 +240,22 @@ TEST_F(Placements, TheStartUpAnalyticsGoOutOncePerProcessInTheStartUpScene) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Placements, AStoreLinkWithNoStoreSaysSoOnScreenForAMoment) {
+  shipLocalDocument("", "");
+  start();  // the SDK is initialised, so RATE US asks it for the store link
+  world.loadSceneNow(scenes::kMenuScene);
+  world.frame(kFrame);
+  EXPECT_FALSE(shown("LinkNoticeCard"));
+  click("ButtonRateUs");
+  const double toldAt = world.time().time;
+  EXPECT_TRUE(shown("LinkNoticeCard"));
+  EXPECT_EQ(anyNamed("LinkNoticeText")->getComponent<platform::ui::Label>()->text, "No store on this device");
+  const auto gone = runUntil([&] { return !shown("LinkNoticeCard"); }, 4.0f);
+  ASSERT_TRUE(gone);
+  EXPECT_NEAR(*gone - toldAt, 2.5, 3 * kFrame);
+}
+
+}  // namespace
