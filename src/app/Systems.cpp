@@ -39,8 +39,8 @@ Services installSystems(platform::World& world, const Options& options,
   if (script) input->setScript(std::move(*script));
 
   world.addSystem(std::move(input));
-  world.addSystem(
-      std::make_unique<platform::net::WebRequests>());  // finished requests arrive while input is polled
+  // Finished requests arrive while input is polled; headless, each in the frame after it was made.
+  world.addSystem(std::make_unique<platform::net::WebRequests>(!rs->windowed()));
   world.addSystem(std::make_unique<platform::PhysicsWorld>());
   world.addSystem(std::make_unique<platform::AnimationSystem>());
   world.addSystem(std::move(render));
