@@ -46,6 +46,7 @@
 #include "platform/vehicle/CarInput.hpp"
 #include "platform/vehicle/CarSceneManager.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
+#include "scenes/FrameRateSetting.hpp"
 #include "scenes/GameSprites.hpp"
 #include "scenes/PublisherPlacements.hpp"
 #include "scenes/SceneBuilding.hpp"
@@ -711,6 +712,7 @@ void buildGameScene(World& world, WheelSide side) {
   adsObject.addComponent<ads::VelmorantAds>().userConsent = ads::storedAdConsent();
   // The start-up analytics run in the start-up scene, once per process; here only the level start.
   world.createObject("Analytics").addComponent<ads::starting_analytics>();
+  addFrameRateReadout(world);
 
   // The level controller's references and settings.
   const GameSceneSwitches& switches = gameSceneSwitches();

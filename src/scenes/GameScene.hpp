@@ -11,7 +11,8 @@
 //   "DriverRig" with "DriverBody" and "DriverModel" (layer 10), standing in the car's zone;
 //   "CameraRig" > "Main Camera": Camera, the intro Animator and the FollowCamera (off until the intro ends);
 //   "CarSceneManager" (off until 0.5 s after the intro); "CrashSound"; "CarAroundShell" (layer 12) with
-//     CarAroundControl; "VelmorantAds"; "Analytics" with the level-start analytics;
+//     CarAroundControl; "VelmorantAds"; "Analytics" with the level-start analytics; "FrameRate"
+//     (ShowFps, active while the "showFps" setting is on, FrameRateSetting.hpp);
 //   "GameCanvas" with the panels named after the level controller's fields: "uiControls" (the driving
 //     controls "SteeringWheel", "GasPedal", "BrakePedal", the hints "lefthand"/"righthand", the steering
 //     buttons "SteerLeftButton"/"SteerRightButton" and "TiltHint" (SteeringModes.hpp), the
