@@ -1,5 +1,7 @@
 #include "app/Systems.hpp"
 
+#include "app/AdPreviewCard.hpp"
+
 #include "platform/anim/AnimationSystem.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/input/Input.hpp"
@@ -49,6 +51,7 @@ Services installSystems(platform::World& world, const Options& options,
       std::make_unique<platform::AudioSystem>(platform::AudioOptions{.headless = !rs->windowed()}));
   world.addSystem(std::make_unique<platform::sdk::AdMediationSdk>(
       world, platform::sdk::AdMediationSettings{.preview = options.adsPreview}));
+  if (options.adsPreview) installAdPreviewCard(world);
   return Services{rs};
 }
 
