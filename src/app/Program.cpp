@@ -21,6 +21,7 @@
 #include "platform/scene/Resources.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/sdk/Journal.hpp"
+#include "platform/vehicle/CarSettings.hpp"
 #include "publisher/QuorvaneAds.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/MenuScene.hpp"
@@ -81,6 +82,7 @@ int run(const Options& options) {
   platform::Random::shared().reseed(options.seed);
   platform::Resources::setAssetsRoot(options.assetsDir);
   platform::prefs().open(options.dataDir / "settings.db");
+  platform::vehicle::CarSettings::shared().restoreStored();
   publisher::QuorvaneAds::shared().android = options.platform == "android";
 
   std::optional<platform::AutomationScript> script;  // handed to the input system

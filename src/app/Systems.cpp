@@ -1,5 +1,7 @@
 #include "app/Systems.hpp"
 
+#include "app/AdPreviewCard.hpp"
+
 #include "platform/anim/AnimationSystem.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/input/Input.hpp"
@@ -40,8 +42,8 @@ Services installSystems(platform::World& world, const Options& options,
   if (script) input->setScript(std::move(*script));
 
   world.addSystem(std::move(input));
-  world.addSystem(
-      std::make_unique<platform::net::WebRequests>());  // finished requests arrive while input is polled
+  // Finished requests arrive while input is polled; headless, each in the frame after it was made.
+  world.addSystem(std::make_unique<platform::net::WebRequests>(!rs->windowed()));
   world.addSystem(std::make_unique<platform::PhysicsWorld>());
   world.addSystem(std::make_unique<platform::AnimationSystem>());
   world.addSystem(std::move(render));
@@ -50,6 +52,7 @@ Services installSystems(platform::World& world, const Options& options,
       std::make_unique<platform::AudioSystem>(platform::AudioOptions{.headless = !rs->windowed()}));
   world.addSystem(std::make_unique<platform::sdk::AdMediationSdk>(
       world, platform::sdk::AdMediationSettings{.preview = options.adsPreview}));
+  if (options.adsPreview) installAdPreviewCard(world);
   return Services{rs};
 }
 

@@ -65,8 +65,10 @@ inline constexpr ContextIntKey kCarColorSelected{"CarColorSelected"};
 inline constexpr ColorKey kCpp{"cpp"};
 // Steering side, copied to StaticVariables::steerPosition.
 inline constexpr IntKey kSteerPosition{"steerPosition", 0};
-// Control type shown as selected: 0 tilt, 1 buttons, 2 steering wheel. Only ever read.
+// Control type: 0 tilt, 1 buttons, 2 steering wheel; written by the menu's choice, and the car steers by it.
 inline constexpr IntKey kControl{"Control", 2};
+// 1 = the frame-rate readout shows in the game scenes; 0 = not.
+inline constexpr IntKey kShowFps{"showFps", 0};
 // 1 = automatic top camera off; anything else = on.
 inline constexpr IntKey kAutoTopCamera{"autotopcamera", 0};
 // Publisher game id: the prefix of every publisher file name.

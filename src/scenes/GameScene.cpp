@@ -46,11 +46,13 @@
 #include "platform/vehicle/CarInput.hpp"
 #include "platform/vehicle/CarSceneManager.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
+#include "scenes/FrameRateSetting.hpp"
 #include "scenes/GameAids.hpp"
 #include "scenes/GamePanels.hpp"
 #include "scenes/GameSprites.hpp"
 #include "scenes/PublisherPlacements.hpp"
 #include "scenes/SceneBuilding.hpp"
+#include "scenes/SteeringModes.hpp"
 
 namespace scenes {
 
@@ -474,6 +476,7 @@ void buildControls(World& world, GameObject& canvas, Screen& s, WheelSide side, 
   GameObject& wheelPicture =
       rect(world, wheel, "SteeringWheelPicture", {0.5f, 0.5f}, {0.0f, 0.0f}, {270.0f, 270.0f});
   wheelPicture.addComponent<ui::Image>().setSprite(sprites::steeringWheel());
+  addSteeringModes(world, controls, wheel, {wheelAnchor, 0.0f}, {toward * 190.0f, 185.0f}, *input);
 
   // The pedals, seen from the driver's seat: brake inboard, gas at the edge.
   GameObject& brake =
@@ -716,6 +719,7 @@ void buildGameScene(World& world, WheelSide side) {
   adsObject.addComponent<ads::VelmorantAds>().userConsent = ads::storedAdConsent();
   // The start-up analytics run in the start-up scene, once per process; here only the level start.
   world.createObject("Analytics").addComponent<ads::starting_analytics>();
+  addFrameRateReadout(world);
 
   // The level controller's references and settings.
   const GameSceneSwitches& switches = gameSceneSwitches();

@@ -28,8 +28,10 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/ColorPicker.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "scenes/FrameRateSetting.hpp"
 #include "scenes/MenuPublisher.hpp"
 #include "scenes/SceneBuilding.hpp"
+#include "scenes/TestDriveScene.hpp"
 
 namespace scenes {
 
@@ -443,6 +445,8 @@ void buildMenuScene(World& world) {
   buildOptionsPanel(world, canvas, s, menuRef, static_cast<int>(presets.size()), picker, presets);
   buildNotices(world, canvas, s, menuRef);
   placeMenuPublisherScripts(world, canvas, *s.panelMain, *s.panelOptions);
+  addTestDriveButton(world, *s.panelMain);
+  addFrameRateToggle(world, *s.panelOptions);
   // Hidden until Init shows it.
   s.panelMain->setActive(false);
 

@@ -10,6 +10,7 @@
 #include "platform/scene/Transform.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "scenes/LinkNotice.hpp"
 #include "scenes/SceneBuilding.hpp"
 
 namespace scenes::placements {
@@ -135,6 +136,8 @@ void placeOutcomePanelScripts(World& world, GameObject& completed, GameObject& c
     nativeAdPanel(world, *panel, panel == &completed ? kWonPlacement : kLostPlacement, {0.5f, 0.5f},
                   {-455.0f, 40.0f});
   }
+  // A store link the icon cannot open says so, over the panels.
+  if (Transform* canvas = completed.transform().parent()) buildLinkNotice(world, canvas->gameObject());
 }
 
 }  // namespace scenes::placements

@@ -18,6 +18,7 @@
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "platform/vehicle/CarSceneManager.hpp"
+#include "platform/vehicle/CarSettings.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
 #include "scenes/MenuScene.hpp"
 
@@ -652,4 +653,28 @@ TEST_F(GameFlow, TheOnScreenWheelAndPedalsDriveTheCarAndComeBackWhenLetGo) {
   input.queueTouch(3, platform::TouchPhase::Ended, point("BrakePedal", {0.5f, 0.5f}));
   run(0.1f);
   EXPECT_EQ(car().inputs().brake, 0.0f);
+}
+
+TEST_F(GameFlow, TheStoredControlTypeDecidesWhatSteers) {
+  using platform::vehicle::ControlType;
+  struct Case {
+    int stored;
+    ControlType type;
+    bool wheel, buttons, tiltHint;
+    const char* hint;
+  };
+  for (const Case& c : {Case{0, ControlType::Tilt, false, false, true, "TILT TO STEER"},
+                        Case{1, ControlType::Buttons, false, true, false, "HOLD TO STEER"},
+                        Case{2, ControlType::Wheel, true, false, false, "DRAG TO STEER"}}) {
+    game::write(game::kControl, c.stored);
+    play(0);
+    world.frame(kFrame);
+    EXPECT_EQ(platform::vehicle::CarSettings::shared().controlType(), c.type) << c.stored;
+    EXPECT_EQ(shown("SteeringWheel"), c.wheel) << c.stored;
+    EXPECT_EQ(shown("SteerLeftButton"), c.buttons) << c.stored;
+    EXPECT_EQ(shown("SteerRightButton"), c.buttons) << c.stored;
+    EXPECT_EQ(shown("TiltHint"), c.tiltHint) << c.stored;
+    EXPECT_EQ(anyNamed("lefthandLabel")->getComponent<platform::ui::Label>()->text, c.hint);
+  }
+  platform::vehicle::CarSettings::shared().reset();
 }

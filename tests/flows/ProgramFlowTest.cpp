@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -182,4 +183,31 @@ TEST_F(GameProgram, ScriptedKeysDriveIntoTheBayAndWinTheLevel) {
   }
   EXPECT_NEAR(adAt - eventAt, 1.5, 0.02);
   EXPECT_NE(read("game.log").find("INFO Analytics: LevelCompleted1"), std::string::npos);
+}
+
+TEST_F(GameProgram, AScriptedClickOpensTheTestDriveWithItsAidsCameraAndHelpAndEscapeReturns) {
+  script("at 0.5 click ButtonTestDrive\nat 1.5 key down f1\nat 1.6 key up f1\n");
+  ASSERT_EQ(run("--scene 1 --seconds 2 " + scriptArg()), 0) << read("stderr.txt");
+  const auto doc = dump();
+  EXPECT_EQ(doc["scene"]["name"], "TestDrive");
+  auto scripts = [&](const std::string& path) {
+    const auto* o = objectAt(doc, path);
+    return o ? (*o)["scripts"] : nlohmann::json::array();
+  };
+  auto has = [](const nlohmann::json& list, const char* name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+  };
+  for (const char* aid : {"CarPhysics", "TractionHelper", "CarControllerAlt", "SoundController"})
+    EXPECT_TRUE(has(scripts("TestCar"), aid)) << aid;
+  EXPECT_TRUE(has(scripts("TestCar/RearWing"), "Wing"));
+  EXPECT_TRUE(has(scripts("Main Camera"), "CameraController"));
+  EXPECT_TRUE(has(scripts("FrameRate"), "ShowFps"));
+  const auto* help = objectAt(doc, "Help");
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE((*help)["components"]["CGUI"]["showHelp"].get<bool>()) << "F1 opened the list";
+  EXPECT_EQ((*help)["components"]["CGUI"]["rows"][0], "WASD / arrows - drive");
+
+  script("at 0.5 click ButtonTestDrive\nat 1.5 key down escape\nat 1.6 key up escape\n");
+  ASSERT_EQ(run("--scene 1 --seconds 2 " + scriptArg()), 0) << read("stderr.txt");
+  EXPECT_EQ(dump()["scene"]["name"], "Menu");
 }

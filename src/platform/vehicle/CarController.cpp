@@ -113,11 +113,20 @@ bool CarController::bind() {
     btWheelInfo& w = vehicle.addWheel(bt(mount), btVector3(0, -1, 0), btVector3(-1, 0, 0),
                                       def_.suspensionRestLength, def_.wheelRadius, tuning, i < 2);
     w.m_rollInfluence = def_.rollInfluence;
+    w.m_frictionSlip = def_.tyreGrip * grip_[static_cast<std::size_t>(i)];
   }
   physics_bridge::attachAction(*rb, vehicle);
   rig_ = std::move(rig);
   body_ = gameObject().getRef<Rigidbody>();
   return true;
+}
+
+void CarController::setWheelGrip(int wheel, float factor) {
+  if (wheel < 0 || wheel >= 4 || !std::isfinite(factor)) return;
+  grip_[static_cast<std::size_t>(wheel)] = std::max(0.0f, factor);
+  if (rig_)
+    rig_->vehicle->getWheelInfo(wheel).m_frictionSlip =
+        def_.tyreGrip * grip_[static_cast<std::size_t>(wheel)];
 }
 
 void CarController::unbind() {

@@ -132,6 +132,12 @@ class CarController : public Behaviour {
   bool engineRunning() const { return engineRunning_; }
   // Starts a stopped engine, stops a running one.
   void toggleEngine();
+  // Scales one wheel's tyre grip (0 front left, 1 front right, 2 rear left, 3 rear right): 1 is the
+  // definition's tyreGrip, 0 none. Kept for the car's life, also across a new body. Others: ignored.
+  void setWheelGrip(int wheel, float factor);
+  float wheelGrip(int wheel) const {
+    return wheel >= 0 && wheel < 4 ? grip_[static_cast<std::size_t>(wheel)] : 0.0f;
+  }
   Direction direction() const { return direction_; }
   // 1.. in drive, -1 in reverse, 0 while the engine is stopped.
   int gear() const;
@@ -176,6 +182,7 @@ class CarController : public Behaviour {
   void onDetached() override;
 
  private:
+  std::array<float, 4> grip_{1.0f, 1.0f, 1.0f, 1.0f};
   bool bind();
   void unbind();
   void drive(float dt);

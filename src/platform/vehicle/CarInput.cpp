@@ -44,12 +44,18 @@ void CarInput::update() {
 
   const float wheel =
       std::isfinite(controls_.steeringWheel) ? std::clamp(controls_.steeringWheel, -1.0f, 1.0f) : 0.0f;
+  const float buttons =
+      std::isfinite(controls_.steerButtons) ? std::clamp(controls_.steerButtons, -1.0f, 1.0f) : 0.0f;
+  buttonSteer_ = approach(buttonSteer_, buttons, kSteerRate, kSteerReturn, dt);
+  const CarSettings& settings = CarSettings::shared();
   float steer = 0.0f;
   if (left || right || std::abs(keySteer_) > 0.0f) {
     steer = keySteer_;
-  } else if (std::abs(wheel) > kWheelIdle) {
-    steer = wheel;
-  } else if (const CarSettings& settings = CarSettings::shared(); settings.tiltSteering()) {
+  } else if (settings.controlType() == ControlType::Wheel) {
+    if (std::abs(wheel) > kWheelIdle) steer = wheel;
+  } else if (settings.controlType() == ControlType::Buttons) {
+    steer = buttonSteer_;
+  } else if (settings.tiltSteering()) {
     const float tilt = std::clamp(in.acceleration().x * settings.tiltSensitivity(), -1.0f, 1.0f);
     if (std::abs(tilt) > kTiltDeadZone) steer = tilt;
   }
@@ -63,7 +69,7 @@ void CarInput::update() {
 }
 
 void CarInput::onDisable() {
-  keySteer_ = keyGas_ = keyBrake_ = 0.0f;
+  keySteer_ = keyGas_ = keyBrake_ = buttonSteer_ = 0.0f;
   last_ = {};
   if (CarController* car = car_.get()) car->setInputs(last_);
 }
