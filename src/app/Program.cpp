@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/AssetsDir.hpp"
 #include "app/Dump.hpp"
 #include "app/Systems.hpp"
 #include "autopilot/GameSession.hpp"
@@ -61,6 +62,20 @@ int startScene(const Options& options) {
   return scenes::kStartupScene;
 }
 
+// Without its shipped files the game would play an empty level: a missing or unreadable asset folder
+// stops the program, naming the folder.
+std::optional<std::string> assetsFolderProblem(const Options& options) {
+  if (options.assetsDir.empty()) {
+    std::string where;
+    for (const auto& dir : options.assetsTried) where += (where.empty() ? "" : ", ") + dir.string();
+    return "Asset folder not found (looked in " + (where.empty() ? std::string("no folder") : where) +
+           "); name it with --assets or " + kAssetsEnv;
+  }
+  if (auto why = assetsProblem(options.assetsDir))
+    return "Asset folder " + options.assetsDir.string() + " " + *why;
+  return std::nullopt;
+}
+
 }  // namespace
 
 int run(const Options& options) {
@@ -72,6 +87,12 @@ int run(const Options& options) {
   platform::log::openFile(options.logFile);
   info("parking-game starting (" + std::string(options.headless ? "headless" : "windowed") + ", data in " +
        options.dataDir.string() + ")");
+  if (const auto problem = assetsFolderProblem(options)) {
+    error(*problem);
+    std::fprintf(stderr, "parking-game: %s\n", problem->c_str());
+    platform::log::setClock(nullptr);
+    return 1;
+  }
 
   platform::Config::shared().load(options.assetsDir / "config.json");
   for (const auto& line : platform::Config::shared().describe()) info("Config: " + line);

@@ -30,6 +30,7 @@ Services installSystems(platform::World& world, const Options& options,
   platform::RenderOptions renderOptions;
   renderOptions.headless = options.headless;
   renderOptions.window.vsync = false;  // the game paces itself to its target frame rate
+  renderOptions.window.title = kProductName;
   renderOptions.window.width = options.windowWidth;
   renderOptions.window.height = options.windowHeight;
   auto render = std::make_unique<platform::RenderSystem>(renderOptions);

@@ -1,17 +1,11 @@
 #include "platform/os/Os.hpp"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <SDL.h>
 
 #include <cctype>
 #include <string>
-#include <thread>
 
 #include "platform/core/Log.hpp"
-
-extern char** environ;
 
 namespace platform::os {
 
@@ -55,20 +49,11 @@ bool openLink(std::string_view url) {
     log::info("Open link: no store on this device");
     return false;
   }
-  std::string link(url);
-  std::string program = "xdg-open";
-  char* argv[] = {program.data(), link.data(), nullptr};
-  pid_t pid = 0;
-  const int failed = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
-  if (failed != 0) {
-    log::error("Open link: xdg-open cannot be started");
+  const std::string link(url);
+  if (SDL_OpenURL(link.c_str()) != 0) {
+    log::error(std::string("Open link: no handler started: ") + SDL_GetError());
     return false;
   }
-  // The handler may run for a while; someone has to collect its exit status so it leaves no zombie.
-  std::thread([pid] {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
   return true;
 }
 

@@ -12,11 +12,11 @@ void setHeadless(bool headless);
 // something, with no control characters or spaces.
 bool isOpenableLink(std::string_view url);
 
-// Writes "Open link: <url>", then hands http, https and mailto links to xdg-open (spawned directly with
-// the link as its one argument; no shell, no waiting). market links have no handler on a desktop: they
-// get a second line "Open link: no store on this device" and nothing opens. A link that is not
-// openable writes an error line instead. Headless: the first line only. Returns whether the link was
-// handed to a handler.
+// Writes "Open link: <url>", then hands http, https and mailto links to the desktop's handler through
+// SDL_OpenURL (on Linux xdg-open, started with the link as its one argument; no shell). market links have no
+// handler on a desktop: they get a second line "Open link: no store on this device" and nothing opens. A link
+// that is not openable writes an error line instead. Headless: the first line only. Returns whether the link
+// was handed to a handler.
 bool openLink(std::string_view url);
 
 // Keep the screen from dimming and locking while the game runs (true), or leave it to the system.
