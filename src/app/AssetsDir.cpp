@@ -44,7 +44,7 @@ AssetsLookup findAssets(const AssetsSearch& search) {
   std::vector<fs::path> candidates;
   if (!search.programDir.empty()) {
     candidates.push_back(search.programDir / "assets");
-    candidates.push_back((search.programDir / ".." / "share" / "parking-game").lexically_normal());
+    candidates.push_back((search.programDir / search.installedAssets).lexically_normal());
   }
   if (isInside(search.programDir, search.buildDir)) candidates.push_back(search.checkoutAssets);
   for (const fs::path& dir : candidates) {
@@ -64,6 +64,7 @@ AssetsSearch assetsSearchHere(const fs::path& given) {
   search.programDir = platform::os::programDir();
   search.buildDir = PG_BUILD_DIR;
   search.checkoutAssets = PG_CHECKOUT_ASSETS_DIR;
+  search.installedAssets = PG_INSTALLED_ASSETS;
   return search;
 }
 

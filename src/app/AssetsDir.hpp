@@ -19,14 +19,15 @@ struct AssetsLookup {
 // What to look at. `given` (--assets) and `fromEnv` (kAssetsEnv) are taken as they are when not empty,
 // the first before the second, without looking further: the player asked for that folder. Otherwise the
 // first of these holding a config.json: <programDir>/assets (a portable unpacked copy),
-// <programDir>/../share/parking-game (the installed layout), and the checkout's assets/ only when the
-// program runs from inside the build tree `buildDir`.
+// <programDir>/<installedAssets> (the installed layout, ../share/parking-game), and the checkout's
+// assets/ only when the program runs from inside the build tree `buildDir`.
 struct AssetsSearch {
   std::filesystem::path given;
   std::filesystem::path fromEnv;
   std::filesystem::path programDir;
   std::filesystem::path buildDir;
   std::filesystem::path checkoutAssets;
+  std::filesystem::path installedAssets = "../share/parking-game";  // relative to programDir
 };
 AssetsLookup findAssets(const AssetsSearch& search);
 
