@@ -8,6 +8,7 @@
 #include "app/Dump.hpp"
 #include "app/Systems.hpp"
 #include "autopilot/GameSession.hpp"
+#include "game/PlayerSettings.hpp"
 #include "game/StaticVariables.hpp"
 #include "game/StoredKeys.hpp"
 #include "platform/core/Config.hpp"
@@ -99,6 +100,7 @@ int run(const Options& options) {
   platform::Random::shared().reseed(options.seed);
   platform::Resources::setAssetsRoot(options.assetsDir);
   platform::prefs().open(options.dataDir / "settings.db");
+  game::applyStoredPlayerSettings();
   publisher::QuorvaneAds::shared().android = options.platform == "android";
 
   std::optional<platform::AutomationScript> script;  // handed to the input system

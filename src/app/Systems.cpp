@@ -2,6 +2,7 @@
 
 #include "platform/anim/AnimationSystem.hpp"
 #include "platform/audio/AudioSystem.hpp"
+#include "platform/input/Gamepad.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/net/WebRequest.hpp"
 #include "platform/os/Os.hpp"
@@ -40,6 +41,9 @@ Services installSystems(platform::World& world, const Options& options,
   if (script) input->setScript(std::move(*script));
 
   world.addSystem(std::move(input));
+  auto gamepads = std::make_unique<platform::Gamepads>();
+  if (rs->windowed()) gamepads->enableSdl();
+  world.addSystem(std::move(gamepads));
   world.addSystem(
       std::make_unique<platform::net::WebRequests>());  // finished requests arrive while input is polled
   world.addSystem(std::make_unique<platform::PhysicsWorld>());
