@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/AssetsDir.hpp"
 #include "app/Dump.hpp"
 #include "app/StopSignals.hpp"
 #include "app/Systems.hpp"
 #include "autopilot/GameSession.hpp"
+#include "game/PlayerSettings.hpp"
 #include "game/StaticVariables.hpp"
 #include "game/StoredKeys.hpp"
 #include "platform/core/Config.hpp"
@@ -64,6 +66,20 @@ int startScene(const Options& options) {
   return scenes::kStartupScene;
 }
 
+// Without its shipped files the game would play an empty level: a missing or unreadable asset folder
+// stops the program, naming the folder.
+std::optional<std::string> assetsFolderProblem(const Options& options) {
+  if (options.assetsDir.empty()) {
+    std::string where;
+    for (const auto& dir : options.assetsTried) where += (where.empty() ? "" : ", ") + dir.string();
+    return "Asset folder not found (looked in " + (where.empty() ? std::string("no folder") : where) +
+           "); name it with --assets or " + kAssetsEnv;
+  }
+  if (auto why = assetsProblem(options.assetsDir))
+    return "Asset folder " + options.assetsDir.string() + " " + *why;
+  return std::nullopt;
+}
+
 }  // namespace
 
 int run(const Options& options) {
@@ -76,6 +92,12 @@ int run(const Options& options) {
   platform::log::openFile(options.logFile);
   info("parking-game starting (" + std::string(options.headless ? "headless" : "windowed") + ", data in " +
        options.dataDir.string() + ")");
+  if (const auto problem = assetsFolderProblem(options)) {
+    error(*problem);
+    std::fprintf(stderr, "parking-game: %s\n", problem->c_str());
+    platform::log::setClock(nullptr);
+    return 1;
+  }
 
   platform::Config::shared().load(options.assetsDir / "config.json");
   for (const auto& line : platform::Config::shared().describe()) info("Config: " + line);
@@ -83,6 +105,7 @@ int run(const Options& options) {
   platform::Resources::setAssetsRoot(options.assetsDir);
   platform::prefs().open(options.dataDir / "settings.db");
   platform::vehicle::CarSettings::shared().restoreStored();
+  game::applyStoredPlayerSettings();
   publisher::QuorvaneAds::shared().android = options.platform == "android";
 
   std::optional<platform::AutomationScript> script;  // handed to the input system

@@ -4,6 +4,7 @@
 
 #include "platform/anim/AnimationSystem.hpp"
 #include "platform/audio/AudioSystem.hpp"
+#include "platform/input/Gamepad.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/net/WebRequest.hpp"
 #include "platform/os/Os.hpp"
@@ -33,6 +34,7 @@ Services installSystems(platform::World& world, const Options& options,
   renderOptions.headless = options.headless;
   renderOptions.logStartFailure = false;  // the program reports it and exits
   renderOptions.window.vsync = false;     // the game paces itself to its target frame rate
+  renderOptions.window.title = kProductName;
   renderOptions.window.width = options.windowWidth;
   renderOptions.window.height = options.windowHeight;
   auto render = std::make_unique<platform::RenderSystem>(renderOptions);
@@ -42,6 +44,9 @@ Services installSystems(platform::World& world, const Options& options,
   if (script) input->setScript(std::move(*script));
 
   world.addSystem(std::move(input));
+  auto gamepads = std::make_unique<platform::Gamepads>();
+  if (rs->windowed()) gamepads->enableSdl();
+  world.addSystem(std::move(gamepads));
   // Finished requests arrive while input is polled; headless, each in the frame after it was made.
   world.addSystem(std::make_unique<platform::net::WebRequests>(!rs->windowed()));
   world.addSystem(std::make_unique<platform::PhysicsWorld>());

@@ -23,6 +23,7 @@
 #include "game/CarPaints.hpp"
 #include "game/Engine.hpp"
 #include "game/Layers.hpp"
+#include "game/PauseTriggers.hpp"
 #include "game/PlayerCar.hpp"
 #include "game/StaticVariables.hpp"
 #include "game/StoredKeys.hpp"
@@ -648,6 +649,7 @@ void buildGameScene(World& world, WheelSide side) {
   auto& engine = engineObject.addComponent<game::Engine>();
   auto& placement = engineObject.addComponent<LevelStartPlacement>();
   const Ref<game::Engine> engineRef = refOf(engine);
+  engineObject.addComponent<game::PauseTriggers>().engine = engineRef;
 
   buildSurroundings(world);
   const CarParts car = buildPlayerCar(world);

@@ -204,3 +204,21 @@ TEST_F(ProgramTest, NoUsableGlContextExitsWithStatusOneAndOneLine) {
   }
   EXPECT_EQ(log.find("Scene loaded"), std::string::npos) << "the game never started";
 }
+
+TEST_F(ProgramTest, VersionAndAMissingAssetFolder) {
+  const fs::path out = dir_ / "stdout.txt";
+  const int status =
+      std::system((std::string(PG_GAME_BINARY) + " --version > '" + out.string() + "' 2>&1").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(read(out), std::string("Park It Right ") + PG_GAME_VERSION + "\n");
+
+  std::string err;
+  EXPECT_EQ(run("--frames 1 --assets /nonexistent", &err), 1);
+  EXPECT_NE(err.find("/nonexistent"), std::string::npos) << err;
+  ::setenv("PARKING_ASSETS", (dir_ / "no-such-folder").c_str(), 1);
+  EXPECT_EQ(run("--frames 1", &err), 1) << "the environment variable is taken as given";
+  ::unsetenv("PARKING_ASSETS");
+  EXPECT_NE(err.find((dir_ / "no-such-folder").string()), std::string::npos) << err;
+  EXPECT_EQ(run("--frames 1"), 0) << "from the build tree the checkout's assets serve";
+}

@@ -1,19 +1,13 @@
 #include "platform/os/Os.hpp"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <SDL.h>
 
 #include <cctype>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "platform/core/Config.hpp"
 #include "platform/core/Log.hpp"
-
-extern char** environ;
 
 namespace platform::os {
 
@@ -103,19 +97,10 @@ bool openLink(std::string_view url) {
     log::info("Open link: the store page on the web, " + link);
   }
   if (headlessRun) return false;
-  std::string program = "xdg-open";
-  char* argv[] = {program.data(), link.data(), nullptr};
-  pid_t pid = 0;
-  const int failed = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
-  if (failed != 0) {
-    log::error("Open link: xdg-open cannot be started");
+  if (SDL_OpenURL(link.c_str()) != 0) {
+    log::error(std::string("Open link: no handler started: ") + SDL_GetError());
     return cannotOpen("No browser to open the link");
   }
-  // The handler may run for a while; someone has to collect its exit status so it leaves no zombie.
-  std::thread([pid] {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
   return true;
 }
 

@@ -14,13 +14,14 @@ void setHeadless(bool headless);
 // something, with no control characters or spaces.
 bool isOpenableLink(std::string_view url);
 
-// Writes "Open link: <url>", then hands http, https and mailto links to xdg-open (spawned directly with
-// the link as its one argument; no shell, no waiting). market links have no handler on a desktop: a
-// store page link ("market://details?id=<package>") opens the web page that the configuration value
-// "store_web_url_pattern" names, its "{package}" replaced by the package (percent-encoded), when that
-// is an http or https address; otherwise it gets a second line "Open link: no store on this device" and
-// nothing opens. A link that is not openable writes an error line instead. Headless: nothing is
-// started. Returns whether the link was handed to a handler (headless: false).
+// Writes "Open link: <url>", then hands http, https and mailto links to the desktop's handler through
+// SDL_OpenURL (on Linux xdg-open, started with the link as its one argument; no shell; no waiting).
+// market links have no handler on a desktop: a store page link ("market://details?id=<package>") opens
+// the web page that the configuration value "store_web_url_pattern" names, its "{package}" replaced by
+// the package (percent-encoded), when that is an http or https address; otherwise it gets a second line
+// "Open link: no store on this device" and nothing opens. A link that is not openable writes an error
+// line instead. Headless: nothing is started. Returns whether the link was handed to a handler
+// (headless: false).
 //
 // A link that cannot be opened (not openable, no store, no browser) is told to the link notice (see
 // setLinkNotice) with a short text for the player; headless too, except that a link that would be

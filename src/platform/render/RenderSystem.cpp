@@ -15,11 +15,11 @@
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/SpriteRenderer.hpp"
+#include "platform/scene/Resources.hpp"
 
 namespace platform {
 
 namespace {
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 int liveSystems = 0;
 
 Bounds transformBounds(const Bounds& b, const glm::mat4& m) {
@@ -43,8 +43,10 @@ void createGuiContext() {
   io.LogFilename = nullptr;
   io.DisplaySize = ImVec2(1280.0f, 720.0f);
   io.DeltaTime = 1.0f / 60.0f;
-  const bool haveFont = std::filesystem::is_regular_file(kFontFile);
-  if (!haveFont) log::error(std::string("GUI: font ") + kFontFile + " is missing; ImGui's own font is used");
+  // The font ships with the game's assets, so every platform draws the same letters.
+  const std::string fontFile = (Resources::assetsRoot() / "fonts" / "DejaVuSans.ttf").string();
+  const bool haveFont = std::filesystem::is_regular_file(fontFile);
+  if (!haveFont) log::error("GUI: font " + fontFile + " is missing; ImGui's own font is used");
   for (float size : kGuiFontSizes) {
     ImFontConfig config;
     // Large glyphs gain nothing from horizontal oversampling but four times the atlas.
@@ -52,7 +54,7 @@ void createGuiContext() {
     config.OversampleV = 1;
     config.SizePixels = size;
     if (haveFont)
-      io.Fonts->AddFontFromFileTTF(kFontFile, size, &config);
+      io.Fonts->AddFontFromFileTTF(fontFile.c_str(), size, &config);
     else
       io.Fonts->AddFontDefault(&config);
   }

@@ -8,7 +8,8 @@
 // runs NewFrame and Render each frame (display 1280 x 720) and nothing is drawn.
 //
 // The ImGui context is created and destroyed by this system; one render system may exist at a time.
-// Its fonts are DejaVu Sans baked at kGuiFontSizes: io.Fonts->Fonts[i] has size kGuiFontSizes[i], and
+// Its fonts are DejaVu Sans (<assets root>/fonts/DejaVuSans.ttf, read when the system is made) baked at
+// kGuiFontSizes: io.Fonts->Fonts[i] has size kGuiFontSizes[i], and
 // Fonts[0] is the default. The input system feeds ImGui's mouse and keyboard state; this system sets
 // DisplaySize (the window's size in pixels) and DeltaTime.
 // Main thread only.

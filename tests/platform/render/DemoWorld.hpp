@@ -1,12 +1,15 @@
 #pragma once
 // A world running the demo scene with the presentation systems in the program's order (render, input,
 // UI, audio), stepped with a fixed frame time. Windowed when asked and a display exists.
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/render/RenderKinds.hpp"
 #include "platform/render/RenderSystem.hpp"
+#include "platform/scene/Resources.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/UiSystem.hpp"
 #include "scenes/DemoScene.hpp"
@@ -18,6 +21,9 @@ struct DemoWorld {
   platform::RenderSystem* render = nullptr;
 
   explicit DemoWorld(bool windowed, glm::ivec2 size = {1280, 720}, bool vsync = false) {
+    // The GUI font ships with the game's assets.
+    if (const char* source = std::getenv("PG_SOURCE_DIR"))
+      platform::Resources::setAssetsRoot(std::filesystem::path(source) / "assets");
     platform::RenderOptions options;
     options.headless = !windowed;
     options.window.width = size.x;
