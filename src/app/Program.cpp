@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/Dump.hpp"
+#include "app/FrameStats.hpp"
 #include "app/Systems.hpp"
 #include "autopilot/GameSession.hpp"
 #include "game/StaticVariables.hpp"
@@ -108,6 +109,8 @@ int run(const Options& options) {
   auto last = Clock::now();
   const auto began = last;
   autopilot::OutcomeWatch outcomeWatch(world);
+  std::optional<FrameStats> frameStats;
+  if (!options.frameStatsFile.empty()) frameStats.emplace();
   while (!world.quitRequested()) {
     float dt = fixedDt;
     if (windowed) {
@@ -119,6 +122,7 @@ int run(const Options& options) {
       last = now;
     }
     world.frame(dt);
+    if (frameStats) frameStats->afterFrame(world, services.render);
     if (options.frames && world.time().frameCount >= *options.frames) break;
     if (options.seconds && world.time().time >= *options.seconds - 1e-9) break;
     // Headless, the automatic driver's run ends with the outcome; a window stays to show it.
@@ -129,6 +133,7 @@ int run(const Options& options) {
     services.render->saveScreenshot(options.screenshotFile);
   info("parking-game stopping after " + std::to_string(world.time().frameCount) + " frames");
   if (!options.dumpFile.empty()) writeDump(world, options.dumpFile);
+  if (frameStats) frameStats->write(options.frameStatsFile);
   int exitCode = 0;
   if (options.autopilot) {
     const autopilot::Outcome outcome = autopilot::gameOutcome(world);

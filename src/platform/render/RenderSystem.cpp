@@ -63,6 +63,19 @@ void createGuiContext() {
   style.FrameRounding = 6.0f;
   style.GrabRounding = 6.0f;
 }
+// The ImGui pass's draw calls: one for each command of its draw lists.
+void countGuiDraws(RenderSystem::Stats& stats) {
+  stats.guiDrawCalls = 0;
+  stats.guiTriangles = 0;
+  const ImDrawData* data = ImGui::GetDrawData();
+  if (!data) return;
+  for (int i = 0; i < data->CmdListsCount; ++i)
+    for (const ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer)
+      if (!cmd.UserCallback && cmd.ElemCount > 0) {
+        ++stats.guiDrawCalls;
+        stats.guiTriangles += cmd.ElemCount / 3;
+      }
+}
 }  // namespace
 
 int guiFontIndexFor(float pixels) {
@@ -149,7 +162,7 @@ FrameData RenderSystem::gatherFrame(World& world) const {
     for (const auto& c : components) {
       if (c->isDestroyed()) continue;
       if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
-        if (!r->enabled() || !r->mesh()) continue;
+        if (!r->enabled() || !r->mesh() || r->drawnInBatch) continue;
         const auto& mesh = r->mesh();
         const auto& materials = r->sharedMaterials();
         const int subs = std::min(mesh->subMeshCount(), static_cast<int>(materials.size()));
@@ -261,7 +274,10 @@ void RenderSystem::present(World&) {
   if (guiFrameOpen_) {
     ImGui::Render();
     guiFrameOpen_ = false;
-    if (gl_) gl_->guiDraw();
+    if (gl_) {
+      gl_->guiDraw();
+      countGuiDraws(stats_);
+    }
   }
   if (gl_) window_.swap();
 }

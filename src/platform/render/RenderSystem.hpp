@@ -77,10 +77,20 @@ class RenderSystem : public WorldSystem {
   // The enabled, active camera drawn last (the one the player looks through), or nullptr.
   static Camera* mainCamera(const World& world);
 
+  // What the last windowed frame cost the GPU's driver (all zero headless): the 3D view's draw calls
+  // and triangles, those of the shadow map, the GL state changes of both (binds of programs, vertex
+  // arrays, textures and framebuffers, fixed-function switches; binds of what is bound already are
+  // skipped and not counted), and the draw calls of the ImGui pass (the UI and the onGUI windows).
   struct Stats {
     int drawCalls = 0;
     int shadowDrawCalls = 0;
     long triangles = 0;
+    long shadowTriangles = 0;
+    int stateChanges = 0;
+    int guiDrawCalls = 0;
+    long guiTriangles = 0;
+    int totalDrawCalls() const { return drawCalls + shadowDrawCalls + guiDrawCalls; }
+    long totalTriangles() const { return triangles + shadowTriangles + guiTriangles; }
   };
   const Stats& lastFrameStats() const { return stats_; }
 
