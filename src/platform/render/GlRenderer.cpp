@@ -526,16 +526,27 @@ bool GlRenderer::init(int msaaSamples, int shadowMapSize) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
+  setQuality(msaaSamples, shadowMapSize);
+  return true;
+}
+
+void GlRenderer::setQuality(int msaaSamples, int shadowMapSize) {
+  Impl& r = *impl_;
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   r.msaa = msaaSamples >= 2 ? std::min(msaaSamples, static_cast<int>(maxSamples)) : 0;
+  r.releaseTargets();  // made again at the next frame's size, with the new samples
 
+  if (r.shadowTexture) glDeleteTextures(1, &r.shadowTexture);
+  if (r.shadowFbo) glDeleteFramebuffers(1, &r.shadowFbo);
+  r.shadowTexture = r.shadowFbo = 0;
+  r.shadowSize = 0;
   if (shadowMapSize > 0) {
     r.shadowSize = shadowMapSize;
     glGenTextures(1, &r.shadowTexture);
     glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -545,7 +556,8 @@ bool GlRenderer::init(int msaaSamples, int shadowMapSize) {
     glGenFramebuffers(1, &r.shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowTexture, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       log::error("Renderer: no shadow map; shadows are off");
@@ -553,7 +565,11 @@ bool GlRenderer::init(int msaaSamples, int shadowMapSize) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
-  return true;
+  r.gl.forget();
+}
+
+void GlRenderer::finish() {
+  glFinish();
 }
 
 void GlRenderer::drawFrame(const FrameData& f, RenderSystem::Stats& stats) {

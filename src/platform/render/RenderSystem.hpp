@@ -14,9 +14,12 @@
 // Main thread only.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/render/FrameData.hpp"
+#include "platform/render/Quality.hpp"
 #include "platform/render/Texture.hpp"
 #include "platform/render/Window.hpp"
 #include "platform/scene/World.hpp"
@@ -37,6 +40,9 @@ struct RenderOptions {
   Window::Settings window;
   int msaaSamples = 4;       // 0 or 1 turns anti-aliasing off
   int shadowMapSize = 2048;  // texels a side; 0 turns shadows off
+  // Start at the high tier and pick the tier from the first frames' cost (Quality.hpp); the two
+  // values above are then ignored.
+  bool chooseQuality = false;
 };
 
 class RenderSystem : public WorldSystem {
@@ -94,8 +100,16 @@ class RenderSystem : public WorldSystem {
   };
   const Stats& lastFrameStats() const { return stats_; }
 
+  // The tier the render system draws at; nullopt headless, and while it still measures the first frames
+  // (chooseQuality) or when it was given samples and a shadow size of no tier.
+  std::optional<QualityTier> qualityTier() const { return tier_; }
+  // The median cost of the first frames that chose the tier, milliseconds; 0 when none was measured.
+  double measuredFrameMs() const { return measuredFrameMs_; }
+
  private:
   void beginGuiFrame(World& world);
+  // In present(), while the tier is still to choose: times this frame and, after enough, chooses.
+  void measureForQuality();
 
   Window window_;
   Environment environment_;
@@ -106,6 +120,12 @@ class RenderSystem : public WorldSystem {
   bool guiFrameOpen_ = false;
   World* guiFrameWorld_ = nullptr;  // between render() and present(): where ensureGuiFrame() opens one
   Stats stats_;
+  // The quality tier's choice: frames drawn, the times of the measured ones, the start of this one.
+  std::optional<QualityTier> tier_;
+  double measuredFrameMs_ = 0.0;
+  int framesDrawn_ = 0;
+  std::vector<double> frameCosts_;
+  double frameStart_ = 0.0;
 };
 
 }  // namespace platform
