@@ -55,6 +55,8 @@ platform::Result<Options> parseOptions(int argc, char** argv, int& exitCode) {
           return "expected WxH with each side from 240 to 7680, such as 720x1280";
         return {};
       });
+  cli.add_option("--frame-stats", o.frameStatsFile,
+                 "Write what each frame cost (times, draw calls, triangles, GL state changes) here at exit");
   cli.add_flag("--ads-preview", o.adsPreview, "Show each interstitial as a plain card the player closes");
   cli.add_option("--level", o.level, "Start the game scene at this level index (0 is the first level)");
   cli.add_option("--steer", o.steer,

@@ -23,6 +23,7 @@ struct Options {
   std::string scriptFile;            // automation script
   std::string platform = "desktop";  // which platform branches of the game run
   std::string screenshotFile;        // windowed: a PNG of the last frame, written at exit
+  std::string frameStatsFile;        // what each frame cost (FrameStats.hpp), written at exit
   int windowWidth = 1280;            // windowed: the window's size in points (--window-size WxH)
   int windowHeight = 720;
   bool adsPreview = false;  // interstitials show as a card the player closes

@@ -7,6 +7,7 @@
 
 #include "app/AssetsDir.hpp"
 #include "app/Dump.hpp"
+#include "app/FrameStats.hpp"
 #include "app/StopSignals.hpp"
 #include "app/Systems.hpp"
 #include "autopilot/GameSession.hpp"
@@ -142,6 +143,8 @@ int run(const Options& options) {
   auto last = Clock::now();
   const auto began = last;
   autopilot::OutcomeWatch outcomeWatch(world);
+  std::optional<FrameStats> frameStats;
+  if (!options.frameStatsFile.empty()) frameStats.emplace();
   while (!world.quitRequested() && stopSignal() == 0) {
     float dt = fixedDt;
     if (windowed) {
@@ -154,6 +157,7 @@ int run(const Options& options) {
     }
     world.frame(dt);
     platform::prefs().retryIfDue();  // settings that a fault kept from the file
+    if (frameStats) frameStats->afterFrame(world, services.render);
     if (options.frames && world.time().frameCount >= *options.frames) break;
     if (options.seconds && world.time().time >= *options.seconds - 1e-9) break;
     // Headless, the automatic driver's run ends with the outcome; a window stays to show it.
@@ -168,6 +172,7 @@ int run(const Options& options) {
         : signal == SIGINT ? " (SIGINT)"
                            : ""));
   if (!options.dumpFile.empty()) writeDump(world, options.dumpFile);
+  if (frameStats) frameStats->write(options.frameStatsFile);
   int exitCode = 0;
   if (options.autopilot) {
     const autopilot::Outcome outcome = autopilot::gameOutcome(world);

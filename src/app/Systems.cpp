@@ -9,6 +9,8 @@
 #include "platform/net/WebRequest.hpp"
 #include "platform/os/Os.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
+#include "platform/prefs/Prefs.hpp"
+#include "platform/render/Quality.hpp"
 #include "platform/render/RenderKinds.hpp"
 #include "platform/render/RenderSystem.hpp"
 #include "platform/sdk/AdMediationSdk.hpp"
@@ -37,6 +39,13 @@ Services installSystems(platform::World& world, const Options& options,
   renderOptions.window.title = kProductName;
   renderOptions.window.width = options.windowWidth;
   renderOptions.window.height = options.windowHeight;
+  // The player's quality tier, or the render system's own choice from the first frames' cost.
+  if (const auto tier = platform::tierFromStored(platform::prefs().getInt(platform::kQualityKey, -1))) {
+    renderOptions.msaaSamples = platform::settingsOf(*tier).msaaSamples;
+    renderOptions.shadowMapSize = platform::settingsOf(*tier).shadowMapSize;
+  } else {
+    renderOptions.chooseQuality = true;
+  }
   auto render = std::make_unique<platform::RenderSystem>(renderOptions);
   platform::RenderSystem* rs = render.get();
   auto input = std::make_unique<platform::Input>(platform::Input::Options{.pollSdl = rs->windowed()});

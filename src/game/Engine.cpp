@@ -23,6 +23,7 @@
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/render/StaticBatch.hpp"
 #include "platform/scene/Resources.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -149,6 +150,9 @@ void Engine::ResetStaticVariables() {
 void Engine::LoadLevel() {
   platform::Resources::instantiate(
       world(), std::string(kLayoutPrefix) + std::to_string(StaticVariables::currentLevel));
+  // The layout's props never move: a few merged meshes draw them.
+  for (const char* props : {"Obstacles", "Decor"})
+    if (GameObject* o = world().find(props)) platform::combineStaticMeshes(*o);
   GameObject* marker = world().find(kStartMarker);
   GameObject* car = playerCar.get();
   if (!marker || !car) return;

@@ -40,6 +40,7 @@
 #include "platform/render/Light.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/Models.hpp"
+#include "platform/render/StaticBatch.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -350,6 +351,7 @@ void buildSurroundings(World& world) {
   }
   place(buildWall(world, {70.0f, 1.4f, 0.4f}, &decor.transform()), {0.0f, 0.0f, 50.0f});
   place(buildWall(world, {70.0f, 1.4f, 0.4f}, &decor.transform()), {-50.0f, 0.0f, 0.0f}, 90.0f);
+  combineStaticMeshes(decor);
 }
 
 struct CarParts {

@@ -24,6 +24,7 @@
 #include "platform/render/Mesh.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/Models.hpp"
+#include "platform/render/StaticBatch.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/ColorPicker.hpp"
@@ -181,6 +182,7 @@ GameObject& buildStage(World& world) {
   }
   GameObject& wall = buildWall(world, {40.0f, 1.2f, 0.3f}, &lot.transform());
   wall.transform().setLocalPosition({0.0f, 0.0f, 19.5f});
+  combineStaticMeshes(lot);
 
   // The car: the game's hatchback, painted by the menu as the stored colour says.
   HatchbackOptions look;

@@ -3,7 +3,9 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -21,6 +23,10 @@ namespace platform {
 
 namespace {
 int liveSystems = 0;
+
+double secondsNow() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 Bounds transformBounds(const Bounds& b, const glm::mat4& m) {
   Bounds out;
@@ -65,6 +71,19 @@ void createGuiContext() {
   style.FrameRounding = 6.0f;
   style.GrabRounding = 6.0f;
 }
+// The ImGui pass's draw calls: one for each command of its draw lists.
+void countGuiDraws(RenderSystem::Stats& stats) {
+  stats.guiDrawCalls = 0;
+  stats.guiTriangles = 0;
+  const ImDrawData* data = ImGui::GetDrawData();
+  if (!data) return;
+  for (int i = 0; i < data->CmdListsCount; ++i)
+    for (const ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer)
+      if (!cmd.UserCallback && cmd.ElemCount > 0) {
+        ++stats.guiDrawCalls;
+        stats.guiTriangles += cmd.ElemCount / 3;
+      }
+}
 }  // namespace
 
 int guiFontIndexFor(float pixels) {
@@ -88,7 +107,14 @@ RenderSystem::RenderSystem(const RenderOptions& options) : options_(options) {
   if (!options.headless) {
     if (window_.open(options.window)) {
       gl_ = std::make_unique<GlRenderer>();
-      if (!gl_->init(options.msaaSamples, options.shadowMapSize) || !gl_->initGui()) {
+      const QualitySettings start = options.chooseQuality
+                                        ? settingsOf(QualityTier::High)
+                                        : QualitySettings{options.msaaSamples, options.shadowMapSize};
+      for (const QualityTier t : {QualityTier::Low, QualityTier::Medium, QualityTier::High})
+        if (!options.chooseQuality && settingsOf(t).msaaSamples == start.msaaSamples &&
+            settingsOf(t).shadowMapSize == start.shadowMapSize)
+          tier_ = t;
+      if (!gl_->init(start.msaaSamples, start.shadowMapSize) || !gl_->initGui()) {
         startFailure_ = "RenderSystem: the renderer did not start";
         gl_.reset();
       }
@@ -154,7 +180,7 @@ FrameData RenderSystem::gatherFrame(World& world) const {
     for (const auto& c : components) {
       if (c->isDestroyed()) continue;
       if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
-        if (!r->enabled() || !r->mesh()) continue;
+        if (!r->enabled() || !r->mesh() || r->drawnInBatch) continue;
         const auto& mesh = r->mesh();
         const auto& materials = r->sharedMaterials();
         const int subs = std::min(mesh->subMeshCount(), static_cast<int>(materials.size()));
@@ -244,6 +270,7 @@ void RenderSystem::beginGuiFrame(World& world) {
 void RenderSystem::render(World& world) {
   window_.refreshSize();
   if (gl_) {
+    frameStart_ = secondsNow();
     // What only a drawing shows (animators' kept poses, wheel models) is brought up to date now, so the
     // view shows this frame.
     world.prepareDraw();
@@ -266,9 +293,35 @@ void RenderSystem::present(World&) {
   if (guiFrameOpen_) {
     ImGui::Render();
     guiFrameOpen_ = false;
-    if (gl_) gl_->guiDraw();
+    if (gl_) {
+      gl_->guiDraw();
+      countGuiDraws(stats_);
+    }
   }
-  if (gl_) window_.swap();
+  if (!gl_) return;
+  if (options_.chooseQuality && !tier_) measureForQuality();
+  window_.swap();
+}
+
+void RenderSystem::measureForQuality() {
+  ++framesDrawn_;
+  if (framesDrawn_ < kQualityFirstMeasuredFrame) return;
+  // The frame's cost to the end of the GPU's work: waiting for it costs these few frames a little.
+  gl_->finish();
+  frameCosts_.push_back((secondsNow() - frameStart_) * 1000.0);
+  if (static_cast<int>(frameCosts_.size()) < kQualityMeasuredFrames) return;
+  std::sort(frameCosts_.begin(), frameCosts_.end());
+  measuredFrameMs_ = frameCosts_[frameCosts_.size() / 2];
+  tier_ = tierForFrameCost(measuredFrameMs_);
+  const QualitySettings q = settingsOf(*tier_);
+  if (*tier_ != QualityTier::High) gl_->setQuality(q.msaaSamples, q.shadowMapSize);
+  char line[160];
+  std::snprintf(
+      line, sizeof line, "Renderer: quality %s (%s, shadow map %d) for a first frames' cost of %.1f ms",
+      tierName(*tier_),
+      q.msaaSamples >= 2 ? (std::to_string(q.msaaSamples) + "x anti-aliasing").c_str() : "no anti-aliasing",
+      q.shadowMapSize, measuredFrameMs_);
+  log::info(line);
 }
 
 Image RenderSystem::readBackBuffer() {

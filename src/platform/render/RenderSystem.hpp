@@ -15,9 +15,12 @@
 // Main thread only.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/render/FrameData.hpp"
+#include "platform/render/Quality.hpp"
 #include "platform/render/Texture.hpp"
 #include "platform/render/Window.hpp"
 #include "platform/scene/World.hpp"
@@ -41,6 +44,9 @@ struct RenderOptions {
   // When a window was asked for and cannot be had: write startFailure() as an error line (false: the
   // owner reports it, as the program does before it exits).
   bool logStartFailure = true;
+  // Start at the high tier and pick the tier from the first frames' cost (Quality.hpp); the two
+  // values above are then ignored.
+  bool chooseQuality = false;
 };
 
 class RenderSystem : public WorldSystem {
@@ -84,15 +90,33 @@ class RenderSystem : public WorldSystem {
   // The enabled, active camera drawn last (the one the player looks through), or nullptr.
   static Camera* mainCamera(const World& world);
 
+  // What the last windowed frame cost the GPU's driver (all zero headless): the 3D view's draw calls
+  // and triangles, those of the shadow map, the GL state changes of both (binds of programs, vertex
+  // arrays, textures and framebuffers, fixed-function switches; binds of what is bound already are
+  // skipped and not counted), and the draw calls of the ImGui pass (the UI and the onGUI windows).
   struct Stats {
     int drawCalls = 0;
     int shadowDrawCalls = 0;
     long triangles = 0;
+    long shadowTriangles = 0;
+    int stateChanges = 0;
+    int guiDrawCalls = 0;
+    long guiTriangles = 0;
+    int totalDrawCalls() const { return drawCalls + shadowDrawCalls + guiDrawCalls; }
+    long totalTriangles() const { return triangles + shadowTriangles + guiTriangles; }
   };
   const Stats& lastFrameStats() const { return stats_; }
 
+  // The tier the render system draws at; nullopt headless, and while it still measures the first frames
+  // (chooseQuality) or when it was given samples and a shadow size of no tier.
+  std::optional<QualityTier> qualityTier() const { return tier_; }
+  // The median cost of the first frames that chose the tier, milliseconds; 0 when none was measured.
+  double measuredFrameMs() const { return measuredFrameMs_; }
+
  private:
   void beginGuiFrame(World& world);
+  // In present(), while the tier is still to choose: times this frame and, after enough, chooses.
+  void measureForQuality();
 
   Window window_;
   Environment environment_;
@@ -104,6 +128,12 @@ class RenderSystem : public WorldSystem {
   bool guiFrameOpen_ = false;
   World* guiFrameWorld_ = nullptr;  // between render() and present(): where ensureGuiFrame() opens one
   Stats stats_;
+  // The quality tier's choice: frames drawn, the times of the measured ones, the start of this one.
+  std::optional<QualityTier> tier_;
+  double measuredFrameMs_ = 0.0;
+  int framesDrawn_ = 0;
+  std::vector<double> frameCosts_;
+  double frameStart_ = 0.0;
 };
 
 }  // namespace platform

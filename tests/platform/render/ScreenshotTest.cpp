@@ -13,9 +13,11 @@
 #include "DemoWorld.hpp"
 #include "platform/anim/AnimationSystem.hpp"
 #include "platform/anim/Animator.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/files/Files.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/FrameData.hpp"
+#include "platform/render/Quality.hpp"
 #include "platform/render/Texture.hpp"
 #include "platform/ui/Canvas.hpp"
 
@@ -158,5 +160,44 @@ TEST(RenderScreenshot, AWindowedFrameWritesThePosesKeptForTheDraw) {
     EXPECT_EQ(animator.posePending(), !windowed) << (windowed ? "windowed" : "headless");
     EXPECT_EQ(arm.localRotation() != glm::quat(1.0f, 0.0f, 0.0f, 0.0f), windowed)
         << (windowed ? "windowed" : "headless");
+  }
+}
+
+// The quality tier: chosen from the first frames' cost when asked, and read from the given samples and
+// shadow size otherwise; the frames after a step down still draw the view and its shadows.
+TEST(RenderScreenshot, TheQualityTierComesFromTheFirstFramesCostOrFromTheSettingsGiven) {
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  {
+    log::Capture cap;
+    World world;
+    RenderOptions options;
+    options.headless = false;
+    options.chooseQuality = true;
+    auto render = std::make_unique<RenderSystem>(options);
+    RenderSystem& r = *render;
+    ASSERT_TRUE(r.windowed()) << "no window: is a display (Xvfb) running?";
+    world.addSystem(std::move(render));
+    scenes::registerDemoScene(world);
+    world.loadSceneNow(scenes::kDemoSceneIndex);
+    const int measuredBy = kQualityFirstMeasuredFrame + kQualityMeasuredFrames - 1;
+    for (int i = 0; i < measuredBy - 1; ++i) world.frame(1.0f / 60.0f);
+    EXPECT_FALSE(r.qualityTier()) << "still measuring";
+    world.frame(1.0f / 60.0f);
+    ASSERT_TRUE(r.qualityTier());
+    EXPECT_GT(r.measuredFrameMs(), 0.0);
+    EXPECT_EQ(*r.qualityTier(), tierForFrameCost(r.measuredFrameMs()));
+    EXPECT_TRUE(cap.contains(std::string("Renderer: quality ") + tierName(*r.qualityTier())));
+    for (int i = 0; i < 3; ++i) world.frame(1.0f / 60.0f);
+    EXPECT_GT(r.lastFrameStats().drawCalls, 10);
+    EXPECT_GT(r.lastFrameStats().shadowDrawCalls, 0);
+  }
+  for (const QualityTier tier : {QualityTier::Low, QualityTier::Medium, QualityTier::High}) {
+    RenderOptions options;
+    options.headless = false;
+    options.msaaSamples = settingsOf(tier).msaaSamples;
+    options.shadowMapSize = settingsOf(tier).shadowMapSize;
+    RenderSystem r(options);
+    ASSERT_TRUE(r.windowed());
+    EXPECT_EQ(r.qualityTier(), tier) << tierName(tier);
   }
 }
