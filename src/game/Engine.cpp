@@ -1,5 +1,6 @@
 #include "game/Engine.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -39,6 +40,14 @@ using platform::Ref;
 
 void setShown(const Ref<GameObject>& panel, bool shown) {
   if (GameObject* p = panel.get()) p->setActive(shown);
+}
+
+// The progress to store once the level before `advanced` is won or skipped: a level replayed from the
+// level list never takes the stored progress back; after a finished game (200) the next win starts it
+// over.
+int progressAfter(int advanced) {
+  const int stored = read(kCurrentLevel);
+  return stored < Engine::kLevelCount ? std::max(stored, advanced) : advanced;
 }
 
 }  // namespace
@@ -169,7 +178,7 @@ void Engine::IsEnded() {
     invoke("successad", 3.0f);
     setShown(uiControls, false);
     StaticVariables::currentLevel += 1;
-    write(kCurrentLevel, StaticVariables::currentLevel);
+    write(kCurrentLevel, progressAfter(StaticVariables::currentLevel));
     if (character::Character* c = character.get()) c->InterruptInteraction();
     egpEnded = true;
   }
@@ -285,7 +294,7 @@ void Engine::SkipLevel() {
   StaticVariables::currentLevel += 1;
   // The load happens at the start of the next frame, so the steps below still run first.
   if (StaticVariables::currentLevel == kLevelCount) world().loadScene(kMenuScene);
-  write(kCurrentLevel, StaticVariables::currentLevel);
+  write(kCurrentLevel, progressAfter(StaticVariables::currentLevel));
   write(kSkipCount, read(kSkipCount) + 1);
   platform::log::info("Skip Processed Starting Next Level");
   startRoutine(WaitAndLoadScene());

@@ -689,6 +689,7 @@ void buildGameScene(World& world, WheelSide side) {
   buildPanels(world, canvas, screen, engineRef);
   buildDrivingAids(world, *screen.uiControls, *car.car, follow);
   buildRetryHelpers(world, canvas, *screen.egCrashed, engineRef);
+  buildResultPanel(world, canvas, *screen.egCompleted, *car.car, engineRef);
 
   GameObject& managerObject = world.createObject("CarSceneManager");
   auto& manager = managerObject.addComponent<vehicle::CarSceneManager>();

@@ -1,4 +1,5 @@
 #include "scenes/MenuScene.hpp"
+#include "scenes/MenuLevels.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -438,6 +439,7 @@ void buildMenuScene(World& world) {
   MenuScreen s;
   buildTopBar(world, canvas);
   buildMainPanel(world, canvas, s, menuRef);
+  buildLevelsScreen(world, canvas, *s.panelMain, menuRef);
   buildOptionsPanel(world, canvas, s, menuRef, static_cast<int>(presets.size()), picker, presets);
   buildNotices(world, canvas, s, menuRef);
   // Hidden until Init shows it.
