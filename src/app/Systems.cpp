@@ -1,5 +1,7 @@
 #include "app/Systems.hpp"
 
+#include "autopilot/GameSession.hpp"
+#include "game/ShowMe.hpp"
 #include "platform/anim/AnimationSystem.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/input/Input.hpp"
@@ -49,6 +51,9 @@ Services installSystems(platform::World& world, const Options& options,
       std::make_unique<platform::AudioSystem>(platform::AudioOptions{.headless = !rs->windowed()}));
   world.addSystem(std::make_unique<platform::sdk::AdMediationSdk>(
       world, platform::sdk::AdMediationSettings{.preview = options.adsPreview}));
+  // SHOW ME's demonstrations are driven by the automatic driver, which shows its path in a window.
+  game::setDemonstrationDriver(
+      [windowed = rs->windowed()](platform::World& w) { autopilot::attachToGame(w, windowed); });
   return Services{rs};
 }
 

@@ -166,6 +166,11 @@ void Engine::LoadLevel() {
 }
 
 void Engine::IsEnded() {
+  if (demonstration && (StaticVariables::crashed || StaticVariables::parked) && !egpEnded) {
+    setShown(uiControls, false);
+    egpEnded = true;
+    return;
+  }
   if (StaticVariables::crashed && !egpEnded) {
     if (GameObject* marker = world().find(kStartMarker)) world().destroy(*marker);
     setShown(uiControls, false);
@@ -422,6 +427,7 @@ void Engine::showChild(const Ref<GameObject>& panel, int index, bool shown) cons
 }
 
 void Engine::requestInterstitial(int placement) {
+  if (demonstration) return;
   if (ads::VelmorantAds* facade = ads::VelmorantAds::Instance(world())) facade->ShowInterstitial(placement);
 }
 

@@ -24,7 +24,7 @@ void LevelResult::start() {
 void LevelResult::update() {
   if (taken_) return;
   const Engine* e = engine.get();
-  if (!e) return;
+  if (!e || e->demonstration) return;
   if (!seatedSeen_ && e->driverSeated()) {
     seatedSeen_ = true;
     startedAt_ = world().time().time;
@@ -44,7 +44,7 @@ void LevelResult::take() {
     result_.headingError = r.axisDifference;
   }
   result_.stars = starsFor(result_.offCentre, result_.headingError);
-  if (recordResult) recordStars(level_, result_.stars);
+  recordStars(level_, result_.stars);
   if (platform::ui::Label* d = details.get()) {
     char text[160];
     std::snprintf(text, sizeof text, "TIME %.1f s    OFF CENTRE %.2f (< 1)    HEADING %.0f\xC2\xB0 (< 15)",

@@ -3,9 +3,9 @@
 // script reads how the car stands in the bay (the parking rule's own inputs: the distance of the car's
 // origin from the bay's centre in x-z, units, and the angle between the two axes, degrees) and the time
 // from the engine's start (or from the scene's start when no driver sat down) to the win; it gives one
-// to three stars (game/LevelStars.hpp), stores the level's best under "levelStars<index>" unless
-// `recordResult` is off, and fills `details` and the three star images (`stars`, full or empty
-// pictures). Once per scene. Main thread; references are weak.
+// to three stars (game/LevelStars.hpp), stores the level's best under "levelStars<index>", and fills
+// `details` and the three star images (`stars`, full or empty pictures). Once per scene; nothing during
+// a SHOW ME demonstration (Engine::demonstration), which is not a win. Main thread; references are weak.
 #include <array>
 #include <memory>
 
@@ -39,7 +39,6 @@ class LevelResult : public platform::Behaviour {
   platform::Ref<platform::ui::Label> details;
   std::array<platform::Ref<platform::ui::Image>, 3> stars;
   std::shared_ptr<const platform::Sprite> fullStar, emptyStar;
-  bool recordResult = true;
 
   void start() override;
   void update() override;

@@ -5,6 +5,7 @@
 #include "game/Engine.hpp"
 #include "game/IntroSkip.hpp"
 #include "game/LevelResult.hpp"
+#include "game/ShowMe.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -21,6 +22,7 @@ using building::textLabel;
 
 constexpr glm::vec4 kGreyButton{0.82f, 0.85f, 0.9f, 1.0f};
 constexpr glm::vec4 kInk{0.08f, 0.08f, 0.1f, 1.0f};
+constexpr glm::vec4 kAmberButton{0.98f, 0.66f, 0.16f, 1.0f};
 
 // Keeps one child of a panel shown exactly when another is: buttons that the outcome chain does not
 // know of appear with the ones it reveals.
@@ -111,6 +113,24 @@ void buildRetryHelpers(World& world, GameObject& canvas, GameObject& crashed,
               })
       .setActive(false);
   crashed.addComponent<ShowWithSibling>();
+
+  // SHOW ME, child 3, above the row of buttons; shown by the script once the level was lost twice.
+  auto& showMe = canvas.addComponent<game::ShowMe>();
+  const Ref<game::ShowMe> showMeRef = refOf(showMe);
+  GameObject& showMeButton = panelButton(world, crashed, "ButtonShowMe", {0.5f, 0.5f}, {0.0f, 34.0f},
+                                         {300.0f, 60.0f}, "SHOW ME", kAmberButton, [showMeRef] {
+                                           if (game::ShowMe* s = showMeRef.get()) s->ShowMeButton();
+                                         });
+  showMeButton.setActive(false);
+  auto& banner =
+      textLabel(world, canvas, "ShowMeBanner", {0.5f, 1.0f}, {0.0f, -132.0f}, {760.0f, 40.0f},
+                "SHOW ME: WATCH THE DRIVER PARK, THEN IT'S YOUR TURN", 26.0f, {1.0f, 0.85f, 0.4f, 1.0f});
+  banner.gameObject().setActive(false);
+  showMe.engine = engine;
+  showMe.button = showMeButton.ref();
+  if (Transform* retry = crashed.transform().findDescendant("ButtonRestartLevel"))
+    showMe.retry = retry->gameObject().ref();
+  showMe.banner = banner.gameObject().ref();
 
   auto& hint = textLabel(world, canvas, "SkipIntroHint", {0.5f, 0.0f}, {0.0f, 300.0f}, {600.0f, 40.0f},
                          "TAP OR PRESS A KEY TO SKIP", 26.0f, {1.0f, 1.0f, 1.0f, 1.0f});

@@ -3,6 +3,8 @@
 //   "egCrashed" child 2 "MainMenu": a way to the menu from the crash panel, shown whenever the panel's
 //     retry button (child 1) is shown;
 //   the result on the completed panel (buildResultPanel);
+//   "egCrashed" child 3 "ButtonShowMe" and the banner "ShowMeBanner", with "ShowMe" on the canvas
+//     (game/ShowMe.hpp);
 //   "IntroSkip" on the canvas with its hint "SkipIntroHint" (game/IntroSkip.hpp).
 // Main thread, while the scene is built.
 #include <functional>

@@ -16,6 +16,7 @@
 #include "character/Character.hpp"
 #include "game/Engine.hpp"
 #include "game/IntroSkip.hpp"
+#include "game/ShowMe.hpp"
 #include "game/StaticVariables.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Config.hpp"
@@ -49,7 +50,9 @@ class FlowWorld : public ::testing::Test {
     game::StaticVariables::steerPosition = 0;
     platform::AudioListener::setVolume(1.0f);
     scenes::gameSceneSwitches() = {};
-    game::IntroSkip::forgetStartedLevels();  // each test starts its levels as a fresh process would
+    // Each test starts its levels as a fresh process would.
+    game::IntroSkip::forgetStartedLevels();
+    game::ShowMe::reset();
     app::Options options;
     options.headless = true;
     app::installSystems(world, options, std::nullopt);
