@@ -51,6 +51,7 @@
 #include "scenes/GamePanels.hpp"
 #include "scenes/GameSprites.hpp"
 #include "scenes/SceneBuilding.hpp"
+#include "scenes/ScreenFit.hpp"
 
 namespace scenes {
 
@@ -690,6 +691,7 @@ void buildGameScene(World& world, WheelSide side) {
   buildDrivingAids(world, *screen.uiControls, *car.car, follow);
   buildRetryHelpers(world, canvas, *screen.egCrashed, engineRef);
   buildResultPanel(world, canvas, *screen.egCompleted, *car.car, engineRef);
+  fitGameScreen(world, canvas, cameraObject);
 
   GameObject& managerObject = world.createObject("CarSceneManager");
   auto& manager = managerObject.addComponent<vehicle::CarSceneManager>();

@@ -1,5 +1,6 @@
 #include "scenes/MenuScene.hpp"
 #include "scenes/MenuLevels.hpp"
+#include "scenes/ScreenFit.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -440,6 +441,7 @@ void buildMenuScene(World& world) {
   buildTopBar(world, canvas);
   buildMainPanel(world, canvas, s, menuRef);
   buildLevelsScreen(world, canvas, *s.panelMain, menuRef);
+  fitMenuScreen(world, canvas);
   buildOptionsPanel(world, canvas, s, menuRef, static_cast<int>(presets.size()), picker, presets);
   buildNotices(world, canvas, s, menuRef);
   // Hidden until Init shows it.
