@@ -14,6 +14,7 @@
 #include "platform/core/Random.hpp"
 #include "platform/files/Files.hpp"
 #include "platform/input/AutomationScript.hpp"
+#include "platform/os/Os.hpp"
 #include "platform/prefs/Prefs.hpp"
 #include "platform/render/RenderSystem.hpp"
 #include "platform/scene/Resources.hpp"
@@ -79,6 +80,7 @@ int run(const Options& options) {
   platform::Resources::setAssetsRoot(options.assetsDir);
   platform::prefs().open(options.dataDir / "settings.db");
   publisher::QuorvaneAds::shared().android = options.platform == "android";
+  platform::os::setTouchDevice(options.platform == "android");
 
   std::optional<platform::AutomationScript> script;  // handed to the input system
   if (!options.scriptFile.empty()) {

@@ -7,6 +7,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/input/Input.hpp"
+#include "platform/os/Os.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/Canvas.hpp"
@@ -71,6 +73,14 @@ class CameraFit : public Behaviour {
   }
 };
 
+// The keyboard's hint, on a desktop only: hidden on a touch device and once the screen has been touched.
+class DesktopOnly : public Behaviour {
+ public:
+  void update() override {
+    if (os::touchDevice() || !Input::of(world()).rawTouches().empty()) gameObject().setActive(false);
+  }
+};
+
 void inPortrait(PortraitLayout& layout, World& world, std::string_view name, Placement portrait) {
   if (GameObject* o = world.find(name))
     if (auto* r = o->getComponent<ui::RectTransform>()) layout.add(*r, portrait);
@@ -88,6 +98,7 @@ void fitGameScreen(World& world, GameObject& canvas, GameObject& camera) {
   if (GameObject* brake = world.find("BrakePedal"))
     if (auto* r = brake->getComponent<ui::RectTransform>())
       layout.add(*r, {r->anchorMin, {r->anchoredPosition.x * 0.88f, r->anchoredPosition.y}, r->sizeDelta});
+  if (GameObject* hint = world.find("KeysHint")) hint->addComponent<DesktopOnly>();
   auto& fit = canvas.addComponent<CameraFit>();
   if (auto* c = camera.getComponent<Camera>()) {
     fit.camera = refOf(*c);

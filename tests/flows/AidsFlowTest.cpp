@@ -8,6 +8,7 @@
 #include "game/DrivingAids.hpp"
 #include "game/ParkingRule.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/os/Os.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/scene/Dump.hpp"
 #include "platform/ui/Canvas.hpp"
@@ -163,4 +164,28 @@ TEST_F(AidsFlow, APhoneHeldUprightGetsThePortraitLayoutAndAWiderView) {
   EXPECT_FLOAT_EQ(camera.fieldOfView, landscapeFov) << "a wide screen keeps the built view";
   EXPECT_EQ(object("BrakePedal").getComponent<platform::ui::RectTransform>()->anchoredPosition,
             brakeLandscape);
+}
+
+TEST_F(AidsFlow, TheTopCameraSwitchSaysOnOrOffAndTheKeysHintShowsOnADesktopOnly) {
+  play(0);
+  world.frame(kFrame);
+  const auto& switchText = *anyNamed("ButtonAutoTopCamLabel")->getComponent<platform::ui::Label>();
+  EXPECT_EQ(switchText.text, "AUTO TOP CAM: ON");
+  platform::Input::of(world).queueClick("ButtonAutoTopCam");
+  run(0.1f);
+  EXPECT_EQ(platform::prefs().getInt("autotopcamera", -1), 1);
+  EXPECT_EQ(switchText.text, "AUTO TOP CAM: OFF");
+
+  EXPECT_TRUE(shown("KeysHint")) << "a desktop";
+  platform::Input::of(world).queueTouch(4, platform::TouchPhase::Began, {640, 400});
+  run(0.05f);
+  platform::Input::of(world).queueTouch(4, platform::TouchPhase::Ended, {640, 400});
+  run(0.05f);
+  EXPECT_FALSE(shown("KeysHint")) << "touched: a phone";
+
+  platform::os::setTouchDevice(true);
+  play(0);
+  world.frame(kFrame);
+  EXPECT_FALSE(shown("KeysHint"));
+  platform::os::setTouchDevice(false);
 }
