@@ -19,6 +19,7 @@
 #include "platform/core/Random.hpp"
 #include "platform/files/Files.hpp"
 #include "platform/input/AutomationScript.hpp"
+#include "platform/os/Os.hpp"
 #include "platform/prefs/Prefs.hpp"
 #include "platform/render/RenderSystem.hpp"
 #include "platform/scene/Resources.hpp"
@@ -108,6 +109,7 @@ int run(const Options& options) {
   platform::vehicle::CarSettings::shared().restoreStored();
   game::applyStoredPlayerSettings();
   publisher::QuorvaneAds::shared().android = options.platform == "android";
+  platform::os::setTouchDevice(options.platform == "android");
 
   std::optional<platform::AutomationScript> script;  // handed to the input system
   if (!options.scriptFile.empty()) {

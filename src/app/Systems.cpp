@@ -1,7 +1,8 @@
 #include "app/Systems.hpp"
 
 #include "app/AdPreviewCard.hpp"
-
+#include "autopilot/GameSession.hpp"
+#include "game/ShowMe.hpp"
 #include "platform/anim/AnimationSystem.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/input/Gamepad.hpp"
@@ -67,6 +68,9 @@ Services installSystems(platform::World& world, const Options& options,
   world.addSystem(std::make_unique<platform::sdk::AdMediationSdk>(
       world, platform::sdk::AdMediationSettings{.preview = options.adsPreview}));
   if (options.adsPreview) installAdPreviewCard(world);
+  // SHOW ME's demonstrations are driven by the automatic driver, which shows its path in a window.
+  game::setDemonstrationDriver(
+      [windowed = rs->windowed()](platform::World& w) { autopilot::attachToGame(w, windowed); });
   return Services{rs};
 }
 

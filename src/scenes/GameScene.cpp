@@ -54,6 +54,7 @@
 #include "scenes/GameSprites.hpp"
 #include "scenes/PublisherPlacements.hpp"
 #include "scenes/SceneBuilding.hpp"
+#include "scenes/ScreenFit.hpp"
 #include "scenes/SteeringModes.hpp"
 
 namespace scenes {
@@ -697,6 +698,8 @@ void buildGameScene(World& world, WheelSide side) {
   buildPanels(world, canvas, screen, engineRef);
   buildDrivingAids(world, *screen.uiControls, *car.car, follow);
   buildRetryHelpers(world, canvas, *screen.egCrashed, engineRef);
+  buildResultPanel(world, canvas, *screen.egCompleted, *car.car, engineRef);
+  fitGameScreen(world, canvas, cameraObject);
 
   GameObject& managerObject = world.createObject("CarSceneManager");
   auto& manager = managerObject.addComponent<vehicle::CarSceneManager>();

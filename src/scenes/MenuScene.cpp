@@ -1,4 +1,6 @@
 #include "scenes/MenuScene.hpp"
+#include "scenes/MenuLevels.hpp"
+#include "scenes/ScreenFit.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -444,6 +446,8 @@ void buildMenuScene(World& world) {
   MenuScreen s;
   buildTopBar(world, canvas);
   buildMainPanel(world, canvas, s, menuRef);
+  buildLevelsScreen(world, canvas, *s.panelMain, menuRef);
+  fitMenuScreen(world, canvas);
   buildOptionsPanel(world, canvas, s, menuRef, static_cast<int>(presets.size()), picker, presets);
   buildNotices(world, canvas, s, menuRef);
   placeMenuPublisherScripts(world, canvas, *s.panelMain, *s.panelOptions);

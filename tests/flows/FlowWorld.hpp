@@ -18,6 +18,7 @@
 #include "character/Character.hpp"
 #include "game/Engine.hpp"
 #include "game/IntroSkip.hpp"
+#include "game/ShowMe.hpp"
 #include "game/StaticVariables.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Config.hpp"
@@ -70,7 +71,9 @@ class FlowWorld : public ::testing::Test {
     game::StaticVariables::steerPosition = 0;
     platform::AudioListener::setVolume(1.0f);
     scenes::gameSceneSwitches() = {};
-    game::IntroSkip::forgetStartedLevels();  // each test starts its levels as a fresh process would
+    // Each test starts its levels as a fresh process would.
+    game::IntroSkip::forgetStartedLevels();
+    game::ShowMe::reset();
     app::Options options;
     options.headless = true;
     app::installSystems(world, options, std::nullopt);
@@ -131,6 +134,15 @@ class FlowWorld : public ::testing::Test {
     for (platform::GameObject* o : world.objects())
       if (o->name() == name && !o->isDestroyed()) return o;
     return nullptr;
+  }
+  // The child named `child` of `panel` is active itself (its panel may still be hidden).
+  bool childShown(std::string_view panel, std::string_view child) const {
+    platform::GameObject* p = anyNamed(panel);
+    if (!p) return false;
+    for (int i = 0; i < p->transform().childCount(); ++i)
+      if (platform::GameObject& c = p->transform().child(i)->gameObject(); c.name() == child)
+        return c.activeSelf();
+    return false;
   }
   bool childShown(std::string_view panel, int index) const {
     platform::GameObject* p = anyNamed(panel);

@@ -1,6 +1,6 @@
 // Whole levels of the game scene, headless, on the hand-made layouts of tests/flows/assets:
-// Level_0, Level_1 and Level_199 have the bay 14 m straight ahead of the start and a barrier across the
-// lane 5 m behind it; Level_5 is not JSON, Level_6 has a bad node, Level_7 does not exist.
+// Level_0, Level_1, Level_2 and Level_199 have the bay 14 m straight ahead of the start and a barrier across
+// the lane 5 m behind it; Level_5 is not JSON, Level_6 has a bad node, Level_7 does not exist.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -72,6 +72,18 @@ void setHeadless(bool headless) {
   headlessRun = headless;
 }
 
+namespace {
+bool touchOnly = false;
+}
+
+void setTouchDevice(bool touch) {
+  touchOnly = touch;
+}
+
+bool touchDevice() {
+  return touchOnly;
+}
+
 bool isOpenableLink(std::string_view url) {
   const std::string scheme = schemeOf(url);
   if (scheme != "http" && scheme != "https" && scheme != "market" && scheme != "mailto") return false;

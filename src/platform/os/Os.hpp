@@ -1,6 +1,6 @@
 #pragma once
-// Services of the operating system the game asks for: opening a link in the desktop's handler and
-// keeping the screen awake. Main thread only.
+// Services of the operating system the game asks for: opening a link in the desktop's handler,
+// keeping the screen awake and what kind of device it is. Main thread only.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -42,5 +42,10 @@ void setLinkNotice(LinkNotice notice);
 // later; remembered either way. Headless it changes nothing on the machine.
 void setNeverSleep(bool neverSleep);
 bool neverSleep();
+
+// The device is a phone or tablet driven by touch (no keyboard to speak of): set by the program from
+// its platform at start; false on a desktop.
+void setTouchDevice(bool touch);
+bool touchDevice();
 
 }  // namespace platform::os
