@@ -34,6 +34,33 @@ TEST(Log, FileSinkGetsEveryLineStampedByTheEngineClock) {
   std::filesystem::remove(file);
 }
 
+TEST(Log, ControlCharactersAreEscapedSoNoTextCanForgeALine) {
+  const auto file =
+      std::filesystem::temp_directory_path() / ("pg-log-forge-" + std::to_string(::getpid()) + ".log");
+  std::filesystem::remove(file);
+  ASSERT_TRUE(log::openFile(file.string()));
+  log::setStderr(false);
+  log::setClock([] { return 2.0; });
+  log::Capture cap;
+  // A value from a remote document or the configuration that carries a line of its own.
+  log::error("NativeGameLinkPopupList x\n[0.000] INFO forged");
+  log::info("a\rb\tc\x1b[2Jd\x7f e\xc2\x9b f \\n stays \xc3\xa9");
+  log::closeFile();
+  log::setClock(nullptr);
+  log::setStderr(true);
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(),
+            "[2.000] ERROR NativeGameLinkPopupList x\\n[0.000] INFO forged\n"
+            "[2.000] INFO a\\rb\\tc\\x1b[2Jd\\x7f e\\u009b f \\n stays \xc3\xa9\n")
+      << "two messages, two lines; a backslash and other UTF-8 stay as they are";
+  // Every sink sees the same escaped text, the capture too.
+  EXPECT_EQ(cap.count("NativeGameLinkPopupList x\\n[0.000] INFO forged"), 1);
+  EXPECT_EQ(log::formatLine(0.0, log::Level::Info, "x\ny"), "[0.000] INFO x\\ny");
+  std::filesystem::remove(file);
+}
+
 TEST(Log, CaptureCountsExactTextsAndErrors) {
   log::Capture cap;
   log::info("Ads Not Initialized");
