@@ -1,6 +1,7 @@
 // Icons read back from the icon cache: any file content becomes an icon within the caps or is refused
-// with its line, and a refused icon's address is remembered so it is not read or fetched again. The
-// pixel cap is a quarter of the game's, as in fuzz_image; the path is the cross-promotion icon's.
+// with its line, and a refused icon's address is remembered so it is not read or fetched again. The path
+// is the cross-promotion icon's; the pixel cap is 256 x 256 (icons are small, and fuzz_image covers the
+// decoders up to 512 x 512), so that each input stays cheap.
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,7 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const bool quiet = (platform::log::setStderr(false), true);
   (void)quiet;
   static const std::filesystem::path file = [] {
-    auto dir = std::filesystem::temp_directory_path() / ("pg-fuzz-icon-" + std::to_string(::getpid()));
+    // In memory where the machine has it: the file round trip is part of every input.
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    auto dir = base / ("pg-fuzz-icon-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir / "com.pub.icon.png";
   }();
@@ -28,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   platform::ImageLimits limits;
-  limits.maxPixels = 1024u * 1024u;
+  limits.maxPixels = 256u * 256u;
   platform::forgetRefusedPictures();
   auto icon = crosspromo::readCachedIcon(file, kAddress, "com.pub.icon", limits);
   if (!icon && !platform::wasRefused(kAddress)) std::abort();

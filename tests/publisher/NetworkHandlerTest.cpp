@@ -121,6 +121,34 @@ TEST_F(NetworkHandlerTest, OutcomesReachTheDelegate) {
   }
 }
 
+TEST_F(NetworkHandlerTest, AFailedFetchLogsTheLoadCounterThenTheAddressAndTheReason) {
+  const struct {
+    std::string url, reason;
+  } cases[] = {
+      {local.url("/missing"), "HTTP error 404"},
+      {local.url("/host-page"), "No Ad File Found (the host answered with its page for a missing file)"},
+      {"http://127.0.0.1:1/account.xml", "Couldn't connect to server"},
+      {"file:///etc/passwd", "address refused (only http and https are requested)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    QuorvaneAds ads;
+    receiver->ads = &ads;
+    receiver->outcomes.clear();
+    Capture cap;
+    fetch(c.url);
+    ASSERT_EQ(receiver->outcomes.size(), 1u);
+    // The load counter's line as the game writes it, then the one line with the address and why.
+    const auto& lines = cap.entries();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "1");
+    EXPECT_EQ(lines[0].level, platform::log::Level::Error);
+    EXPECT_EQ(lines[1].text.rfind("Remote document not fetched: " + c.url + ": ", 0), 0u) << lines[1].text;
+    EXPECT_NE(lines[1].text.find(c.reason), std::string::npos) << lines[1].text;
+  }
+  receiver->ads = nullptr;
+}
+
 TEST_F(NetworkHandlerTest, DebugLinesWhenSwitchedOn) {
   UtilsSdk::isDebugOn = true;
   Capture cap;

@@ -23,6 +23,8 @@
 #include "platform/net/WebRequest.hpp"
 #include "platform/os/Os.hpp"
 #include "platform/prefs/Prefs.hpp"
+#include "platform/render/CraftedPictures.hpp"
+#include "platform/render/OutsidePictures.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/sdk/JournalFixture.hpp"
 #include "publisher/PublisherFiles.hpp"
@@ -330,6 +332,28 @@ TEST_F(LoaderTest, AGameIdThatIsNotAPlainNameFormsNoPath) {
   EXPECT_EQ(log.count("Publisher file name refused (not a plain file name): ../../etc/UserDetails.xml"), 1);
   EXPECT_TRUE(loader.filePath.empty());
   EXPECT_EQ(QuorvaneAds::shared().xmltype, XML::Local);
+}
+
+TEST_F(LoaderTest, AHostileDisclaimerPictureIsRefusedOnceAndNotReadByALaterLoader) {
+  platform::forgetRefusedPictures();
+  shipLocalDocument("", "");
+  // A JPEG whose scan names a Huffman table no segment defines, under the disclaimer's name.
+  ship("Disclaimer.png", crafted::text(crafted::jpegNamingAnUndefinedTable()));
+  const auto refusals = [&] {
+    int n = 0;
+    for (const auto& e : log.entries()) n += e.text.rfind("Picture refused: ", 0) == 0 ? 1 : 0;
+    return n;
+  };
+  Quorvanelocal& first = startLoader();
+  run(0.3f);
+  EXPECT_EQ(refusals(), 1);
+  EXPECT_FALSE(first.disclaimer);
+  Quorvanelocal::onetimecall = false;
+  Quorvanelocal& later = world.createObject("Quorvanelocal2").addComponent<Quorvanelocal>();
+  run(0.3f);
+  EXPECT_EQ(refusals(), 1) << "the refused picture is not read again in this run";
+  EXPECT_FALSE(later.disclaimer);
+  platform::forgetRefusedPictures();
 }
 
 TEST_F(LoaderTest, ALaterLoaderReadsNoDocumentButStillProbes) {
