@@ -78,7 +78,7 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
   current_ = {};
   if (!controller_) return;
   for (const auto& p : controller_->parameters())
-    parameters_.push_back({p.defaultFloat, 0.0f, p.defaultBool, p.type, false, {}});
+    parameters_.push_back({p.defaultFloat, 0.0f, p.defaultBool, p.type, false});
   current_.state = controller_->defaultState();
 }
 
@@ -157,7 +157,7 @@ void Animator::setFloat(std::string_view name, float value, float dampTime, floa
   if (auto* p = parameter(name, ParameterType::Float, "setFloat")) setDamped(*p, value, dampTime, deltaTime);
 }
 
-void Animator::setFloatAtChecked(int index, float value, float dampTime, float deltaTime) {
+void Animator::setFloatAt(int index, float value, float dampTime, float deltaTime) {
   if (!std::isfinite(value) || !std::isfinite(dampTime) || !std::isfinite(deltaTime)) {
     warnNotANumberAt(index);
     return;
@@ -166,18 +166,14 @@ void Animator::setFloatAtChecked(int index, float value, float dampTime, float d
     setDamped(*p, value, dampTime, deltaTime);
 }
 
-void Animator::stepSpring(ParameterValue& p, float value, float dampTime, float deltaTime) {
+void Animator::setDamped(ParameterValue& p, float value, float dampTime, float deltaTime) {
   if (!(dampTime > 0.0f)) {
     writeValue(p, value);
     p.velocity = 0.0f;
     return;
   }
   if (!(deltaTime > 0.0f)) return;
-  // A spring at rest on its target was already passed over by setDamped.
-  const float before = p.value, velocityBefore = p.velocity;
   writeValue(p, smoothDamp(p.value, value, p.velocity, dampTime, deltaTime));
-  const bool stalled = sameBits(p.value, before) && sameBits(p.velocity, velocityBefore);
-  p.stall = {stalled, before, velocityBefore, value, dampTime, deltaTime};
 }
 
 float Animator::getFloat(std::string_view name) const {
@@ -189,7 +185,7 @@ void Animator::setBool(std::string_view name, bool value) {
   if (auto* p = parameter(name, ParameterType::Bool, "setBool")) writeFlag(*p, value);
 }
 
-void Animator::setBoolAtChecked(int index, bool value) {
+void Animator::setBoolAt(int index, bool value) {
   if (auto* p = parameterAt(index, ParameterType::Bool, "setBool")) writeFlag(*p, value);
 }
 

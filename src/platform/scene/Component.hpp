@@ -37,7 +37,8 @@ class Component : public std::enable_shared_from_this<Component> {
   Transform& transform() const { return *transform_; }
   World& world() const;
   const Time& time() const;
-  bool isDestroyed() const { return destroyed_ || objectDestroyed_ || owner_ == nullptr; }
+  // Destroyed on its own or with its object (or never attached).
+  bool isDestroyed() const;
 
   // Adds what this component shows in the program's --dump document (label text, body state, ...).
   virtual void describe(nlohmann::json& out) const;
@@ -63,10 +64,6 @@ class Component : public std::enable_shared_from_this<Component> {
   Transform* transform_ = nullptr;  // the owner's, set with it
   bool destroyed_ = false;          // destroyed on its own, while its object lives on
   bool script_ = false;             // a Behaviour
-  // The object's own state, copied here because the frame loop asks for it on every script it calls:
-  // kept by GameObject (attach, active changes) and World (destroy).
-  bool objectDestroyed_ = false;
-  bool objectActive_ = true;  // active in the hierarchy
 };
 
 class Behaviour : public Component {
@@ -76,7 +73,7 @@ class Behaviour : public Component {
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled);
   // Enabled and on an object that is active in the hierarchy.
-  bool isActiveAndEnabled() const { return enabled_ && objectActive_; }
+  bool isActiveAndEnabled() const;
 
   // The class's named operations; scripts with timed calls or named routines override it.
   virtual const OperationTable& operations() const;
@@ -151,7 +148,6 @@ class Behaviour : public Component {
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;  // onEnable ran and onDisable has not yet
-  std::uint32_t slot_ = 0;      // the world's note of whether it runs (World::runs_); 0 until attached
 };
 
 inline Behaviour::Behaviour() {

@@ -71,10 +71,6 @@ void World::markDestroyed(GameObject& object) {
   if (object.destroyed_) return;
   object.destroyed_ = true;
   object.noteChange(GameObject::kStructureChanged);
-  for (const auto& c : object.components_) {
-    c->objectDestroyed_ = true;
-    if (const Behaviour* script = c->asBehaviour()) scriptStateChanged(*script);
-  }
   anyDestroyed_ = true;
   for (Transform* c : object.transform().children()) markDestroyed(c->gameObject());
 }
@@ -86,7 +82,6 @@ void World::destroy(GameObject& object) {
 void World::destroy(Component& component) {
   if (component.isDestroyed()) return;
   component.destroyed_ = true;
-  if (const Behaviour* script = component.asBehaviour()) scriptStateChanged(*script);
   anyDestroyed_ = true;
 }
 
@@ -129,15 +124,7 @@ void World::componentAttached(Component& component) {
   component.onAttached();
   auto* script = component.asBehaviour();
   if (!script) return;
-  if (freeSlots_.empty()) {
-    script->slot_ = static_cast<std::uint32_t>(runs_.size());
-    runs_.push_back(0);
-  } else {
-    script->slot_ = freeSlots_.back();
-    freeSlots_.pop_back();
-  }
-  scriptStateChanged(*script);
-  for (auto& list : momentScripts_) list.push_back({script, script->slot_});
+  for (auto& list : momentScripts_) list.push_back(script);
   unstarted_.push_back(script);
   if (batchDepth_ > 0) {
     pendingAwake_.push_back(component.shared_from_this());
@@ -205,8 +192,8 @@ void World::objectDeactivated(GameObject& object) {
 void World::momentLeft(const Behaviour& script, Behaviour::Moment moment) {
   if (moment > Behaviour::kBeforeDraw) return;  // a report: sendToScripts asks overrides() itself
   const auto m = static_cast<std::size_t>(std::countr_zero(unsigned{moment}));
-  for (MomentEntry& e : momentScripts_[m])
-    if (e.script == &script) e = {nullptr, 0};
+  for (Behaviour*& e : momentScripts_[m])
+    if (e == &script) e = nullptr;
   momentEntriesLeft_[m] = true;
 }
 
@@ -229,14 +216,8 @@ void World::releaseDestroyed() {
       stopRoutines(*script);
       cancelCalls(*script, {});
       for (auto& list : momentScripts_)
-        for (MomentEntry& e : list)
-          if (e.script == script) e = {nullptr, 0};
-      // No entry names its slot any more: a script made by a later callback may take it.
-      if (script->slot_ != 0) {
-        runs_[script->slot_] = 0;
-        freeSlots_.push_back(script->slot_);
-        script->slot_ = 0;
-      }
+        for (Behaviour*& e : list)
+          if (e == script) e = nullptr;
       std::ranges::replace(unstarted_, script, static_cast<Behaviour*>(nullptr));
     }
     c.onDetached();
@@ -259,8 +240,7 @@ void World::releaseDestroyed() {
   }
   std::erase_if(changed_, [](const GameObject* o) { return o->destroyed_; });
   std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
-  for (auto& list : momentScripts_)
-    std::erase_if(list, [](const MomentEntry& e) { return e.script == nullptr; });
+  for (auto& list : momentScripts_) std::erase_if(list, [](const Behaviour* e) { return e == nullptr; });
   std::erase(unstarted_, nullptr);
   std::erase_if(calls_, [](const auto& c) { return c->cancelled; });
 }
@@ -430,7 +410,6 @@ void World::runStarts() {
     Behaviour* b = unstarted_[i];
     if (!b || b->started_ || !b->awoken_ || b->isDestroyed() || !b->isActiveAndEnabled()) continue;
     b->started_ = true;
-    scriptStateChanged(*b);
     anyStarted = true;
     guarded(*b, "start", [b] { b->start(); });
   }
@@ -440,15 +419,15 @@ void World::runStarts() {
 // Scripts added during the pass are not started yet, so they wait for the next frame either way.
 void World::runMoment(Behaviour::Moment moment, const char* name, void (Behaviour::*call)()) {
   const auto m = static_cast<std::size_t>(std::countr_zero(unsigned{moment}));
-  std::vector<MomentEntry>& list = momentScripts_[m];
+  std::vector<Behaviour*>& list = momentScripts_[m];
   for (std::size_t i = 0; i < list.size(); ++i) {
-    const MomentEntry e = list[i];
-    if (runs_[e.slot]) guarded(*e.script, name, [&] { (e.script->*call)(); });
+    Behaviour* script = list[i];
+    if (script && runsNow(*script)) guarded(*script, name, [&] { (script->*call)(); });
   }
   // Scripts that turned out not to take this moment leave the list once the pass is over.
   if (momentEntriesLeft_[m]) {
     momentEntriesLeft_[m] = false;
-    std::erase_if(list, [](const MomentEntry& e) { return e.script == nullptr; });
+    std::erase_if(list, [](const Behaviour* e) { return e == nullptr; });
   }
 }
 

@@ -179,11 +179,6 @@ class World {
   void behaviourEnabledChanged(Behaviour& behaviour);
   // The script's class does not override that moment (Behaviour::leave): the frame loop drops it.
   void momentLeft(const Behaviour& script, Behaviour::Moment moment);
-  // A script's started, enabled, active or destroyed state may have changed: the frame loop's copy of
-  // whether it runs is brought up to date. Cheap (a few flags of the script, one byte of the world).
-  void scriptStateChanged(const Behaviour& script) {
-    if (script.slot_ != 0) runs_[script.slot_] = runsNow(script);
-  }
 
   // Runs a script moment; an exception is caught and logged with the script's class name, so no
   // exception crosses the frame loop.
@@ -236,24 +231,15 @@ class World {
 
   std::vector<std::shared_ptr<GameObject>> objects_;
   // The scripts that take part in each per-frame moment (kFixedUpdate to kBeforeDraw, by the index of
-  // its bit), each in creation order, with the slot of their entry in runs_; entries of scripts that
-  // were destroyed or left the moment are null, with slot 0, until swept.
-  struct MomentEntry {
-    Behaviour* script;
-    std::uint32_t slot;
-  };
+  // its bit), each in creation order; entries of scripts that were destroyed or left the moment are
+  // null until swept.
   static constexpr std::size_t kMomentCount = 5;
-  std::array<std::vector<MomentEntry>, kMomentCount> momentScripts_;
+  std::array<std::vector<Behaviour*>, kMomentCount> momentScripts_;
   // Some entry of that moment's list was nulled by momentLeft since the list was last swept.
   std::array<bool, kMomentCount> momentEntriesLeft_{};
-  // Whether the script in each slot is started, not destroyed, active and enabled: what the frame loop
-  // asks before every call, kept together here (one byte a script) so that a pass over a moment reads
-  // its list and these bytes, not a line of every script it passes. Slot 0 never runs; a released
-  // script's slot is handed out again (freeSlots_). Kept by scriptStateChanged, which every change of
-  // those flags calls.
+  // Whether the frame loop calls the script's per-frame moments: started, not destroyed, active and
+  // enabled.
   static bool runsNow(const Behaviour& b) { return b.started_ && !b.isDestroyed() && b.isActiveAndEnabled(); }
-  std::vector<std::uint8_t> runs_{0};
-  std::vector<std::uint32_t> freeSlots_;
   std::vector<Behaviour*> unstarted_;
   // A script got onEnable since the last walk over unstarted_: only such a script can start (it is then
   // awake, active and enabled), so without one the walk is skipped.

@@ -110,10 +110,7 @@ class CarController : public Behaviour {
   float speedKmh() const;
   // Forward speed along the car's z axis, m/s (negative when rolling backward).
   float forwardSpeed() const;
-  // transform().forward(), the car's z axis in the world, bit for bit. Kept from the last call while the
-  // car's object stands at the root of the scene with unchanged local values (its transform's
-  // localVersion()), so that the readers of one step (an automatic driver, then the controller's own
-  // step) turn the axis out of the rotation once. Main thread.
+  // transform().forward(), the car's z axis in the world.
   glm::vec3 forwardAxis() const;
   // The same along `forward`, the car's transform().forward() handed in by a caller that has it (the
   // same number then, for one rotation of the axis fewer).

@@ -700,8 +700,8 @@ class Changer : public Behaviour {
 };
 }  // namespace
 
-// The frame loop keeps its own note of which scripts run; it must follow every change of a script's
-// state at once, also one made by a script earlier in the same pass, and back again.
+// Whether a script runs follows every change of its state at once, also one made by a script earlier
+// in the same pass, and back again.
 TEST(World, AScriptStopsAndResumesRunningInThePassItsStateChangesIn) {
   struct Scene {
     Changer& script;
