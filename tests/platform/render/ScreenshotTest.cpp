@@ -134,6 +134,25 @@ TEST(RenderScreenshot, TheDemoSceneDrawsTheCarItsShadowTheSkyAndTheLabel) {
   EXPECT_GT(roofPaint.r, 1.8f * roofPaint.g) << "the red roof seen from above";
 }
 
+// Every quality tier draws the car in front of the ground: without multisampling the scene is drawn
+// straight into the window, which must then have a depth buffer of its own.
+TEST(RenderScreenshot, EveryQualityTierDrawsTheCarInFrontOfTheGround) {
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  for (const QualityTier tier : {QualityTier::Low, QualityTier::Medium, QualityTier::High}) {
+    SCOPED_TRACE(tierName(tier));
+    rendertest::DemoWorld demo(true, {1280, 720}, false, settingsOf(tier));
+    ASSERT_TRUE(demo.render->windowed()) << "no window: is a display (Xvfb) running?";
+    demo.frames(10);
+    const Image shot = capture(*demo.render);
+    const Camera* camera = RenderSystem::mainCamera(demo.world);
+    ASSERT_NE(camera, nullptr);
+    const glm::ivec2 screen(shot.width, shot.height);
+    const Rgb paint = average(shot, glm::vec2(camera->worldToScreenPoint({0.92f, 0.62f, 0.1f}, screen)), 2);
+    EXPECT_GT(paint.r, 70.0f);
+    EXPECT_GT(paint.r, 1.8f * paint.g) << "the red door, not the asphalt behind it";
+  }
+}
+
 // Animators that pose their parts only for a draw: a windowed frame writes the pose before it draws the
 // view, a headless one leaves it kept.
 TEST(RenderScreenshot, AWindowedFrameWritesThePosesKeptForTheDraw) {
