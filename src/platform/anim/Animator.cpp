@@ -262,36 +262,38 @@ void Animator::motionWeights(const AnimatorController::State& state, std::vector
   const Motion& m = state.def.motion;
   out.clear();
   if (m.clip) {
-    out.push_back({m.clip.get(), 1.0f, m.clip->length});
+    out.push_back({m.clip.get(), 1.0f});
     return;
   }
+  if (m.children.empty()) return;
   auto value = [&](int i) { return i < 0 ? 0.0f : parameters_[static_cast<std::size_t>(i)].value; };
+  auto push = [&](const BlendChild& c, float w) {
+    if (w > 0.0f) out.push_back({c.clip.get(), w});
+  };
+  const auto& c = m.children;
   const float x = value(state.blendXParameter);
-  if (const auto& k = state.keys; !k.empty()) {
-    auto push = [&](const AnimatorController::State::BlendKey& key, float w) {
-      if (w > 0.0f) out.push_back({key.clip, w, key.length});
-    };
-    if (x <= k.front().x) return push(k.front(), 1.0f);
-    if (x >= k.back().x) return push(k.back(), 1.0f);
-    for (std::size_t i = 0; i + 1 < k.size(); ++i) {
-      const float x0 = k[i].x, x1 = k[i + 1].x;
+
+  if (m.blendY.empty()) {
+    if (x <= c.front().position.x) return push(c.front(), 1.0f);
+    if (x >= c.back().position.x) return push(c.back(), 1.0f);
+    for (std::size_t i = 0; i + 1 < c.size(); ++i) {
+      const float x0 = c[i].position.x, x1 = c[i + 1].position.x;
       if (x < x1) {
         const float f = x1 > x0 ? (x - x0) / (x1 - x0) : 1.0f;
-        push(k[i], 1.0f - f);
-        push(k[i + 1], f);
+        push(c[i], 1.0f - f);
+        push(c[i + 1], f);
         return;
       }
     }
-    return push(k.back(), 1.0f);
+    return push(c.back(), 1.0f);
   }
-  if (m.children.empty()) return;
-  directionalWeights(m.children, glm::vec2(x, value(state.blendYParameter)), out);
+  directionalWeights(c, glm::vec2(x, value(state.blendYParameter)), out);
 }
 
 void Animator::directionalWeights(const std::vector<BlendChild>& c, glm::vec2 input,
                                   std::vector<Weighted>& out) {
   auto push = [&](const BlendChild& child, float w) {
-    if (w > 0.0f) out.push_back({child.clip.get(), w, child.clip->length});
+    if (w > 0.0f) out.push_back({child.clip.get(), w});
   };
   int centre = -1;
   for (std::size_t i = 0; i < c.size(); ++i)
@@ -354,11 +356,11 @@ void Animator::step(Playback& playback, float dt, float stateWeight, FrameWork& 
   motionWeights(state, work.weights);
   if (work.weights.empty()) return;
   double meanLength = 0.0;
-  for (const auto& w : work.weights) meanLength += static_cast<double>(w.weight) * w.length;
+  for (const auto& w : work.weights) meanLength += static_cast<double>(w.weight) * w.clip->length;
   const double before = playback.time;
   if (meanLength > 0.0) playback.time += static_cast<double>(dt) * state.def.speed * speed_ / meanLength;
   for (const auto& w : work.weights) {
-    const double length = w.length;
+    const double length = w.clip->length;
     const double from = before * length;
     const double to = playback.time * length;
     // A clip without root motion adds exactly nothing to the frame's delta, and one without events
@@ -425,9 +427,10 @@ const AnimatorController::Transition* Animator::firingTransition(double before, 
     quietState_ = -1;
   }
   // Without exit times the answer is a function of the state and the tested parameters: unchanged
-  // since a check that found nothing, it is nothing again (evaluate asks knownQuiet() first).
+  // since a check that found nothing, it is nothing again.
   const bool timeless = controller_->anyStateTimeless() &&
                         controller_->states()[static_cast<std::size_t>(current_.state)].timeless;
+  if (timeless && quietState_ == current_.state && quietVersion_ == conditionsVersion_) return nullptr;
   const auto* t = transitionToTake(before, after);
   if (!t && timeless) {
     quietState_ = current_.state;
@@ -502,8 +505,7 @@ void Animator::evaluate(float dt) {
   } else {
     const double before = current_.time;
     step(current_, dt, 1.0f, work_);
-    if (!knownQuiet())
-      if (const auto* t = firingTransition(before, current_.time)) take(*t);
+    if (const auto* t = firingTransition(before, current_.time)) take(*t);
   }
 
   if (culling_ == Culling::AlwaysAnimate) {

@@ -155,7 +155,6 @@ class Animator : public Behaviour {
   struct Weighted {
     const AnimationClip* clip = nullptr;
     float weight = 0.0f;
-    float length = 1.0f;  // the clip's
   };
   // A clip's share of the frame's pose, at its playback time (seconds, counting every pass); the time
   // within the clip is worked out only when the pose is written.
@@ -191,16 +190,9 @@ class Animator : public Behaviour {
     if (p.tested && p.flag != flag) ++conditionsVersion_;
     p.flag = flag;
   }
-  // The transition of the current state that fires this frame, if any. A check that finds none in a
-  // state whose transitions have no exit time is remembered for knownQuiet().
+  // The transition of the current state that fires this frame, if any; skips the check when the
+  // state's transitions have no exit time and no tested parameter changed since it last found none.
   const AnimatorController::Transition* firingTransition(double before, double after);
-  // firingTransition's quick answer, inline for evaluate: the current state's last check found nothing
-  // and nothing it depends on has changed since (a quiet state is a timeless one, and that can only
-  // change with the controller's revision).
-  bool knownQuiet() const {
-    return quietState_ == current_.state && quietVersion_ == conditionsVersion_ &&
-           conditionsRevision_ == controller_->revision();
-  }
   const ParameterValue* parameter(std::string_view name, ParameterType type, const char* use) const;
   void motionWeights(const AnimatorController::State& state, std::vector<Weighted>& out) const;
   // motionWeights' simple directional 2D blend at `input` (out is empty), apart from the 1D blend that
