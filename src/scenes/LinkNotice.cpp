@@ -48,7 +48,7 @@ class LinkNoticeCard : public Behaviour {
 
 GameObject& buildLinkNotice(World& world, GameObject& canvas) {
   GameObject& notice =
-      building::rect(world, canvas, "LinkNotice", {0.5f, 0.0f}, {0.0f, 150.0f}, {560.0f, 64.0f});
+      building::rect(world, canvas, "LinkNotice", {0.5f, 1.0f}, {0.0f, -150.0f}, {560.0f, 64.0f});
   GameObject& card =
       building::rect(world, notice, "LinkNoticeCard", {0.5f, 0.5f}, {0.0f, 0.0f}, {560.0f, 64.0f});
   auto& image = card.addComponent<ui::Image>();

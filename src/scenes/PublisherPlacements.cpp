@@ -132,7 +132,8 @@ void placeOutcomePanelScripts(World& world, GameObject& completed, GameObject& c
   constexpr int kWonPlacement = 6;
   constexpr int kLostPlacement = 5;
   for (GameObject* panel : {&completed, &crashed}) {
-    crossPromotionIcon(world, *panel, {0.5f, 0.5f}, {400.0f, 80.0f});
+    // Clear of the card even when it slides one width to the left.
+    crossPromotionIcon(world, *panel, {0.5f, 0.5f}, {465.0f, 80.0f});
     nativeAdPanel(world, *panel, panel == &completed ? kWonPlacement : kLostPlacement, {0.5f, 0.5f},
                   {-455.0f, 40.0f});
   }

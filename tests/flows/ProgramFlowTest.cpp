@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -209,5 +210,30 @@ TEST_F(GameProgram, AScriptedClickOpensTheTestDriveWithItsAidsCameraAndHelpAndEs
 
   script("at 0.5 click ButtonTestDrive\nat 1.5 key down escape\nat 1.6 key up escape\n");
   ASSERT_EQ(run("--scene 1 --seconds 2 " + scriptArg()), 0) << read("stderr.txt");
+  EXPECT_EQ(dump()["scene"]["name"], "Menu");
+}
+
+TEST_F(GameProgram, ScriptedClicksStoreTheConsentAndThePrivacyAcceptanceAndReportThem) {
+  ::setenv("PARKING_CONNECTIVITY_PROBE_URL", "http://127.0.0.1:9/", 1);
+  script(
+      "at 0.5 click ButtonTick\nat 1.0 click ButtonConsentOkTicked\n"  // the menu opens at 7 s
+      "at 8.0 click ButtonLink\nat 8.5 click ButtonAccept\n");
+  ASSERT_EQ(run("--seconds 9.5 " + scriptArg()), 0) << read("stderr.txt");
+  ::unsetenv("PARKING_CONNECTIVITY_PROBE_URL");
+  platform::Prefs stored;
+  stored.open(dir_ / "settings.db");
+  EXPECT_EQ(stored.getInt("ConsentAd", -1), 1);
+  EXPECT_EQ(stored.getInt("PrivacyAccepted", -1), 1);
+  stored.close();
+  std::vector<bool> consents;
+  std::istringstream ads(read("ads.jsonl"));
+  for (std::string line; std::getline(ads, line);) {
+    const auto j = nlohmann::json::parse(line);
+    if (j["kind"] == "init") consents.push_back(j["consent"].get<bool>());
+  }
+  ASSERT_GE(consents.size(), 3u) << "start-up, after OK, and the menu";
+  EXPECT_FALSE(consents.front()) << "nothing was given at the start";
+  EXPECT_TRUE(consents.back()) << "the ticked OK gave consent";
+  EXPECT_NE(read("analytics.jsonl").find("\"event\":\"PrivacyAccepted\""), std::string::npos);
   EXPECT_EQ(dump()["scene"]["name"], "Menu");
 }

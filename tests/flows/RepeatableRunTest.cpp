@@ -16,6 +16,7 @@
 #include <random>
 #include <sstream>
 
+#include "PackCipher.hpp"
 #include "platform/crypto/StringCipher.hpp"
 #include "platform/net/LocalServer.hpp"
 
@@ -27,7 +28,7 @@ constexpr const char* kPassphrase = "Rp4vN8qT2wX6yZ1a";
 
 std::string encrypt(const std::string& plain) {
   std::array<std::uint8_t, 32> salt{}, iv{};
-  return platform::crypto::encryptText(plain, kPassphrase, salt, iv);
+  return publisher_pack::encryptText(plain, kPassphrase, salt, iv);
 }
 
 std::string read(const fs::path& file) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "PackCipher.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/crypto/StringCipher.hpp"
 #include "platform/net/LocalServer.hpp"
@@ -54,7 +55,7 @@ class NetworkHandlerTest : public ::testing::Test {
     s.Get("/account", [](const httplib::Request&, httplib::Response& res) {
       std::array<std::uint8_t, 32> salt{}, iv{};
       res.set_content(
-          platform::crypto::encryptText(
+          publisher_pack::encryptText(
               "<A><IDs NativePopupCount='1' Package1='https://cdn.example/i/com.pub.acc.png'/></A>",
               kPassphrase, salt, iv),
           "text/plain");

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "PackCipher.hpp"
 #include "crosspromo/IconCache.hpp"
 #include "crosspromo/LoadAdIcon.hpp"
 #include "game/StoredKeys.hpp"
@@ -44,7 +45,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 std::string encrypt(const std::string& plain) {
   std::array<std::uint8_t, 32> salt{}, iv{};
   salt[0] = 7;
-  return platform::crypto::encryptText(plain, kPassphrase, salt, iv);
+  return publisher_pack::encryptText(plain, kPassphrase, salt, iv);
 }
 
 class LoaderTest : public ::testing::Test {
