@@ -27,6 +27,8 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/ColorPicker.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "scenes/GamepadNavigation.hpp"
+#include "scenes/PlayerSettingsScreen.hpp"
 #include "scenes/SceneBuilding.hpp"
 
 namespace scenes {
@@ -440,6 +442,8 @@ void buildMenuScene(World& world) {
   buildMainPanel(world, canvas, s, menuRef);
   buildOptionsPanel(world, canvas, s, menuRef, static_cast<int>(presets.size()), picker, presets);
   buildNotices(world, canvas, s, menuRef);
+  buildPlayerSettingsScreen(world, canvas);
+  canvas.addComponent<GamepadNavigation>();
   // Hidden until Init shows it.
   s.panelMain->setActive(false);
 
