@@ -26,15 +26,6 @@ constexpr glm::vec4 kDone{0.35f, 0.86f, 0.42f, 1.0f};
 constexpr glm::vec4 kText{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kDarkText{0.08f, 0.08f, 0.1f, 1.0f};
 
-std::string keysText(game::Action action) {
-  std::string text;
-  for (const std::string& key : game::keyMap().keys(action)) {
-    if (!text.empty()) text += " / ";
-    for (char c : key) text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return text;
-}
-
 std::string percentText(float volume) {
   return std::to_string(static_cast<int>(std::lround(volume * 100.0f))) + "%";
 }
@@ -53,7 +44,7 @@ class KeyPicker : public Behaviour {
   void refresh() {
     for (game::Action action : game::kActions) {
       const int i = static_cast<int>(action);
-      if (ui::Label* l = keyLabels[i].get()) l->text = i == waiting_ ? "PRESS A KEY" : keysText(action);
+      if (ui::Label* l = keyLabels[i].get()) l->text = i == waiting_ ? "PRESS A KEY" : game::keysText(action);
       if (ui::Image* b = keyButtons[i].get()) b->color = i == waiting_ ? kWaiting : kKeyButton;
     }
   }
@@ -141,7 +132,7 @@ void buildPlayerSettingsScreen(World& world, GameObject& canvas) {
          std::string(game::actionLabel(action)), 22.0f);
     const std::string name = "ButtonKey_" + std::string(game::actionName(action));
     ui::Label& caption = clickable(world, panel, name, {0.0f, 1.0f}, {450.0f, y}, {300.0f, 46.0f},
-                                   keysText(action), kKeyButton, [pickerRef, action] {
+                                   game::keysText(action), kKeyButton, [pickerRef, action] {
                                      if (KeyPicker* p = pickerRef.get()) p->pick(action);
                                    });
     picker.keyLabels[i] = refOf(caption);

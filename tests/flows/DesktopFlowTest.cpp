@@ -11,6 +11,7 @@
 #include "game/PlayerSettings.hpp"
 #include "platform/input/Gamepad.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/ui/Widgets.hpp"
 
 using namespace flowtest;
 
@@ -94,6 +95,9 @@ TEST_F(DesktopFlow, TheKeyMapDrivesTheCar) {
   map.assign(game::Action::Gas, "g");
   game::setKeyMap(map);
   play(0);
+  EXPECT_EQ(anyNamed("KeysHint")->getComponent<platform::ui::Label>()->text,
+            "Keys: steer LEFT/A RIGHT/D, gas G, brake DOWN/S, handbrake SPACE, pause ESCAPE")
+      << "the hint under the controls names the player's keys";
   runUntilDriving();
   input().queueKey("up", true);
   run(1.0f);
