@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "PackCipher.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/crypto/StringCipher.hpp"
 #include "publisher/PublisherFiles.hpp"
@@ -30,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::array<std::uint8_t, 32> salt{}, iv{};
     for (std::size_t i = 0; i < rest.size() && i < 64; ++i)
       (i < 32 ? salt[i] : iv[i - 32]) = static_cast<std::uint8_t>(rest[i]);
-    content = platform::crypto::encryptText(rest, kPassphrase, salt, iv);
+    content = publisher_pack::encryptText(rest, kPassphrase, salt, iv);
   }
   auto plain = publisher::files::decrypt(content, ads);
   if (!plain) {

@@ -1,6 +1,7 @@
 #include "game/PlayerSettings.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "platform/audio/AudioSystem.hpp"
@@ -147,6 +148,22 @@ const KeyMap& keyMap() {
 void setKeyMap(const KeyMap& map) {
   platform::prefs().setString(kKeyMapKey, map.encode());
   apply(map);
+}
+
+std::string keysText(Action action, std::string_view separator) {
+  std::string text;
+  for (const std::string& key : applied().keys(action)) {
+    if (!text.empty()) text += separator;
+    for (char c : key) text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return text;
+}
+
+std::string keysHint() {
+  const auto keys = [](Action action) { return keysText(action, "/"); };
+  return "Keys: steer " + keys(Action::SteerLeft) + " " + keys(Action::SteerRight) + ", gas " +
+         keys(Action::Gas) + ", brake " + keys(Action::Brake) + ", handbrake " + keys(Action::Handbrake) +
+         ", pause " + keys(Action::Pause);
 }
 
 bool pauseKeyDown(const platform::Input& input) {

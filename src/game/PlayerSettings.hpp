@@ -58,6 +58,13 @@ void setSoundVolume(float volume);
 const KeyMap& keyMap();
 void setKeyMap(const KeyMap& map);
 
+// An action's keys as the player reads them, upper case, joined by `separator`: "UP / W".
+std::string keysText(Action action, std::string_view separator = " / ");
+
+// The line the game scene shows under the driving controls, from the key map applied last:
+// "Keys: steer LEFT/A RIGHT/D, gas UP/W, brake DOWN/S, handbrake SPACE, pause ESCAPE".
+std::string keysHint();
+
 // Whether a pause key of the key map, or the Back key, went down this frame.
 bool pauseKeyDown(const platform::Input& input);
 

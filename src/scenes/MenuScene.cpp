@@ -32,7 +32,9 @@
 #include "platform/ui/ColorPicker.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "scenes/FrameRateSetting.hpp"
+#include "scenes/GamepadNavigation.hpp"
 #include "scenes/MenuPublisher.hpp"
+#include "scenes/PlayerSettingsScreen.hpp"
 #include "scenes/SceneBuilding.hpp"
 #include "scenes/TestDriveScene.hpp"
 
@@ -453,6 +455,8 @@ void buildMenuScene(World& world) {
   placeMenuPublisherScripts(world, canvas, *s.panelMain, *s.panelOptions);
   addTestDriveButton(world, *s.panelMain);
   addFrameRateToggle(world, *s.panelOptions);
+  buildPlayerSettingsScreen(world, canvas);
+  canvas.addComponent<GamepadNavigation>();
   // Hidden until Init shows it.
   s.panelMain->setActive(false);
 

@@ -11,6 +11,7 @@
 #include "game/PlayerSettings.hpp"
 #include "platform/input/Gamepad.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/ui/Widgets.hpp"
 
 using namespace flowtest;
 
@@ -94,6 +95,9 @@ TEST_F(DesktopFlow, TheKeyMapDrivesTheCar) {
   map.assign(game::Action::Gas, "g");
   game::setKeyMap(map);
   play(0);
+  EXPECT_EQ(anyNamed("KeysHint")->getComponent<platform::ui::Label>()->text,
+            "Keys: steer LEFT/A RIGHT/D, gas G, brake DOWN/S, handbrake SPACE, pause ESCAPE")
+      << "the hint under the controls names the player's keys";
   runUntilDriving();
   input().queueKey("up", true);
   run(1.0f);
@@ -106,7 +110,8 @@ TEST_F(DesktopFlow, TheKeyMapDrivesTheCar) {
 }
 
 // SDL's virtual joystick stands in for a gamepad: its stick steers, its triggers drive and brake and X
-// holds the handbrake, until the car rests in the bay and the level is won.
+// holds the handbrake, until the car rests in the bay and the level is won; on the way the markers
+// change their shape with their colour.
 TEST_F(DesktopFlow, AGamepadParksTheCarInTheBay) {
   ASSERT_TRUE(platform::Gamepads::of(world).enableSdl());
   const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
@@ -127,8 +132,13 @@ TEST_F(DesktopFlow, AGamepadParksTheCarInTheBay) {
   const auto triggerFor = [](float travel) {
     return static_cast<Sint16>(std::lround(std::clamp(travel, 0.0f, 1.0f) * 65535.0f - 32768.0f));
   };
+  // The markers' shape tells the states apart as their colour does: wide discs in the bay, posts parked.
+  const auto markerScale = [&] { return object("Area_Finish_Model_1").transform().localScale(); };
+  const glm::vec3 layoutScale = markerScale();
+  bool sawDiscs = false;
   const auto parked = runUntil(
       [&] {
+        sawDiscs = sawDiscs || (markerScale().x > 2.0f * layoutScale.x && markerScale().y == layoutScale.y);
         const platform::vehicle::CarInputs want = parkInTheBay(car());
         SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, stickFor(want.steer));
         SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, triggerFor(want.gas));
@@ -140,6 +150,8 @@ TEST_F(DesktopFlow, AGamepadParksTheCarInTheBay) {
   SDL_JoystickClose(stick);
   SDL_JoystickDetachVirtual(index);
   ASSERT_TRUE(parked) << "car at " << object("PlayerCar").transform().position().z;
+  EXPECT_TRUE(sawDiscs) << "in the bay before coming to rest";
+  EXPECT_EQ(markerScale(), layoutScale * glm::vec3(1.0f, 16.0f, 1.0f)) << "parked: posts";
   runUntilOutcome(0.3f);
   EXPECT_EQ(game::StaticVariables::currentLevel, 1) << "won";
 }
