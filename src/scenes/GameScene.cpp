@@ -50,6 +50,7 @@
 #include "platform/vehicle/CarSceneManager.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
 #include "scenes/GameSprites.hpp"
+#include "scenes/GamepadNavigation.hpp"
 #include "scenes/SceneBuilding.hpp"
 
 namespace scenes {
@@ -721,6 +722,7 @@ void buildGameScene(World& world, WheelSide side) {
   engine.egCrashed = screen.egCrashed->ref();
   engine.paused = screen.paused->ref();
   engine.uiControls = screen.uiControls->ref();
+  canvas.addComponent<GamepadNavigation>().idleWhileShown = screen.uiControls->ref();
   engine.rtGas = refOf(*screen.gasPicture);
   engine.textCompleted = refOf(*screen.textCompleted);
   engine.character = refOf(*driver.character);
