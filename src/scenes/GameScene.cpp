@@ -53,6 +53,7 @@
 #include "scenes/GameAids.hpp"
 #include "scenes/GamePanels.hpp"
 #include "scenes/GameSprites.hpp"
+#include "scenes/GamepadNavigation.hpp"
 #include "scenes/PublisherPlacements.hpp"
 #include "scenes/SceneBuilding.hpp"
 #include "scenes/ScreenFit.hpp"
@@ -736,6 +737,7 @@ void buildGameScene(World& world, WheelSide side) {
   engine.egCrashed = screen.egCrashed->ref();
   engine.paused = screen.paused->ref();
   engine.uiControls = screen.uiControls->ref();
+  canvas.addComponent<GamepadNavigation>().idleWhileShown = screen.uiControls->ref();
   engine.rtGas = refOf(*screen.gasPicture);
   engine.textCompleted = refOf(*screen.textCompleted);
   engine.character = refOf(*driver.character);

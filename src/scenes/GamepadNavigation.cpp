@@ -35,7 +35,8 @@ void GamepadNavigation::update() {
     focus(nullptr);
     current = nullptr;
   }
-  if (!pad.connected) {
+  const GameObject* driving = idleWhileShown.get();
+  if (!pad.connected || (driving && driving->activeInHierarchy())) {
     focus(nullptr);
     return;
   }

@@ -21,6 +21,10 @@ namespace scenes {
 
 class GamepadNavigation : public platform::Behaviour {
  public:
+  // While this object is shown (the game scene's driving controls) the gamepad drives the car and
+  // nothing is focused; the screen's buttons take the gamepad when it is hidden (paused, level over).
+  platform::Ref<platform::GameObject> idleWhileShown;
+
   // The focused button's object, or nullptr.
   platform::GameObject* focused() const { return focused_.get(); }
 

@@ -12,6 +12,7 @@
 #include "platform/input/Gamepad.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "scenes/GamepadNavigation.hpp"
 
 using namespace flowtest;
 
@@ -154,4 +155,37 @@ TEST_F(DesktopFlow, AGamepadParksTheCarInTheBay) {
   EXPECT_EQ(markerScale(), layoutScale * glm::vec3(1.0f, 16.0f, 1.0f)) << "parked: posts";
   runUntilOutcome(0.3f);
   EXPECT_EQ(game::StaticVariables::currentLevel, 1) << "won";
+}
+
+// While the car can be driven the gamepad drives; once paused its D-pad and A work the panel's buttons.
+TEST_F(DesktopFlow, TheGamepadWorksTheButtonsOnlyWhileTheCarIsNotDriven) {
+  using platform::GamepadReading;
+  using B = GamepadReading::Button;
+  const auto pad = [&](std::initializer_list<B> held) {
+    GamepadReading r;
+    r.connected = true;
+    for (B b : held) r.buttons[b] = true;
+    platform::Gamepads::of(world).setState(r);
+    world.frame(kFrame);
+    GamepadReading idle;
+    idle.connected = true;
+    platform::Gamepads::of(world).setState(idle);
+    world.frame(kFrame);
+    world.frame(kFrame);  // a click's release
+  };
+  play(0);
+  runUntilDriving();
+  auto& navigation = *object("GameCanvas").getComponent<scenes::GamepadNavigation>();
+  pad({B::DpadDown});
+  EXPECT_EQ(navigation.focused(), nullptr) << "driving: no button takes the gamepad";
+  pad({B::Start});
+  ASSERT_TRUE(paused());
+  for (int i = 0; i < 40 && !(navigation.focused() && navigation.focused()->name() == "PauseResumeGame"); ++i)
+    pad({B::DpadDown});
+  ASSERT_NE(navigation.focused(), nullptr);
+  ASSERT_EQ(navigation.focused()->name(), "PauseResumeGame");
+  pad({B::A});
+  EXPECT_FALSE(paused()) << "A on the focused button resumes";
+  EXPECT_EQ(navigation.focused(), nullptr) << "driving again";
+  platform::Gamepads::of(world).setState(std::nullopt);
 }
