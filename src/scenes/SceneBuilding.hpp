@@ -30,4 +30,8 @@ platform::ui::Label& textLabel(platform::World& world, platform::GameObject& par
                                glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& text,
                                float fontSize, const glm::vec4& color);
 
+// Gives a label a dark, rounded backing of its own (drawn under its text, taking no presses), so that
+// it stays readable over a pale sky or bright paint; `size` becomes the label's rect size.
+void backText(platform::GameObject& label, glm::vec2 size);
+
 }  // namespace scenes::building
