@@ -122,11 +122,14 @@ void expectReadable(const std::string& screen, const Shot& shot, std::size_t atL
 
 }  // namespace
 
-TEST(TextContrast, TheDrivingScreenTheResultTheMenuAndTheLevelsScreenReachFourAndAHalfToOne) {
+TEST(TextContrast, TheSplashTheDrivingScreenTheResultTheMenuAndTheLevelsScreenReachFourAndAHalfToOne) {
   expectReadable("driving", shoot("driving", "--level 12 --seconds 8.5"), 8);
   expectReadable("result", shoot("result", "--level 12 --level-auto-test 6 --seconds 12"), 3);
   const fs::path script = fs::path(::testing::TempDir()) / "contrast_levels.txt";
   std::ofstream(script) << "at 1 click ButtonLevels\n";
   expectReadable("menu", shoot("menu", "--scene 1 --seconds 1.5"), 4);
   expectReadable("levels", shoot("levels", "--scene 1 --seconds 2 --script '" + script.string() + "'"), 10);
+  const fs::path consent = fs::path(::testing::TempDir()) / "contrast_consent.txt";
+  std::ofstream(consent) << "at 0.5 click ButtonConsentOk\n";
+  expectReadable("splash", shoot("splash", "--scene 0 --seconds 2.5 --script '" + consent.string() + "'"), 2);
 }
