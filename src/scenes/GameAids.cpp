@@ -134,6 +134,7 @@ void buildDrivingAids(World& world, GameObject& controls, GameObject& car, vehic
   // The sensors' distance in the middle of the screen, above the keys hint.
   auto& sensorLabel = textLabel(world, controls, "SensorLabel", {0.5f, 0.0f}, {0.0f, 80.0f}, {360.0f, 40.0f},
                                 "", 30.0f, kAmberText);
+  building::backText(sensorLabel.gameObject(), {220.0f, 40.0f});
   GameObject& sensors = world.createObject("ParkingSensors", &car.transform());
   auto& beeper = sensors.addComponent<AudioSource>(findClip("beep"));
   beeper.volume = 0.6f;
@@ -149,8 +150,9 @@ void buildDrivingAids(World& world, GameObject& controls, GameObject& car, vehic
   arrow.addComponent<MeshRenderer>(arrowMesh(), std::vector<std::shared_ptr<Material>>{paint}).castShadows =
       false;
   arrow.setActive(false);
-  auto& guideLabel = textLabel(world, controls, "BayGuideLabel", {0.5f, 1.0f}, {0.0f, -86.0f},
+  auto& guideLabel = textLabel(world, controls, "BayGuideLabel", {0.5f, 1.0f}, {0.0f, -92.0f},
                                {300.0f, 34.0f}, "", 26.0f, kAmberText);
+  building::backText(guideLabel.gameObject(), {170.0f, 36.0f});
   auto& guide = controls.addComponent<game::BayGuide>();
   guide.car = car.ref();
   guide.arrow = arrow.ref();

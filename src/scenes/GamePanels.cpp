@@ -77,12 +77,13 @@ void buildResultPanel(World& world, GameObject& canvas, GameObject& completed, G
   Transform& panel = completed.transform();
   if (panel.childCount() < 3) return;
   GameObject& card = panel.child(0)->gameObject();
-  replace(&card, {0.5f, 1.0f}, {0.0f, -140.0f}, {700.0f, 236.0f});
+  replace(&card, {0.5f, 1.0f}, {0.0f, -140.0f}, {680.0f, 236.0f});
   replace(childNamed(card, "TextCompleted"), {0.5f, 1.0f}, {0.0f, -42.0f}, {660.0f, 60.0f});
   GameObject* details = childNamed(card, "CompletedSubtitle");
   replace(details, {0.5f, 0.0f}, {0.0f, 32.0f}, {680.0f, 34.0f});
-  replace(&panel.child(1)->gameObject(), {0.5f, 0.0f}, {-185.0f, 80.0f}, {340.0f, 70.0f});
-  replace(&panel.child(2)->gameObject(), {0.5f, 0.0f}, {185.0f, 80.0f}, {340.0f, 70.0f});
+  // Side by side, with room at the edges of a phone held upright (720 units across).
+  replace(&panel.child(1)->gameObject(), {0.5f, 0.0f}, {-170.0f, 80.0f}, {310.0f, 70.0f});
+  replace(&panel.child(2)->gameObject(), {0.5f, 0.0f}, {170.0f, 80.0f}, {310.0f, 70.0f});
 
   auto& result = canvas.addComponent<game::LevelResult>();
   result.engine = engine;

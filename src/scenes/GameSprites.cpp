@@ -230,4 +230,29 @@ std::shared_ptr<const Sprite> starEmpty() {
   return sprite;
 }
 
+std::shared_ptr<const Sprite> gameLogo() {
+  static const auto sprite = [] {
+    const glm::vec2 c{128.0f, 128.0f};
+    std::vector<Shape> shapes;
+    shapes.push_back({[=](glm::vec2 p) { return box(p, c, {124.0f, 124.0f}, 34.0f); }, kWhite});
+    shapes.push_back({[=](glm::vec2 p) {
+                        return box(p, c, {110.0f, 110.0f}, 26.0f);
+                      },
+                      {0.1f, 0.36f, 0.78f, 1.0f}});
+    // The "P": a stem and a bowl (the right half of a ring joined to the stem by two bars).
+    const glm::vec2 bowl{140.0f, 160.0f};
+    shapes.push_back({[=](glm::vec2 p) {
+                        const float stem = box(p, {92.0f, 128.0f}, {17.0f, 78.0f}, 3.0f);
+                        const float ring =
+                            std::max(std::abs(glm::length(p - bowl) - 32.0f) - 16.0f, bowl.x - p.x);
+                        const float bars = std::min(box(p, {118.0f, 192.0f}, {26.0f, 16.0f}, 0.0f),
+                                                    box(p, {118.0f, 128.0f}, {26.0f, 16.0f}, 0.0f));
+                        return std::min({stem, ring, bars});
+                      },
+                      kWhite});
+    return paint("GameLogo", 256, 256, shapes);
+  }();
+  return sprite;
+}
+
 }  // namespace scenes::sprites

@@ -19,5 +19,7 @@ std::shared_ptr<const platform::Sprite> steerArrows();
 // A five-pointed star, gold when earned, a dim outline-grey when not.
 std::shared_ptr<const platform::Sprite> starFull();
 std::shared_ptr<const platform::Sprite> starEmpty();
+// The game's logo: a white parking "P" on a blue road sign with a white border.
+std::shared_ptr<const platform::Sprite> gameLogo();
 
 }  // namespace scenes::sprites

@@ -65,4 +65,12 @@ platform::GameObject& captionButton(platform::World& world, platform::GameObject
   return o;
 }
 
+void backText(platform::GameObject& label, glm::vec2 size) {
+  if (auto* r = label.getComponent<platform::ui::RectTransform>()) r->sizeDelta = size;
+  auto& backing = label.addComponent<platform::ui::Image>();
+  backing.color = {0.03f, 0.05f, 0.09f, 0.72f};
+  backing.cornerRadius = 10.0f;
+  backing.raycastTarget = false;
+}
+
 }  // namespace scenes::building

@@ -41,4 +41,8 @@ platform::GameObject& captionButton(platform::World& world, platform::GameObject
                                     glm::vec2 size, const std::string& caption, const glm::vec4& color,
                                     std::function<void()> click);
 
+// Gives a label a dark, rounded backing of its own (drawn under its text, taking no presses), so that
+// it stays readable over a pale sky or bright paint; `size` becomes the label's rect size.
+void backText(platform::GameObject& label, glm::vec2 size);
+
 }  // namespace scenes::building

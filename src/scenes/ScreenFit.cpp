@@ -13,6 +13,8 @@
 #include "platform/scene/World.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/UiSystem.hpp"
+#include "platform/ui/Widgets.hpp"
+#include "scenes/SceneBuilding.hpp"
 
 namespace scenes {
 
@@ -90,15 +92,21 @@ void inPortrait(PortraitLayout& layout, World& world, std::string_view name, Pla
 
 void fitGameScreen(World& world, GameObject& canvas, GameObject& camera) {
   auto& layout = canvas.addComponent<PortraitLayout>();
+  if (GameObject* title = world.find("LevelTitle")) building::backText(*title, {250.0f, 50.0f});
   inPortrait(layout, world, "LevelTitle", {{0.5f, 1.0f}, {0.0f, -42.0f}, {250.0f, 50.0f}});
   inPortrait(layout, world, "ButtonAutoTopCam", {{0.0f, 1.0f}, {112.0f, -44.0f}, {190.0f, 52.0f}});
-  inPortrait(layout, world, "BayGuideLabel", {{0.5f, 1.0f}, {0.0f, -226.0f}, {300.0f, 34.0f}});
-  inPortrait(layout, world, "SensorLabel", {{0.5f, 0.0f}, {0.0f, 430.0f}, {360.0f, 40.0f}});
-  inPortrait(layout, world, "KeysHint", {{0.5f, 1.0f}, {0.0f, -262.0f}, {700.0f, 26.0f}});
+  inPortrait(layout, world, "BayGuideLabel", {{0.5f, 1.0f}, {0.0f, -226.0f}, {170.0f, 36.0f}});
+  inPortrait(layout, world, "SensorLabel", {{0.5f, 0.0f}, {0.0f, 430.0f}, {220.0f, 40.0f}});
+  if (GameObject* hint = world.find("KeysHint")) {
+    // Pale text over a pale sky or a white line reads badly: the hint gets a dark backing of its own.
+    building::backText(*hint, {520.0f, 30.0f});
+    if (auto* l = hint->getComponent<ui::Label>()) l->color = {1.0f, 1.0f, 1.0f, 1.0f};
+    hint->addComponent<DesktopOnly>();
+  }
+  inPortrait(layout, world, "KeysHint", {{0.5f, 1.0f}, {0.0f, -262.0f}, {520.0f, 30.0f}});
   if (GameObject* brake = world.find("BrakePedal"))
     if (auto* r = brake->getComponent<ui::RectTransform>())
       layout.add(*r, {r->anchorMin, {r->anchoredPosition.x * 0.88f, r->anchoredPosition.y}, r->sizeDelta});
-  if (GameObject* hint = world.find("KeysHint")) hint->addComponent<DesktopOnly>();
   auto& fit = canvas.addComponent<CameraFit>();
   if (auto* c = camera.getComponent<Camera>()) {
     fit.camera = refOf(*c);
