@@ -83,8 +83,7 @@ void GameObject::setLayerRecursively(int layer) {
 void GameObject::attach(std::shared_ptr<Component> component) {
   component->owner_ = this;
   component->transform_ = &transform_;
-  if (Behaviour* script = component->asBehaviour(); script && (script->moments_ & Behaviour::kReportMoments))
-    reportScripts_.push_back(script);
+  if (Behaviour* script = component->asBehaviour()) reportScripts_.push_back(script);
   components_.push_back(component);
   world_->componentAttached(*component);
 }

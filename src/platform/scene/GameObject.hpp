@@ -38,7 +38,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
   // Physics layer 0..31.
   int layer() const { return layer_; }
-  // The scripts that may take a report moment (Behaviour::kReportMoments), in the order they were
+  // The scripts of the object, for the reports (Behaviour::kReportMoments), in the order they were
   // added; a destroyed one stays listed until the end of its frame.
   const std::vector<Behaviour*>& reportScripts() const { return reportScripts_; }
   void setLayer(int layer);

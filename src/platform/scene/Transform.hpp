@@ -34,14 +34,15 @@ class Transform {
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
-  // A setter that writes the value already held (bit for bit) keeps the world poses derived below.
+  // A setter that writes the value already held (bit for bit) changes nothing: the world poses derived
+  // below stay kept and nobody is told of a move. One that changes a value tells the object's world
+  // when a collider or body follows the object or one below it (GameObject::trackChanges).
   void setLocalPosition(const glm::vec3& p) { assign(localPosition_, p); }
   void setLocalRotation(const glm::quat& r) { assign(localRotation_, glm::normalize(r)); }
   void setLocalScale(const glm::vec3& s) { assign(localScale_, s); }
   glm::vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
   // Counts the writes that changed a local value (position, rotation or scale) bit for bit; a write of
-  // the value already held does not count. An unchanged count means unchanged local values, so a
-  // watcher of many transforms can tell "not moved" by one integer instead of comparing poses.
+  // the value already held does not count. An unchanged count means unchanged local values.
   std::uint64_t localVersion() const { return localVersion_; }
   void setLocalEulerAngles(const glm::vec3& e) { assign(localRotation_, quatFromEuler(e)); }
 
