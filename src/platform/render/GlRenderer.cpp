@@ -583,7 +583,11 @@ void GlRenderer::drawFrame(const FrameData& f, RenderSystem::Stats& stats) {
   r.ensureTargets(f.size);
 
   const CameraView* shadowCamera = f.cameras.empty() ? nullptr : &f.cameras.back();
-  const bool shadowsOn = r.shadowSize > 0 && f.sun.shadows && shadowCamera;
+  // A frame with nothing that casts (a screen of UI only) neither clears nor draws the shadow map.
+  const bool anyCaster = std::any_of(f.items.begin(), f.items.end(), [](const DrawItem& item) {
+    return item.castShadows && !item.transparent;
+  });
+  const bool shadowsOn = r.shadowSize > 0 && f.sun.shadows && shadowCamera && anyCaster;
   float texelWorld = 0.0f;
   glm::mat4 lightViewProjection(1.0f);
   if (shadowsOn) {

@@ -32,8 +32,8 @@ std::optional<QualityTier> tierFromStored(int value) {
 }
 
 QualityTier tierForFrameCost(double medianMs) {
-  if (medianMs <= 6.0) return QualityTier::High;
-  if (medianMs <= 11.0) return QualityTier::Medium;
+  if (medianMs <= 1.5) return QualityTier::High;
+  if (medianMs <= 3.0) return QualityTier::Medium;
   return QualityTier::Low;
 }
 

@@ -309,7 +309,7 @@ void RenderSystem::measureForQuality() {
   measuredFrameMs_ = frameCosts_[frameCosts_.size() / 2];
   tier_ = tierForFrameCost(measuredFrameMs_);
   const QualitySettings q = settingsOf(*tier_);
-  if (*tier_ != QualityTier::High) gl_->setQuality(q.msaaSamples, q.shadowMapSize);
+  if (*tier_ != QualityTier::Low) gl_->setQuality(q.msaaSamples, q.shadowMapSize);
   char line[160];
   std::snprintf(
       line, sizeof line, "Renderer: quality %s (%s, shadow map %d) for a first frames' cost of %.1f ms",

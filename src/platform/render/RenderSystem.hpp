@@ -40,7 +40,7 @@ struct RenderOptions {
   Window::Settings window;
   int msaaSamples = 4;       // 0 or 1 turns anti-aliasing off
   int shadowMapSize = 2048;  // texels a side; 0 turns shadows off
-  // Start at the high tier and pick the tier from the first frames' cost (Quality.hpp); the two
+  // Start at the low tier and pick the tier from the first frames' cost (Quality.hpp); the two
   // values above are then ignored.
   bool chooseQuality = false;
 };
