@@ -49,7 +49,11 @@ void createGuiContext() {
   io.LogFilename = nullptr;
   io.DisplaySize = ImVec2(1280.0f, 720.0f);
   io.DeltaTime = 1.0f / 60.0f;
-  const bool haveFont = std::filesystem::is_regular_file(kFontFile);
+  // One copy of the font file serves every size (each size read on its own kept a copy of its own).
+  static std::vector<char> fontFile;
+  if (fontFile.empty())
+    if (auto bytes = files::readWholeFile(kFontFile)) fontFile.assign(bytes->begin(), bytes->end());
+  const bool haveFont = !fontFile.empty();
   if (!haveFont) log::error(std::string("GUI: font ") + kFontFile + " is missing; ImGui's own font is used");
   for (float size : kGuiFontSizes) {
     ImFontConfig config;
@@ -57,8 +61,9 @@ void createGuiContext() {
     config.OversampleH = size >= 32.0f ? 1 : 2;
     config.OversampleV = 1;
     config.SizePixels = size;
+    config.FontDataOwnedByAtlas = false;  // the file's bytes above stay for the process's life
     if (haveFont)
-      io.Fonts->AddFontFromFileTTF(kFontFile, size, &config);
+      io.Fonts->AddFontFromMemoryTTF(fontFile.data(), static_cast<int>(fontFile.size()), size, &config);
     else
       io.Fonts->AddFontDefault(&config);
   }
