@@ -110,14 +110,16 @@ RenderSystem::RenderSystem(const RenderOptions& options) : options_(options) {
   if (!options.headless) {
     if (window_.open(options.window)) {
       gl_ = std::make_unique<GlRenderer>();
-      const QualitySettings start = options.chooseQuality
-                                        ? settingsOf(QualityTier::Low)
-                                        : QualitySettings{options.msaaSamples, options.shadowMapSize};
-      for (const QualityTier t : {QualityTier::Low, QualityTier::Medium, QualityTier::High})
-        if (!options.chooseQuality && settingsOf(t).msaaSamples == start.msaaSamples &&
-            settingsOf(t).shadowMapSize == start.shadowMapSize)
-          tier_ = t;
-      if (!gl_->init(start.msaaSamples, start.shadowMapSize) || !gl_->initGui()) {
+      // The tier asked for, the low one to measure from, or the samples and shadow size given.
+      QualitySettings start{options.msaaSamples, options.shadowMapSize};
+      if (options.chooseQuality) {
+        start = settingsOf(QualityTier::Low);
+      } else if (options.quality) {
+        tier_ = options.quality;
+        start = settingsOf(*tier_);
+      }
+      if (!gl_->init(start.msaaSamples, start.shadowMapSize, start.anisotropy, start.shadowTaps) ||
+          !gl_->initGui()) {
         log::error("RenderSystem: the renderer did not start; nothing is drawn");
         gl_.reset();
       }
@@ -320,7 +322,7 @@ void RenderSystem::measureForQuality() {
   measuredFrameMs_ = frameCosts_[frameCosts_.size() / 2];
   tier_ = tierForFrameCost(measuredFrameMs_);
   const QualitySettings q = settingsOf(*tier_);
-  if (*tier_ != QualityTier::Low) gl_->setQuality(q.msaaSamples, q.shadowMapSize);
+  if (*tier_ != QualityTier::Low) gl_->setQuality(q.msaaSamples, q.shadowMapSize, q.anisotropy, q.shadowTaps);
   char line[160];
   std::snprintf(
       line, sizeof line, "Renderer: quality %s (%s, shadow map %d) for a first frames' cost of %.1f ms",

@@ -40,8 +40,10 @@ struct RenderOptions {
   Window::Settings window;
   int msaaSamples = 4;       // 0 or 1 turns anti-aliasing off
   int shadowMapSize = 2048;  // texels a side; 0 turns shadows off
-  // Start at the low tier and pick the tier from the first frames' cost (Quality.hpp); the two
-  // values above are then ignored.
+  // Draw at this tier (Quality.hpp); the two values above are then ignored.
+  std::optional<QualityTier> quality;
+  // Start at the low tier and pick the tier from the first frames' cost; `quality` and the two values
+  // above are then ignored.
   bool chooseQuality = false;
 };
 
@@ -100,8 +102,8 @@ class RenderSystem : public WorldSystem {
   };
   const Stats& lastFrameStats() const { return stats_; }
 
-  // The tier the render system draws at; nullopt headless, and while it still measures the first frames
-  // (chooseQuality) or when it was given samples and a shadow size of no tier.
+  // The tier the render system draws at; nullopt headless, while it still measures the first frames
+  // (chooseQuality), and when it was given samples and a shadow size instead of a tier.
   std::optional<QualityTier> qualityTier() const { return tier_; }
   // The median cost of the first frames that chose the tier, milliseconds; 0 when none was measured.
   double measuredFrameMs() const { return measuredFrameMs_; }

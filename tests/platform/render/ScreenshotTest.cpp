@@ -163,9 +163,9 @@ TEST(RenderScreenshot, AWindowedFrameWritesThePosesKeptForTheDraw) {
   }
 }
 
-// The quality tier: chosen from the first frames' cost when asked, and read from the given samples and
-// shadow size otherwise; the frames after a step down still draw the view and its shadows.
-TEST(RenderScreenshot, TheQualityTierComesFromTheFirstFramesCostOrFromTheSettingsGiven) {
+// The quality tier: chosen from the first frames' cost when asked, or the one given; the frames after
+// the choice still draw the view and its shadows.
+TEST(RenderScreenshot, TheQualityTierComesFromTheFirstFramesCostOrIsTheOneGiven) {
   SDL_InitSubSystem(SDL_INIT_VIDEO);
   {
     log::Capture cap;
@@ -194,8 +194,7 @@ TEST(RenderScreenshot, TheQualityTierComesFromTheFirstFramesCostOrFromTheSetting
   for (const QualityTier tier : {QualityTier::Low, QualityTier::Medium, QualityTier::High}) {
     RenderOptions options;
     options.headless = false;
-    options.msaaSamples = settingsOf(tier).msaaSamples;
-    options.shadowMapSize = settingsOf(tier).shadowMapSize;
+    options.quality = tier;
     RenderSystem r(options);
     ASSERT_TRUE(r.windowed());
     EXPECT_EQ(r.qualityTier(), tier) << tierName(tier);
