@@ -191,12 +191,29 @@ TEST(RenderScreenshot, TheQualityTierComesFromTheFirstFramesCostOrIsTheOneGiven)
     EXPECT_GT(r.lastFrameStats().drawCalls, 10);
     EXPECT_GT(r.lastFrameStats().shadowDrawCalls, 0);
   }
+  // Every tier draws the car in front of the sky: without anti-aliasing the view goes straight into
+  // the window, whose depth buffer keeps the sky behind it.
   for (const QualityTier tier : {QualityTier::Low, QualityTier::Medium, QualityTier::High}) {
+    SCOPED_TRACE(tierName(tier));
+    World world;
     RenderOptions options;
     options.headless = false;
     options.quality = tier;
-    RenderSystem r(options);
+    auto render = std::make_unique<RenderSystem>(options);
+    RenderSystem& r = *render;
     ASSERT_TRUE(r.windowed());
-    EXPECT_EQ(r.qualityTier(), tier) << tierName(tier);
+    EXPECT_EQ(r.qualityTier(), tier);
+    world.addSystem(std::move(render));
+    scenes::registerDemoScene(world);
+    world.loadSceneNow(scenes::kDemoSceneIndex);
+    for (int i = 0; i < 5; ++i) world.frame(1.0f / 60.0f);
+    const Image shot = capture(r);
+    const Camera* camera = RenderSystem::mainCamera(world);
+    ASSERT_NE(camera, nullptr);
+    const glm::vec2 door(camera->worldToScreenPoint({0.92f, 0.62f, 0.1f}, {shot.width, shot.height}));
+    const Rgb paint = average(shot, door, 2);
+    EXPECT_GT(paint.r, 70.0f);
+    EXPECT_GT(paint.r, 1.8f * paint.g) << "the red door, not the sky";
+    EXPECT_GT(paint.r, 1.8f * paint.b);
   }
 }
