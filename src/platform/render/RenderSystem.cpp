@@ -62,6 +62,11 @@ void createGuiContext() {
     config.OversampleV = 1;
     config.SizePixels = size;
     config.FontDataOwnedByAtlas = false;  // the file's bytes above stay for the process's life
+    // The large sizes set the game's own titles and buttons, which are plain ASCII: baking the Latin-1
+    // letters too would double the largest part of the atlas. The small sizes also show the
+    // publisher's texts, and keep them.
+    static const ImWchar kAscii[] = {0x0020, 0x007E, 0};
+    if (size >= 32.0f) config.GlyphRanges = kAscii;
     if (haveFont)
       io.Fonts->AddFontFromMemoryTTF(fontFile.data(), static_cast<int>(fontFile.size()), size, &config);
     else
