@@ -145,15 +145,16 @@ void AdsConsentFirstController::start() {
     startRoutine(loadPublisherPicture(world(), imagePath2, UserSplash));
     setShown(UserSplash, false);
 
+    // The first page shows at once in its laid-out look, so that the very first frame is the page and
+    // not an empty screen; its picture takes over that look when it has been read. Without the picture
+    // the page stays as laid out, so that consent can be given at all.
     imagePath1 = location("ConsentS1.jpg");
     const platform::Ref<platform::GameObject> firstPage = consentad_untickpanel;
+    setShown(firstPage, true);
     startRoutine(loadPublisherPicture(world(), imagePath1, firstPage,
-                                      [firstPage](const std::shared_ptr<const platform::Sprite>& sprite) {
-                                        if (game::read(game::kConsentAd) != 0) return;
-                                        // Without its picture the page still shows in its laid-out
-                                        // look, so that consent can be given at all.
-                                        if (!sprite) log::error("Consent page shown without its picture");
-                                        setShown(firstPage, true);
+                                      [](const std::shared_ptr<const platform::Sprite>& sprite) {
+                                        if (!sprite && game::read(game::kConsentAd) == 0)
+                                          log::error("Consent page shown without its picture");
                                       }));
 
     imagePath2 = location("ConsentS2.jpg");

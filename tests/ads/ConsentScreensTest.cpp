@@ -137,6 +137,9 @@ class ConsentTest : public adstest::AdsWorld {
 
 TEST_F(ConsentTest, AFirstStartShowsTheFirstPageAndOkStoresConsentAndOpensTheMenuSixSecondsLater) {
   world.loadSceneNow(0);
+  world.frame(kFrame);
+  EXPECT_TRUE(shown("consentad_untickpanel"))
+      << "the first frame shows the page, its picture still on the way";
   run(0.5f);
   EXPECT_TRUE(shown("consentad_untickpanel"));
   EXPECT_FALSE(shown("consenttad_tickpanel"));
@@ -173,6 +176,8 @@ TEST_F(ConsentTest, AFirstStartShowsTheFirstPageAndOkStoresConsentAndOpensTheMen
 TEST_F(ConsentTest, WithConsentStoredTheSplashShowsAndTheMenuFollowsAfterWithdrawTheConsentPagesReturn) {
   game::write(game::kConsentAd, 1);
   world.loadSceneNow(0);
+  world.frame(kFrame);
+  EXPECT_TRUE(shown("UserSplash")) << "from the first frame on";
   run(0.5f);
   EXPECT_FALSE(shown("consentad_untickpanel"));
   EXPECT_TRUE(shown("UserSplash"));

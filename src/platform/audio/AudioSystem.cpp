@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -82,39 +83,82 @@ struct AudioSystem::Device {
   }
 };
 
+// The device is opened on a thread of its own: the sound system may take a tenth of a second or more to
+// find (or not find) an output, and to shut down again when there is none, and the first frame should
+// not wait for it.
+struct AudioSystem::Opening {
+  std::thread thread;
+  std::atomic<bool> done{false};
+  std::unique_ptr<Device> device;  // written by the thread before `done`
+  std::string failure;             // the log line when no device opened
+
+  void open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      failure = std::string("Audio: no sound system (") + SDL_GetError() + "); the game runs silent";
+      done.store(true, std::memory_order_release);
+      return;
+    }
+    auto d = std::make_unique<Device>();
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_F32SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = &Device::callback;
+    want.userdata = d.get();
+    SDL_AudioSpec have{};
+    d->id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (d->id == 0) {
+      failure = std::string("Audio: no output device (") + SDL_GetError() + "); the game runs silent";
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      done.store(true, std::memory_order_release);
+      return;
+    }
+    d->rate = have.freq;
+    device = std::move(d);
+    done.store(true, std::memory_order_release);
+  }
+};
+
 AudioSystem::AudioSystem(const AudioOptions& options) {
   // The clips are made now, not in the middle of the first level.
   (void)findClip("click");
   if (options.headless) return;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log::info(std::string("Audio: no sound system (") + SDL_GetError() + "); the game runs silent");
-    return;
-  }
-  auto device = std::make_unique<Device>();
-  SDL_AudioSpec want{};
-  want.freq = 48000;
-  want.format = AUDIO_F32SYS;
-  want.channels = 2;
-  want.samples = 1024;
-  want.callback = &Device::callback;
-  want.userdata = device.get();
-  SDL_AudioSpec have{};
-  device->id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (device->id == 0) {
-    log::info(std::string("Audio: no output device (") + SDL_GetError() + "); the game runs silent");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
-  }
-  device->rate = have.freq;
-  device_ = std::move(device);
-  SDL_PauseAudioDevice(device_->id, 0);
+  opening_ = std::make_unique<Opening>();
+  opening_->thread = std::thread([o = opening_.get()] {
+    o->open();
+    // SDL keeps its error text per thread: a thread it did not make has to free its own.
+    SDL_TLSCleanup();
+  });
 }
 
 AudioSystem::~AudioSystem() {
+  if (opening_) {
+    opening_->thread.join();
+    device_ = std::move(opening_->device);
+  }
   if (device_) {
     SDL_CloseAudioDevice(device_->id);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
+}
+
+void AudioSystem::waitUntilOpened() {
+  if (!opening_) return;
+  opening_->thread.join();
+  adoptDevice();
+}
+
+void AudioSystem::adoptDevice() {
+  if (opening_->thread.joinable()) opening_->thread.join();  // done: the thread is ending
+  if (!opening_->failure.empty()) log::info(opening_->failure);
+  device_ = std::move(opening_->device);
+  opening_.reset();
+  if (!device_) return;
+  // From now on every source is synchronised every frame: the list of the stirred ones is not needed.
+  for (AudioSource* s : stirred_) s->stirred_ = false;
+  stirred_.clear();
+  SDL_PauseAudioDevice(device_->id, 0);
 }
 
 bool AudioSystem::hasDevice() const {
@@ -122,6 +166,7 @@ bool AudioSystem::hasDevice() const {
 }
 
 void AudioSystem::present(World& world) {
+  if (opening_ && opening_->done.load(std::memory_order_acquire)) adoptDevice();
   if (device_)
     syncWithDevice(world);
   else

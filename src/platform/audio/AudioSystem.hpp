@@ -2,7 +2,10 @@
 // The audio system: an SDL2 output device fed by a mixer on SDL's audio thread, and the game-side
 // state of every AudioSource, brought together once per frame (present()). Headless, or when no device
 // opens, the sources keep their state in game time and nothing is heard, and a frame costs O(sources
-// that play or were stirred since the last one). Main thread, except the mixer.
+// that play or were stirred since the last one). Windowed, the device opens on a thread of its own so
+// that no frame waits for the sound system; the first present() after it opened takes it over (a
+// sound still playing then starts to be heard from its next play()). Main thread, except the mixer and
+// the opening.
 #include <memory>
 #include <vector>
 
@@ -35,6 +38,8 @@ class AudioSystem : public WorldSystem {
   ~AudioSystem() override;
 
   bool hasDevice() const;
+  // Waits for the device's opening to end and takes the device over (tests).
+  void waitUntilOpened();
   void present(World& world) override;
   // {"device": bool, "listenerVolume": v, "voices": n}
   void describe(nlohmann::json& out) const;
@@ -50,8 +55,13 @@ class AudioSystem : public WorldSystem {
   void syncWithDevice(World& world);
   void advanceWithoutDevice(World& world);
 
+  // Takes the device over once the opening has ended (or writes why there is none).
+  void adoptDevice();
+
   struct Device;
+  struct Opening;
   std::unique_ptr<Device> device_;
+  std::unique_ptr<Opening> opening_;   // while the device is being opened
   std::vector<AudioSource*> sources_;  // in the order they attached
   // Without a device: the sources that play, wait for their awake check or hold one-shots; a source
   // that has none of these leaves at the end of the frame and comes back when stirred. The rest are

@@ -92,7 +92,7 @@ struct Frustum {
 struct StandardProgram {
   GLuint id = 0;
   GLint model, normalMatrix, viewProjection, lightViewProjection, mainTexST, normalBias, color, detail,
-      emission, glossiness, metallic, mainTex, shadowMap, shadowOn, shadowTexel, shadowSoftness,
+      emission, glossiness, metallic, mainTex, shadowMap, shadowOn, shadowTexel, shadowSoftness, shadowTaps,
       shadowStrength, skyAmbient, ambient, camera, fogDensity, transparent, skyZenith, skyHorizon, ground,
       toSun, sunColor, exposure;
   void resolve() {
@@ -113,6 +113,7 @@ struct StandardProgram {
     shadowOn = u("uShadowOn");
     shadowTexel = u("uShadowTexel");
     shadowSoftness = u("uShadowSoftness");
+    shadowTaps = u("uShadowTaps");
     shadowStrength = u("uShadowStrength");
     skyAmbient = u("uSkyAmbient");
     ambient = u("uAmbient");
@@ -201,6 +202,9 @@ struct GlRenderer::Impl {
   bool guiReady = false;
   GlState gl;
   bool shadowsThisCamera = false;
+  // Per-pixel detail of the quality tier: the filtering of smooth textures and the shadow's samples.
+  float anisotropy = 8.0f;
+  int shadowTaps = 12;
 
   ~Impl() {
     for (auto& [id, m] : meshes) release(m);
@@ -325,7 +329,7 @@ struct GlRenderer::Impl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
     } else {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -439,6 +443,7 @@ struct GlRenderer::Impl {
     glUniform1i(standard.shadowMap, 1);
     glUniform1f(standard.shadowTexel, 1.0f / static_cast<float>(std::max(shadowSize, 1)));
     glUniform1f(standard.shadowSoftness, f.environment.shadowSoftness);
+    glUniform1i(standard.shadowTaps, shadowTaps);
     glUniform1f(standard.shadowStrength, f.sun.shadowStrength);
     glUniform1f(standard.normalBias, texelWorld * 1.5f);
     shadowsThisCamera = shadowsOn;
@@ -506,7 +511,7 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::init(int msaaSamples, int shadowMapSize) {
+bool GlRenderer::init(int msaaSamples, int shadowMapSize, float anisotropy, int shadowTaps) {
   Impl& r = *impl_;
   r.standard.id = link(shaders::kStandardVertex, shaders::kStandardFragment, "Standard", true);
   r.unlit.id = link(shaders::kUnlitVertex, shaders::kUnlitFragment, "Unlit", false);
@@ -526,12 +531,20 @@ bool GlRenderer::init(int msaaSamples, int shadowMapSize) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-  setQuality(msaaSamples, shadowMapSize);
+  setQuality(msaaSamples, shadowMapSize, anisotropy, shadowTaps);
   return true;
 }
 
-void GlRenderer::setQuality(int msaaSamples, int shadowMapSize) {
+void GlRenderer::setQuality(int msaaSamples, int shadowMapSize, float anisotropy, int shadowTaps) {
   Impl& r = *impl_;
+  r.shadowTaps = std::clamp(shadowTaps, 1, 12);
+  r.anisotropy = std::max(1.0f, anisotropy);
+  if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+    for (auto& [id, t] : r.textures)
+      if (const auto source = t.source.lock(); source && source->smooth) {
+        glBindTexture(GL_TEXTURE_2D, t.name);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, r.anisotropy);
+      }
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   r.msaa = msaaSamples >= 2 ? std::min(msaaSamples, static_cast<int>(maxSamples)) : 0;
@@ -583,7 +596,11 @@ void GlRenderer::drawFrame(const FrameData& f, RenderSystem::Stats& stats) {
   r.ensureTargets(f.size);
 
   const CameraView* shadowCamera = f.cameras.empty() ? nullptr : &f.cameras.back();
-  const bool shadowsOn = r.shadowSize > 0 && f.sun.shadows && shadowCamera;
+  // A frame with nothing that casts (a screen of UI only) neither clears nor draws the shadow map.
+  const bool anyCaster = std::any_of(f.items.begin(), f.items.end(), [](const DrawItem& item) {
+    return item.castShadows && !item.transparent;
+  });
+  const bool shadowsOn = r.shadowSize > 0 && f.sun.shadows && shadowCamera && anyCaster;
   float texelWorld = 0.0f;
   glm::mat4 lightViewProjection(1.0f);
   if (shadowsOn) {

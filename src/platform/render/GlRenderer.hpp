@@ -19,10 +19,11 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   // Compiles the shaders and makes the shadow map; false and one error line on failure.
-  bool init(int msaaSamples, int shadowMapSize);
-  // Anti-aliasing samples (0 or 1 off) and shadow map size (0 off) from the next frame on: the targets
-  // and the shadow map are made again.
-  void setQuality(int msaaSamples, int shadowMapSize);
+  bool init(int msaaSamples, int shadowMapSize, float anisotropy, int shadowTaps);
+  // Anti-aliasing samples (0 or 1 off), shadow map size (0 off), the anisotropic filtering of smooth
+  // textures (1 off) and the shadow's samples a pixel (1 to 12) from the next frame on: the targets and
+  // the shadow map are made again.
+  void setQuality(int msaaSamples, int shadowMapSize, float anisotropy, int shadowTaps);
   // Waits until the GPU has done every command given so far (for timing a frame).
   void finish();
   // Draws the frame into the default framebuffer's back buffer.

@@ -5,11 +5,11 @@ namespace platform {
 QualitySettings settingsOf(QualityTier tier) {
   switch (tier) {
     case QualityTier::Low:
-      return {0, 512};
+      return {0, 512, 1.0f, 4};
     case QualityTier::Medium:
-      return {2, 1024};
+      return {2, 1024, 4.0f, 12};
     case QualityTier::High:
-      return {4, 2048};
+      return {4, 2048, 8.0f, 12};
   }
   return {};
 }
@@ -32,8 +32,8 @@ std::optional<QualityTier> tierFromStored(int value) {
 }
 
 QualityTier tierForFrameCost(double medianMs) {
-  if (medianMs <= 6.0) return QualityTier::High;
-  if (medianMs <= 11.0) return QualityTier::Medium;
+  if (medianMs <= 1.5) return QualityTier::High;
+  if (medianMs <= 3.0) return QualityTier::Medium;
   return QualityTier::Low;
 }
 

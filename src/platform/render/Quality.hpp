@@ -1,12 +1,13 @@
 #pragma once
 // The 3D view's quality tiers: what a frame spends on anti-aliasing and on the shadow map, the two
 // costs that grow with the screen and that a phone's GPU feels first.
-//   low     no anti-aliasing, shadow map 512 x 512
-//   medium  2x multisampling, shadow map 1024 x 1024
-//   high    4x multisampling, shadow map 2048 x 2048
+//   low     no anti-aliasing, shadow map 512 x 512, 4 shadow samples a pixel, no anisotropic filtering
+//   medium  2x multisampling, shadow map 1024 x 1024, 12 samples, 4x anisotropic filtering
+//   high    4x multisampling, shadow map 2048 x 2048, 12 samples, 8x anisotropic filtering
 // The player's choice is the stored setting "renderQuality" (an int: 0 low, 1 medium, 2 high); with
-// none stored, or another value, the render system starts at high and, from its own measure of the
-// first frames' cost, steps down once (RenderOptions::chooseQuality). Plain values; any thread.
+// none stored, or another value, the render system starts at low (the first screen comes soonest and
+// costs least) and, from its own measure of the first frames' cost, steps up once
+// (RenderOptions::chooseQuality). Plain values; any thread.
 #include <optional>
 #include <string>
 
@@ -19,6 +20,8 @@ inline constexpr const char* kQualityKey = "renderQuality";
 struct QualitySettings {
   int msaaSamples = 4;  // 0 off
   int shadowMapSize = 2048;
+  float anisotropy = 8.0f;  // of smooth textures; 1 off
+  int shadowTaps = 12;      // shadow-map samples a pixel, 1 to 12
 };
 
 QualitySettings settingsOf(QualityTier tier);
@@ -27,11 +30,12 @@ const char* tierName(QualityTier tier);
 std::optional<QualityTier> tierFromStored(int value);
 
 // Frames 3 to 10 (the first two upload the scene's meshes and textures) are timed from the start of
-// drawing to the end of the GPU's work (the measure waits for it), at high.
+// drawing to the end of the GPU's work (the measure waits for it), at low.
 inline constexpr int kQualityFirstMeasuredFrame = 3;
 inline constexpr int kQualityMeasuredFrames = 8;
-// The tier for the median of those times: high while it leaves most of a 60 Hz frame to the game
-// (at most 6 ms), medium up to 11 ms, low beyond.
+// The tier for the median of those times at low: high when they take at most 1.5 ms, medium up to
+// 3 ms, low beyond. The first frames are mostly the start-up pages (a screen of UI); a device that needs
+// more than a few milliseconds for those at low would stall in the lot with multisampling.
 QualityTier tierForFrameCost(double medianMs);
 
 }  // namespace platform

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -49,18 +52,30 @@ void createGuiContext() {
   io.LogFilename = nullptr;
   io.DisplaySize = ImVec2(1280.0f, 720.0f);
   io.DeltaTime = 1.0f / 60.0f;
-  // The font ships with the game's assets, so every platform draws the same letters.
-  const std::string fontFile = (Resources::assetsRoot() / "fonts" / "DejaVuSans.ttf").string();
-  const bool haveFont = std::filesystem::is_regular_file(fontFile);
-  if (!haveFont) log::error("GUI: font " + fontFile + " is missing; ImGui's own font is used");
+  // The font ships with the game's assets, so every platform draws the same letters. One copy of the
+  // file serves every size (each size read on its own kept a copy of its own).
+  // Kept per asset folder for the process's life: an atlas may still point into the bytes.
+  static std::map<std::string, std::vector<char>> fontFiles;
+  const std::string fontPath = (Resources::assetsRoot() / "fonts" / "DejaVuSans.ttf").string();
+  std::vector<char>& fontFile = fontFiles[fontPath];
+  if (fontFile.empty())
+    if (auto bytes = files::readWholeFile(fontPath)) fontFile.assign(bytes->begin(), bytes->end());
+  const bool haveFont = !fontFile.empty();
+  if (!haveFont) log::error("GUI: font " + fontPath + " is missing; ImGui's own font is used");
   for (float size : kGuiFontSizes) {
     ImFontConfig config;
     // Large glyphs gain nothing from horizontal oversampling but four times the atlas.
     config.OversampleH = size >= 32.0f ? 1 : 2;
     config.OversampleV = 1;
     config.SizePixels = size;
+    config.FontDataOwnedByAtlas = false;  // the file's bytes above stay for the process's life
+    // The large sizes set the game's own titles and buttons, which are plain ASCII: baking the Latin-1
+    // letters too would double the largest part of the atlas. The small sizes also show the
+    // publisher's texts, and keep them.
+    static const ImWchar kAscii[] = {0x0020, 0x007E, 0};
+    if (size >= 32.0f) config.GlyphRanges = kAscii;
     if (haveFont)
-      io.Fonts->AddFontFromFileTTF(fontFile.c_str(), size, &config);
+      io.Fonts->AddFontFromMemoryTTF(fontFile.data(), static_cast<int>(fontFile.size()), size, &config);
     else
       io.Fonts->AddFontDefault(&config);
   }
@@ -107,14 +122,16 @@ RenderSystem::RenderSystem(const RenderOptions& options) : options_(options) {
   if (!options.headless) {
     if (window_.open(options.window)) {
       gl_ = std::make_unique<GlRenderer>();
-      const QualitySettings start = options.chooseQuality
-                                        ? settingsOf(QualityTier::High)
-                                        : QualitySettings{options.msaaSamples, options.shadowMapSize};
-      for (const QualityTier t : {QualityTier::Low, QualityTier::Medium, QualityTier::High})
-        if (!options.chooseQuality && settingsOf(t).msaaSamples == start.msaaSamples &&
-            settingsOf(t).shadowMapSize == start.shadowMapSize)
-          tier_ = t;
-      if (!gl_->init(start.msaaSamples, start.shadowMapSize) || !gl_->initGui()) {
+      // The tier asked for, the low one to measure from, or the samples and shadow size given.
+      QualitySettings start{options.msaaSamples, options.shadowMapSize};
+      if (options.chooseQuality) {
+        start = settingsOf(QualityTier::Low);
+      } else if (options.quality) {
+        tier_ = options.quality;
+        start = settingsOf(*tier_);
+      }
+      if (!gl_->init(start.msaaSamples, start.shadowMapSize, start.anisotropy, start.shadowTaps) ||
+          !gl_->initGui()) {
         startFailure_ = "RenderSystem: the renderer did not start";
         gl_.reset();
       }
@@ -262,7 +279,13 @@ void RenderSystem::beginGuiFrame(World& world) {
   io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
   const float dt = world.time().unscaledDeltaTime;
   io.DeltaTime = dt > 0.0f ? dt : 1.0f / 60.0f;
-  if (gl_) gl_->guiNewFrame();
+  if (gl_) {
+    gl_->guiNewFrame();
+    // The first NewFrame uploaded the font atlas: the two copies of its pixels (coverage and colour)
+    // are not needed on this side any more.
+    ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
+    if (fonts.TexPixelsAlpha8 || fonts.TexPixelsRGBA32) fonts.ClearTexData();
+  }
   ImGui::NewFrame();
   guiFrameOpen_ = true;
 }
@@ -314,7 +337,7 @@ void RenderSystem::measureForQuality() {
   measuredFrameMs_ = frameCosts_[frameCosts_.size() / 2];
   tier_ = tierForFrameCost(measuredFrameMs_);
   const QualitySettings q = settingsOf(*tier_);
-  if (*tier_ != QualityTier::High) gl_->setQuality(q.msaaSamples, q.shadowMapSize);
+  if (*tier_ != QualityTier::Low) gl_->setQuality(q.msaaSamples, q.shadowMapSize, q.anisotropy, q.shadowTaps);
   char line[160];
   std::snprintf(
       line, sizeof line, "Renderer: quality %s (%s, shadow map %d) for a first frames' cost of %.1f ms",

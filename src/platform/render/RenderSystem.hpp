@@ -44,8 +44,10 @@ struct RenderOptions {
   // When a window was asked for and cannot be had: write startFailure() as an error line (false: the
   // owner reports it, as the program does before it exits).
   bool logStartFailure = true;
-  // Start at the high tier and pick the tier from the first frames' cost (Quality.hpp); the two
-  // values above are then ignored.
+  // Draw at this tier (Quality.hpp); the two values above are then ignored.
+  std::optional<QualityTier> quality;
+  // Start at the low tier and pick the tier from the first frames' cost; `quality` and the two values
+  // above are then ignored.
   bool chooseQuality = false;
 };
 
@@ -107,8 +109,8 @@ class RenderSystem : public WorldSystem {
   };
   const Stats& lastFrameStats() const { return stats_; }
 
-  // The tier the render system draws at; nullopt headless, and while it still measures the first frames
-  // (chooseQuality) or when it was given samples and a shadow size of no tier.
+  // The tier the render system draws at; nullopt headless, while it still measures the first frames
+  // (chooseQuality), and when it was given samples and a shadow size instead of a tier.
   std::optional<QualityTier> qualityTier() const { return tier_; }
   // The median cost of the first frames that chose the tier, milliseconds; 0 when none was measured.
   double measuredFrameMs() const { return measuredFrameMs_; }

@@ -72,6 +72,7 @@ uniform sampler2DShadow uShadowMap;
 uniform float uShadowOn;
 uniform float uShadowTexel;
 uniform float uShadowSoftness;
+uniform int uShadowTaps;  // 1 to 12 samples of the pattern below
 uniform float uShadowStrength;
 uniform vec3 uSkyAmbient;
 uniform float uAmbient;
@@ -93,9 +94,12 @@ float sunVisibility() {
   mat2 turn = mat2(cos(a), sin(a), -sin(a), cos(a));
   float radius = uShadowTexel * uShadowSoftness;
   float sum = 0.0;
-  for (int i = 0; i < 12; ++i) sum += texture(uShadowMap, vec3(p.xy + turn * kPoisson[i] * radius, p.z));
+  for (int i = 0; i < 12; ++i) {
+    if (i >= uShadowTaps) break;
+    sum += texture(uShadowMap, vec3(p.xy + turn * kPoisson[i] * radius, p.z));
+  }
   vec2 edge = min(p.xy, 1.0 - p.xy);
-  return mix(1.0, sum / 12.0, clamp(min(edge.x, edge.y) * 25.0, 0.0, 1.0));
+  return mix(1.0, sum / float(uShadowTaps), clamp(min(edge.x, edge.y) * 25.0, 0.0, 1.0));
 }
 
 void main() {

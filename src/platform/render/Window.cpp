@@ -82,8 +82,8 @@ bool Window::open(const Settings& settings) {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  // With multisampling the scene draws into its own target; without it (the low quality tier) it draws
-  // straight into the window, which then needs a depth buffer of its own.
+  // Without anti-aliasing (the low quality tier) the scene draws straight into the window, whose depth
+  // buffer keeps the sky behind what stands in front of it; with it, the scene has a target of its own.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

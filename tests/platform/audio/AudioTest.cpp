@@ -258,6 +258,7 @@ TEST(AudioSystem, WithADeviceTheMixerPlaysSourcesToTheirEnd) {
   auto system = std::make_unique<AudioSystem>(AudioOptions{false});
   AudioSystem* audio = system.get();
   world.addSystem(std::move(system));
+  audio->waitUntilOpened();
   if (!audio->hasDevice()) GTEST_SKIP() << "SDL has no dummy audio output here";
 
   auto& click = world.createObject("Click").addComponent<AudioSource>(findClip("click"));

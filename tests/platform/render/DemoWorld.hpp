@@ -7,7 +7,6 @@
 
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/input/Input.hpp"
-#include "platform/render/Quality.hpp"
 #include "platform/render/RenderKinds.hpp"
 #include "platform/render/RenderSystem.hpp"
 #include "platform/scene/Resources.hpp"
@@ -21,8 +20,7 @@ struct DemoWorld {
   platform::World world;
   platform::RenderSystem* render = nullptr;
 
-  explicit DemoWorld(bool windowed, glm::ivec2 size = {1280, 720}, bool vsync = false,
-                     platform::QualitySettings quality = {}) {
+  explicit DemoWorld(bool windowed, glm::ivec2 size = {1280, 720}, bool vsync = false) {
     // The GUI font ships with the game's assets.
     if (const char* source = std::getenv("PG_SOURCE_DIR"))
       platform::Resources::setAssetsRoot(std::filesystem::path(source) / "assets");
@@ -31,8 +29,6 @@ struct DemoWorld {
     options.window.width = size.x;
     options.window.height = size.y;
     options.window.vsync = vsync;
-    options.msaaSamples = quality.msaaSamples;
-    options.shadowMapSize = quality.shadowMapSize;
     auto renderSystem = std::make_unique<platform::RenderSystem>(options);
     render = renderSystem.get();
     world.addSystem(std::move(renderSystem));

@@ -134,25 +134,6 @@ TEST(RenderScreenshot, TheDemoSceneDrawsTheCarItsShadowTheSkyAndTheLabel) {
   EXPECT_GT(roofPaint.r, 1.8f * roofPaint.g) << "the red roof seen from above";
 }
 
-// Every quality tier draws the car in front of the ground: without multisampling the scene is drawn
-// straight into the window, which must then have a depth buffer of its own.
-TEST(RenderScreenshot, EveryQualityTierDrawsTheCarInFrontOfTheGround) {
-  SDL_InitSubSystem(SDL_INIT_VIDEO);
-  for (const QualityTier tier : {QualityTier::Low, QualityTier::Medium, QualityTier::High}) {
-    SCOPED_TRACE(tierName(tier));
-    rendertest::DemoWorld demo(true, {1280, 720}, false, settingsOf(tier));
-    ASSERT_TRUE(demo.render->windowed()) << "no window: is a display (Xvfb) running?";
-    demo.frames(10);
-    const Image shot = capture(*demo.render);
-    const Camera* camera = RenderSystem::mainCamera(demo.world);
-    ASSERT_NE(camera, nullptr);
-    const glm::ivec2 screen(shot.width, shot.height);
-    const Rgb paint = average(shot, glm::vec2(camera->worldToScreenPoint({0.92f, 0.62f, 0.1f}, screen)), 2);
-    EXPECT_GT(paint.r, 70.0f);
-    EXPECT_GT(paint.r, 1.8f * paint.g) << "the red door, not the asphalt behind it";
-  }
-}
-
 // Animators that pose their parts only for a draw: a windowed frame writes the pose before it draws the
 // view, a headless one leaves it kept.
 TEST(RenderScreenshot, AWindowedFrameWritesThePosesKeptForTheDraw) {
@@ -182,9 +163,9 @@ TEST(RenderScreenshot, AWindowedFrameWritesThePosesKeptForTheDraw) {
   }
 }
 
-// The quality tier: chosen from the first frames' cost when asked, and read from the given samples and
-// shadow size otherwise; the frames after a step down still draw the view and its shadows.
-TEST(RenderScreenshot, TheQualityTierComesFromTheFirstFramesCostOrFromTheSettingsGiven) {
+// The quality tier: chosen from the first frames' cost when asked, or the one given; the frames after
+// the choice still draw the view and its shadows.
+TEST(RenderScreenshot, TheQualityTierComesFromTheFirstFramesCostOrIsTheOneGiven) {
   SDL_InitSubSystem(SDL_INIT_VIDEO);
   {
     log::Capture cap;
@@ -210,13 +191,29 @@ TEST(RenderScreenshot, TheQualityTierComesFromTheFirstFramesCostOrFromTheSetting
     EXPECT_GT(r.lastFrameStats().drawCalls, 10);
     EXPECT_GT(r.lastFrameStats().shadowDrawCalls, 0);
   }
+  // Every tier draws the car in front of the sky: without anti-aliasing the view goes straight into
+  // the window, whose depth buffer keeps the sky behind it.
   for (const QualityTier tier : {QualityTier::Low, QualityTier::Medium, QualityTier::High}) {
+    SCOPED_TRACE(tierName(tier));
+    World world;
     RenderOptions options;
     options.headless = false;
-    options.msaaSamples = settingsOf(tier).msaaSamples;
-    options.shadowMapSize = settingsOf(tier).shadowMapSize;
-    RenderSystem r(options);
+    options.quality = tier;
+    auto render = std::make_unique<RenderSystem>(options);
+    RenderSystem& r = *render;
     ASSERT_TRUE(r.windowed());
-    EXPECT_EQ(r.qualityTier(), tier) << tierName(tier);
+    EXPECT_EQ(r.qualityTier(), tier);
+    world.addSystem(std::move(render));
+    scenes::registerDemoScene(world);
+    world.loadSceneNow(scenes::kDemoSceneIndex);
+    for (int i = 0; i < 5; ++i) world.frame(1.0f / 60.0f);
+    const Image shot = capture(r);
+    const Camera* camera = RenderSystem::mainCamera(world);
+    ASSERT_NE(camera, nullptr);
+    const glm::vec2 door(camera->worldToScreenPoint({0.92f, 0.62f, 0.1f}, {shot.width, shot.height}));
+    const Rgb paint = average(shot, door, 2);
+    EXPECT_GT(paint.r, 70.0f);
+    EXPECT_GT(paint.r, 1.8f * paint.g) << "the red door, not the sky";
+    EXPECT_GT(paint.r, 1.8f * paint.b);
   }
 }
