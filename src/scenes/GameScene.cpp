@@ -43,6 +43,7 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "platform/vehicle/CarController.hpp"
+#include "platform/vehicle/CarDefinition.hpp"
 #include "platform/vehicle/CarInput.hpp"
 #include "platform/vehicle/CarSceneManager.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
@@ -362,7 +363,7 @@ CarParts buildPlayerCar(World& world) {
   // Where the level controller would put it above a start marker at the origin.
   car.transform().setPosition({0.0f, game::Engine::kCarLift, 0.0f});
   Rigidbody::Definition body;
-  body.mass = 1200.0f;
+  body.mass = vehicle::builtInCar().controller.mass;
   car.addComponent<Rigidbody>(body);
   // The interaction zone.
   car.addComponent<BoxCollider>(box({7.0f, 2.5f, 8.0f}, {0.0f, 1.25f, 0.0f}, true));
@@ -371,7 +372,7 @@ CarParts buildPlayerCar(World& world) {
   look.name = "CarModel";
   GameObject& model = buildHatchback(world, look, &car.transform());
 
-  vehicle::CarController::Definition def;
+  const vehicle::CarController::Definition& def = vehicle::builtInCar().controller;
   GameObject& solid = world.createObject("CarBody", &car.transform());
   solid.setLayer(layers::kCarBody);
   solid.addComponent<BoxCollider>(
