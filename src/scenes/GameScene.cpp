@@ -47,6 +47,7 @@
 #include "platform/vehicle/CarInput.hpp"
 #include "platform/vehicle/CarSceneManager.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
+#include "scenes/CarModel.hpp"
 #include "scenes/GameAids.hpp"
 #include "scenes/GamePanels.hpp"
 #include "scenes/GameSprites.hpp"
@@ -368,11 +369,14 @@ CarParts buildPlayerCar(World& world) {
   // The interaction zone.
   car.addComponent<BoxCollider>(box({7.0f, 2.5f, 8.0f}, {0.0f, 1.25f, 0.0f}, true));
 
+  // One car file for the body, the wheels and the model.
+  const vehicle::CarDefinition& carFile = vehicle::builtInCar();
   HatchbackOptions look;
   look.name = "CarModel";
+  look.size = modelSizeOf(carFile);
   GameObject& model = buildHatchback(world, look, &car.transform());
 
-  const vehicle::CarController::Definition& def = vehicle::builtInCar().controller;
+  const vehicle::CarController::Definition& def = carFile.controller;
   GameObject& solid = world.createObject("CarBody", &car.transform());
   solid.setLayer(layers::kCarBody);
   solid.addComponent<BoxCollider>(

@@ -28,6 +28,7 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/ColorPicker.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "scenes/CarModel.hpp"
 #include "scenes/MenuPublisher.hpp"
 #include "scenes/SceneBuilding.hpp"
 
@@ -183,6 +184,7 @@ GameObject& buildStage(World& world) {
   // The car: the game's hatchback, painted by the menu as the stored colour says.
   HatchbackOptions look;
   look.name = "DisplayCar";
+  look.size = modelSizeOf(platform::vehicle::builtInCar());
   GameObject& car = buildHatchback(world, look);
   car.transform().setLocalPosition(kCarSpot);
   car.transform().setLocalEulerAngles({0.0f, kCarYaw, 0.0f});
