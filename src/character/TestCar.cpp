@@ -8,6 +8,7 @@
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/render/Models.hpp"
 #include "platform/scene/World.hpp"
+#include "platform/vehicle/CarDefinition.hpp"
 
 namespace character {
 
@@ -52,8 +53,11 @@ TestCar buildTestCar(platform::World& world, const TestCarOptions& options) {
   // The interaction zone.
   car.addComponent<platform::BoxCollider>(box({7.0f, 2.5f, 8.0f}, {0.0f, 1.25f, 0.0f}, true));
 
+  // The hatchback with the game car's chassis box (from its car file).
+  const platform::vehicle::CarDefinition& carFile = platform::vehicle::builtInCar();
   platform::GameObject& model = platform::buildHatchback(world, {}, &car.transform());
-  model.addComponent<platform::BoxCollider>(box({1.8f, 1.3f, 4.0f}, {0.0f, 0.75f, 0.0f}, false));
+  model.addComponent<platform::BoxCollider>(
+      box(carFile.controller.bodySize, {0.0f, carFile.boxCentreY(), 0.0f}, false));
 
   platform::GameObject& start = world.createObject("DriverDoorStart", &car.transform());
   start.transform().setLocalPosition(kDriverDoorStartPosition);

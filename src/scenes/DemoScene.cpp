@@ -17,6 +17,7 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Gui.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "scenes/CarModel.hpp"
 
 namespace scenes {
 
@@ -147,6 +148,7 @@ void buildDemo(World& world) {
   HatchbackOptions carOptions;
   carOptions.name = "PlayerCar";
   carOptions.paint = kDemoCarPaint;
+  carOptions.size = modelSizeOf(platform::vehicle::builtInCar());
   GameObject& car = buildHatchback(world, carOptions);
   place(car, {0.0f, 0.0f, 0.0f});
   GameObject& driver = buildHumanoid(world);

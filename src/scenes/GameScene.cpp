@@ -46,9 +46,11 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "platform/vehicle/CarController.hpp"
+#include "platform/vehicle/CarDefinition.hpp"
 #include "platform/vehicle/CarInput.hpp"
 #include "platform/vehicle/CarSceneManager.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
+#include "scenes/CarModel.hpp"
 #include "scenes/FrameRateSetting.hpp"
 #include "scenes/GameAids.hpp"
 #include "scenes/GamePanels.hpp"
@@ -370,16 +372,19 @@ CarParts buildPlayerCar(World& world) {
   // Where the level controller would put it above a start marker at the origin.
   car.transform().setPosition({0.0f, game::Engine::kCarLift, 0.0f});
   Rigidbody::Definition body;
-  body.mass = 1200.0f;
+  body.mass = vehicle::builtInCar().controller.mass;
   car.addComponent<Rigidbody>(body);
   // The interaction zone.
   car.addComponent<BoxCollider>(box({7.0f, 2.5f, 8.0f}, {0.0f, 1.25f, 0.0f}, true));
 
+  // One car file for the body, the wheels and the model.
+  const vehicle::CarDefinition& carFile = vehicle::builtInCar();
   HatchbackOptions look;
   look.name = "CarModel";
+  look.size = modelSizeOf(carFile);
   GameObject& model = buildHatchback(world, look, &car.transform());
 
-  vehicle::CarController::Definition def;
+  const vehicle::CarController::Definition& def = carFile.controller;
   GameObject& solid = world.createObject("CarBody", &car.transform());
   solid.setLayer(layers::kCarBody);
   solid.addComponent<BoxCollider>(

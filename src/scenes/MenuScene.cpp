@@ -31,6 +31,7 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/ColorPicker.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "scenes/CarModel.hpp"
 #include "scenes/FrameRateSetting.hpp"
 #include "scenes/GamepadNavigation.hpp"
 #include "scenes/MenuPublisher.hpp"
@@ -191,6 +192,7 @@ GameObject& buildStage(World& world) {
   // The car: the game's hatchback, painted by the menu as the stored colour says.
   HatchbackOptions look;
   look.name = "DisplayCar";
+  look.size = modelSizeOf(platform::vehicle::builtInCar());
   GameObject& car = buildHatchback(world, look);
   car.transform().setLocalPosition(kCarSpot);
   car.transform().setLocalEulerAngles({0.0f, kCarYaw, 0.0f});

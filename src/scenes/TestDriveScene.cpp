@@ -32,7 +32,9 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "platform/vehicle/CarController.hpp"
+#include "platform/vehicle/CarDefinition.hpp"
 #include "platform/vehicle/CarInput.hpp"
+#include "scenes/CarModel.hpp"
 #include "scenes/DemoScene.hpp"
 #include "scenes/SceneBuilding.hpp"
 
@@ -167,8 +169,9 @@ AltCar buildAltCar(World& world) {
   HatchbackOptions look;
   look.name = "TestCarModel";
   look.paint = {0.12f, 0.42f, 0.85f, 1.0f};
+  look.size = modelSizeOf(vehicle::builtInCar());
   GameObject& model = buildHatchback(world, look, &car.transform());
-  vehicle::CarController::Definition def;
+  const vehicle::CarController::Definition& def = vehicle::builtInCar().controller;
   GameObject& solid = world.createObject("TestCarBody", &car.transform());
   solid.setLayer(layers::kCarBody);
   solid.addComponent<BoxCollider>(
@@ -331,7 +334,8 @@ void buildTestDrive(World& world) {
       {"REWARDED", &ads::TestAdsScript::RewardedVideo},
       {"RELOAD", &ads::TestAdsScript::Reload}};
   float y = -40.0f;
-  for (const auto& [caption, step] : adButtons) {
+  for (const auto& [caption, operation] : adButtons) {
+    const auto step = operation;  // clang 14 cannot capture a structured binding in a lambda
     button(world, adPanel, std::string("AdTest") + caption, {0.5f, 1.0f}, {0.0f, y}, {220.0f, 46.0f}, caption,
            {0.82f, 0.85f, 0.9f, 1.0f}, [adRef, step] {
              if (ads::TestAdsScript* t = adRef.get()) (t->*step)();

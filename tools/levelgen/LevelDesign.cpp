@@ -12,6 +12,7 @@
 
 #include "autopilot/Obstacles.hpp"
 #include "autopilot/Planner.hpp"
+#include "platform/vehicle/CarDefinition.hpp"
 
 namespace levelgen {
 namespace {
@@ -19,8 +20,10 @@ namespace {
 using glm::vec2;
 using nlohmann::json;
 
-constexpr float kCarLength = 4.0f;
-constexpr float kCarWidth = 1.8f;
+// The player's car, from the game's car file: the bays are sized for it and the parked cars are it.
+const platform::vehicle::CarDefinition& kCar = platform::vehicle::builtInCar();
+const float kCarLength = kCar.length;
+const float kCarWidth = kCar.width;
 constexpr float kStandardBayWidth = 2.5f;
 constexpr float kWallHalfThickness = 0.19f;  // a 0.3 m wall with its capping, as its collider is built
 constexpr float kWallHeight = 1.2f;
@@ -57,6 +60,12 @@ class Dice {
   std::mt19937 engine_;
 };
 
+// The player's chassis box, which every parked car has too.
+json carBoxSize() {
+  const glm::vec3& size = kCar.controller.bodySize;
+  return vec(size.x, size.y, size.z);
+}
+
 vec2 heading(float yawDeg) {
   const float r = yawDeg * 3.14159265f / 180.0f;
   return {std::sin(r), std::cos(r)};
@@ -88,9 +97,10 @@ struct Design {
          {"position", vec(at.x, 0, at.y)},
          {"rotation", vec(0, yaw, 0)},
          {"components",
-          json::array(
-              {{{"kind", "Model"}, {"model", "parkedCar"}, {"color", vec(paint.x, paint.y, paint.z)}},
-               {{"kind", "BoxCollider"}, {"size", vec(1.8, 1.3, 4.0)}, {"center", vec(0, 0.81, 0)}}})}});
+          json::array({{{"kind", "Model"}, {"model", "parkedCar"}, {"color", vec(paint.x, paint.y, paint.z)}},
+                       {{"kind", "BoxCollider"},
+                        {"size", carBoxSize()},
+                        {"center", vec(0, kCar.boxCentreY(), 0)}}})}});
   }
   void cone(vec2 at) {
     obstacles.push_back({{"name", name("Cone")},
@@ -605,6 +615,16 @@ json designLevel(int index, std::uint32_t seed, int attempt) {
   return root;
 }
 
+autopilot::CarShape carShape() {
+  autopilot::CarShape shape;  // the planner's steering limit, as the driver plans with
+  shape.wheelbase = kCar.controller.wheelbase;
+  shape.length = kCar.length;
+  shape.width = kCar.width;
+  shape.originAhead = shape.wheelbase * 0.5f;
+  shape.rearOverhang = shape.length * 0.5f - shape.originAhead;
+  return shape;
+}
+
 CheckResult checkLevel(const json& layout, float margin) {
   CheckResult r;
   auto level = autopilot::levelFromLayout(layout);
@@ -613,7 +633,7 @@ CheckResult checkLevel(const json& layout, float margin) {
     return r;
   }
   r.obstacles = static_cast<int>(level->obstacles.obstacles().size());
-  const autopilot::CarShape car;
+  const autopilot::CarShape car = carShape();
   // The start: the car standing on its marker with room to move.
   if (const auto* hit = level->obstacles.firstOverlap(car.footprint(car.rearAxleOf(level->start), 0.4f))) {
     r.problem = "the start is within 0.4 m of " + hit->name;

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "autopilot/Planner.hpp"
+
 namespace levelgen {
 
 inline constexpr int kLevelCount = 200;
@@ -27,6 +29,10 @@ LevelPlan planFor(int index);
 
 // The layout document of level `index`; `attempt` > 0 gives a roomier variant of the same design.
 nlohmann::json designLevel(int index, std::uint32_t seed, int attempt);
+
+// The player's car as the designs and checks see it: its footprint and wheelbase from the game's car
+// file (the parked cars' colliders are its chassis box).
+autopilot::CarShape carShape();
 
 struct CheckResult {
   bool ok = false;

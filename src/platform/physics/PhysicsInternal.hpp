@@ -248,7 +248,7 @@ class Engine {
   struct PairKey {
     std::uint64_t a, b;  // serials, a < b
     bool trigger;
-    auto operator<=>(const PairKey&) const = default;
+    auto operator<=>(const PairKey&) const = default;  // NOLINT(modernize-use-nullptr): tidy 14 misreads it
   };
   struct Pair {
     PairKey key;

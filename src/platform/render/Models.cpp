@@ -22,7 +22,6 @@ namespace platform {
 namespace {
 
 using Materials = std::vector<std::shared_ptr<Material>>;
-using D = HatchbackDimensions;
 
 glm::mat4 at(const glm::vec3& p) {
   return glm::translate(glm::mat4(1.0f), p);
@@ -78,26 +77,42 @@ void arc(std::vector<glm::vec2>& out, glm::vec2 centre, float radius, float a0, 
 }
 
 // ------------------------------------------------------------------ hatchback
-constexpr float kArchRadius = 0.37f;
+constexpr HatchbackDimensions kDrawn{};  // the size the outline below is drawn at
+constexpr float kArchGap = 0.06f;        // between the tyre and its arch
 constexpr float kSill = 0.24f;
 constexpr float kBodyHalf = 0.88f;
 constexpr float kGlassHalf = 0.76f;
 
-std::vector<glm::vec2> lowerBodyProfile(std::vector<int>& archEdges, std::vector<int>& floorEdges) {
+// How much the drawn body is stretched to the car's size, per axis.
+glm::vec3 stretchOf(const HatchbackDimensions& d) {
+  return {d.width / kDrawn.width, d.height / kDrawn.height, d.length / kDrawn.length};
+}
+
+// The wheels as the drawn (unstretched) body sees them: where the arches go.
+struct Arches {
+  float frontZ, rearZ, centreY, radius;
+};
+Arches archesOf(const HatchbackDimensions& d) {
+  const glm::vec3 s = stretchOf(d);
+  return {d.frontAxleZ / s.z, d.rearAxleZ / s.z, d.wheelRadius / s.y, d.wheelRadius / s.y + kArchGap};
+}
+
+std::vector<glm::vec2> lowerBodyProfile(const Arches& a, std::vector<int>& archEdges,
+                                        std::vector<int>& floorEdges) {
   std::vector<glm::vec2> p;
-  const float below = glm::degrees(std::asin((kSill - D::wheelRadius) / kArchRadius));  // arch meets the sill
+  const float below = glm::degrees(std::asin((kSill - a.centreY) / a.radius));  // arch meets the sill
   const auto mark = [&](std::vector<int>& list, std::size_t from, std::size_t to) {
     for (std::size_t i = from; i < to; ++i) list.push_back(static_cast<int>(i));
   };
   p.emplace_back(-1.90f, kSill);
   const std::size_t rearFloor = p.size() - 1;
   std::size_t start = p.size();
-  arc(p, {D::rearAxleZ, D::wheelRadius}, kArchRadius, 180.0f - below, below, 14);
+  arc(p, {a.rearZ, a.centreY}, a.radius, 180.0f - below, below, 14);
   mark(floorEdges, rearFloor, start);
   mark(archEdges, start, p.size() - 1);
   const std::size_t midFloor = p.size() - 1;
   start = p.size();
-  arc(p, {D::frontAxleZ, D::wheelRadius}, kArchRadius, 180.0f - below, below, 14);
+  arc(p, {a.frontZ, a.centreY}, a.radius, 180.0f - below, below, 14);
   mark(floorEdges, midFloor, start);
   mark(archEdges, start, p.size() - 1);
   const std::size_t frontFloor = p.size() - 1;
@@ -131,14 +146,21 @@ const std::vector<glm::vec2> kGlassProfile = {{0.80f, 0.90f},   {0.03f, 1.37f}, 
                                               {-1.48f, 1.415f}, {-1.70f, 1.36f}, {-1.94f, 0.975f},
                                               {-1.90f, 0.93f},  {0.70f, 0.90f}};
 
-std::shared_ptr<const Mesh> bodyMesh() {
-  return onceMesh("hatchback body", [] {
+// A mesh key that tells cars of different wheels apart (to the tenth of a millimetre).
+std::string keyOf(const std::string& base, std::initializer_list<float> values) {
+  std::string key = base;
+  for (float v : values) key += " " + std::to_string(std::lround(v * 10000.0f));
+  return key;
+}
+
+std::shared_ptr<const Mesh> bodyMesh(const Arches& a) {
+  return onceMesh(keyOf("hatchback body", {a.frontZ, a.rearZ, a.centreY, a.radius}), [a] {
     MeshBuilder b;
     enum { Paint, Glass, Trim, Head, Tail, Under };
     b.useSubMesh(Under);
     b.useSubMesh(Paint);
     std::vector<int> archEdges, floorEdges;
-    const std::vector<glm::vec2> lower = lowerBodyProfile(archEdges, floorEdges);
+    const std::vector<glm::vec2> lower = lowerBodyProfile(a, archEdges, floorEdges);
     b.extrusion(kIdentity, lower, -kBodyHalf, kBodyHalf, 40.0f, [&](std::size_t edge) {
       const int e = static_cast<int>(edge);
       if (std::find(archEdges.begin(), archEdges.end(), e) != archEdges.end()) return static_cast<int>(Trim);
@@ -183,8 +205,9 @@ std::shared_ptr<const Mesh> bodyMesh() {
     b.box(at({0, 0.55f, 1.985f}), {0.86f, 0.12f, 0.04f});
     b.box(at({0, 0.60f, -1.995f}), {0.52f, 0.12f, 0.02f});
     // Side skirts between the arches.
+    const float skirt = a.frontZ - a.rearZ - 2.0f * a.radius - 0.08f;
     for (float side : {-1.0f, 1.0f})
-      b.box(at({side * (kBodyHalf - 0.01f), 0.27f, -0.04f}), {0.04f, 0.07f, 1.7f});
+      b.box(at({side * (kBodyHalf - 0.01f), 0.27f, (a.frontZ + a.rearZ) * 0.5f}), {0.04f, 0.07f, skirt});
 
     b.useSubMesh(Paint);
     for (float side : {-1.0f, 1.0f}) b.box(at({side * 0.93f, 0.985f, 0.64f}), {0.09f, 0.11f, 0.15f});
@@ -226,21 +249,19 @@ std::shared_ptr<const Mesh> doorMesh(bool left) {
   });
 }
 
-std::shared_ptr<const Mesh> wheelMesh(bool left) {
-  return onceMesh(left ? "wheel left" : "wheel right", [left] {
+std::shared_ptr<const Mesh> wheelMesh(bool left, float radius, float width) {
+  return onceMesh(keyOf(left ? "wheel left" : "wheel right", {radius, width}), [left, radius, width] {
     MeshBuilder b;
     // Built along +y and turned so +y points to +x, the face outward on the car's right side; the left
     // wheels are mirrored.
     const glm::mat4 base = (left ? kMirrorX : kIdentity) *
                            glm::rotate(glm::mat4(1.0f), -glm::half_pi<float>(), glm::vec3(0, 0, 1));
-    const float w = D::wheelWidth;
+    const float w = width;
     b.useSubMesh(0);
-    b.cylinder(base, D::wheelRadius, D::wheelRadius, w, 32, false);
+    b.cylinder(base, radius, radius, w, 32, false);
     // Rounded shoulders of the tyre.
-    b.cylinder(base * at({0, -w * 0.5f - 0.012f, 0}), D::wheelRadius - 0.03f, D::wheelRadius, 0.024f, 32,
-               false);
-    b.cylinder(base * at({0, w * 0.5f + 0.012f, 0}), D::wheelRadius, D::wheelRadius - 0.03f, 0.024f, 32,
-               false);
+    b.cylinder(base * at({0, -w * 0.5f - 0.012f, 0}), radius - 0.03f, radius, 0.024f, 32, false);
+    b.cylinder(base * at({0, w * 0.5f + 0.012f, 0}), radius, radius - 0.03f, 0.024f, 32, false);
     b.cylinder(base * at({0, 0, 0}), 0.22f, 0.22f, w + 0.05f, 30, true);
     b.useSubMesh(1);
     // The alloy: a dished face with five spokes and a hub.
@@ -301,25 +322,35 @@ GameObject& buildHatchback(World& world, const HatchbackOptions& options, Transf
   const auto tyre = shared("Tyre", {0.055f, 0.055f, 0.06f, 1.0f}, 0.12f);
   const auto alloy = shared("Alloy", {0.78f, 0.79f, 0.82f, 1.0f}, 0.75f, 0.8f);
 
-  part(world, &car.transform(), named("body"), bodyMesh(), {paint, glass, trim, head, tail, under});
-  part(world, &car.transform(), named("doorLeft"), doorMesh(true), {trim, paint}, {-kBodyHalf, 0, 0.76f});
-  part(world, &car.transform(), named("doorRight"), doorMesh(false), {trim, paint}, {kBodyHalf, 0, 0.76f});
+  // The body and doors are drawn at kDrawn's size and stretched to the car's; the wheels are made to size.
+  const HatchbackDimensions& d = options.size;
+  const glm::vec3 stretch = stretchOf(d);
+  part(world, &car.transform(), named("body"), bodyMesh(archesOf(d)), {paint, glass, trim, head, tail, under})
+      .transform()
+      .setLocalScale(stretch);
+  for (const float side : {-1.0f, 1.0f}) {
+    GameObject& door =
+        part(world, &car.transform(), named(side < 0 ? "doorLeft" : "doorRight"), doorMesh(side < 0),
+             {trim, paint}, glm::vec3(side * kBodyHalf, 0, 0.76f) * stretch);
+    door.transform().setLocalScale(stretch);
+  }
   const struct {
     const char* name;
     float x, z;
-  } wheels[] = {{"wheelFrontLeft", -D::trackHalf, D::frontAxleZ},
-                {"wheelFrontRight", D::trackHalf, D::frontAxleZ},
-                {"wheelRearLeft", -D::trackHalf, D::rearAxleZ},
-                {"wheelRearRight", D::trackHalf, D::rearAxleZ}};
+  } wheels[] = {{"wheelFrontLeft", -d.trackHalf, d.frontAxleZ},
+                {"wheelFrontRight", d.trackHalf, d.frontAxleZ},
+                {"wheelRearLeft", -d.trackHalf, d.rearAxleZ},
+                {"wheelRearRight", d.trackHalf, d.rearAxleZ}};
   for (const auto& w : wheels)
-    part(world, &car.transform(), named(w.name), wheelMesh(w.x < 0), {tyre, alloy},
-         {w.x, D::wheelRadius, w.z});
+    part(world, &car.transform(), named(w.name), wheelMesh(w.x < 0, d.wheelRadius, d.wheelWidth),
+         {tyre, alloy}, {w.x, d.wheelRadius, w.z});
   if (options.contactShadow) {
     auto shadow = std::make_shared<Material>("Contact shadow", "Unlit/Transparent");
     shadow->setMainTexture(contactShadowTexture());
     shadow->setColor({0.0f, 0.0f, 0.0f, 0.85f});
-    GameObject& s = part(world, &car.transform(), named("contactShadow"), primitives::plane(2.3f, 4.5f),
-                         {shadow}, {0, 0.012f, -0.04f});
+    GameObject& s = part(world, &car.transform(), named("contactShadow"),
+                         primitives::plane(2.3f * stretch.x, 4.5f * stretch.z), {shadow},
+                         {0, 0.012f, (d.frontAxleZ + d.rearAxleZ) * 0.5f});
     s.getComponent<MeshRenderer>()->castShadows = false;
   }
   return car;

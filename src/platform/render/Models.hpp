@@ -17,21 +17,25 @@ class GameObject;
 class Transform;
 class World;
 
-// The hatchback: 4.0 m long, 1.8 m wide, 1.45 m tall.
+// The hatchback's sizes and wheels, in the model's frame (origin on the ground under the middle of the
+// body, +z forward). The defaults are the size the body is drawn at; a car of another size passes its
+// own (the game's car passes its car file's), and the body and doors are stretched to it while the wheels
+// and their arches go where the axles and the track say.
 struct HatchbackDimensions {
-  static constexpr float length = 4.0f;
-  static constexpr float width = 1.8f;
-  static constexpr float height = 1.45f;
-  static constexpr float wheelRadius = 0.31f;
-  static constexpr float wheelWidth = 0.21f;
-  static constexpr float frontAxleZ = 1.22f;
-  static constexpr float rearAxleZ = -1.30f;
-  static constexpr float trackHalf = 0.74f;  // wheel centre from the middle, sideways
+  float length = 4.0f;  // bumper to bumper
+  float width = 1.8f;   // without the mirrors
+  float height = 1.45f;
+  float wheelRadius = 0.31f;
+  float wheelWidth = 0.21f;
+  float frontAxleZ = 1.25f;
+  float rearAxleZ = -1.25f;
+  float trackHalf = 0.76f;  // wheel centre from the middle, sideways
 };
 
 struct HatchbackOptions {
   std::string name = "Hatchback";
   glm::vec4 paint{0.80f, 0.09f, 0.10f, 1.0f};
+  HatchbackDimensions size;
   bool contactShadow = true;  // a soft dark patch on the ground under the car
   // Put before the part names ("parked" gives "parkedBody", "parkedDoorLeft", ...). The game finds the
   // player's car parts by their plain names, so every other car needs a prefix.

@@ -16,6 +16,7 @@
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/scene/GameObject.hpp"
 #include "platform/scene/Time.hpp"
+#include "platform/vehicle/CarDefinition.hpp"
 
 namespace platform::vehicle {
 
@@ -44,7 +45,7 @@ btVector3 bt(const glm::vec3& v) {
 
 }  // namespace
 
-CarController::CarController() : torqueCurve_(torqueCurveOf(def_)) {}
+CarController::CarController() : CarController(builtInCar().controller) {}
 CarController::CarController(Definition definition)
     : def_(std::move(definition)), torqueCurve_(torqueCurveOf(def_)) {}
 

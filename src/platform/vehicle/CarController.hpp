@@ -50,50 +50,51 @@ struct CarInputs {
 
 class CarController : public Behaviour {
  public:
-  // A small hatchback.
+  // A car as the controller needs it. The game's car comes from its car file (CarDefinition.hpp:
+  // builtInCar().controller); a value-initialised Definition is no car.
   struct Definition {
-    float mass = 1200.0f;
-    glm::vec3 centerOfMass{0.0f, 0.5f, 0.1f};
-    glm::vec3 bodySize{1.8f, 1.3f, 4.0f};  // the chassis box (width, height, length)
-    float bodyClearance = 0.16f;           // ground to the bottom of the box at rest
-    float wheelbase = 2.5f;
-    float track = 1.52f;
-    float wheelRadius = 0.31f;
-    float suspensionTop = 0.46f;  // height of the suspension mounts above the car's origin
-    float suspensionRestLength = 0.25f;
-    float suspensionTravel = 0.2f;
-    float suspensionStiffness = 25.0f;  // per kilogram of car: about 1.6 Hz
-    float dampingCompression = 3.0f;
-    float dampingRelaxation = 5.0f;
-    float tyreGrip = 1.2f;  // friction coefficient
-    float rollInfluence = 0.1f;
+    float mass = 0.0f;
+    glm::vec3 centerOfMass{};
+    glm::vec3 bodySize{};        // the chassis box (width, height, length)
+    float bodyClearance = 0.0f;  // ground to the bottom of the box at rest
+    float wheelbase = 0.0f;
+    float track = 0.0f;
+    float wheelRadius = 0.0f;
+    float suspensionTop = 0.0f;  // height of the suspension mounts above the car's origin
+    float suspensionRestLength = 0.0f;
+    float suspensionTravel = 0.0f;
+    float suspensionStiffness = 0.0f;  // per kilogram of car
+    float dampingCompression = 0.0f;
+    float dampingRelaxation = 0.0f;
+    float tyreGrip = 0.0f;  // friction coefficient
+    float rollInfluence = 0.0f;
     // Drivetrain
-    float maxEngineTorque = 140.0f;  // N m
-    float idleRpm = 850.0f;
-    float launchRpm = 2500.0f;  // clutch slip lets a standing start pull from here
-    float redlineRpm = 6300.0f;
-    std::vector<float> gearRatios{3.45f, 1.95f, 1.3f, 0.97f, 0.8f};
-    float reverseRatio = 3.3f;
-    float finalDrive = 4.1f;
-    float drivetrainEfficiency = 0.9f;
-    float upshiftRpm = 5600.0f;    // at full throttle; earlier with less
-    float downshiftRpm = 2200.0f;  // at full throttle; later with less
-    float topSpeedKmh = 120.0f;    // governed
-    float reverseTopSpeedKmh = 25.0f;
+    float maxEngineTorque = 0.0f;  // N m
+    float idleRpm = 0.0f;
+    float launchRpm = 0.0f;  // clutch slip lets a standing start pull from here
+    float redlineRpm = 0.0f;
+    std::vector<float> gearRatios;  // forward gears, first to top
+    float reverseRatio = 0.0f;
+    float finalDrive = 0.0f;
+    float drivetrainEfficiency = 0.0f;
+    float upshiftRpm = 0.0f;    // at full throttle; earlier with less
+    float downshiftRpm = 0.0f;  // at full throttle; later with less
+    float topSpeedKmh = 0.0f;   // governed
+    float reverseTopSpeedKmh = 0.0f;
     // Brakes and resistance
-    float maxBrakeForce = 9000.0f;  // all wheels, N (about 0.75 g)
-    float brakeFrontShare = 0.6f;
-    float handbrakeForce = 5000.0f;    // rear wheels, N
-    float rollingResistance = 0.012f;  // of the car's weight
-    float engineBraking = 350.0f;      // N at the wheels with the pedal up in gear
-    float dragArea = 0.62f;            // drag coefficient x frontal area, m^2
+    float maxBrakeForce = 0.0f;  // all wheels, N
+    float brakeFrontShare = 0.0f;
+    float handbrakeForce = 0.0f;     // rear wheels, N
+    float rollingResistance = 0.0f;  // of the car's weight
+    float engineBraking = 0.0f;      // N at the wheels with the pedal up in gear
+    float dragArea = 0.0f;           // drag coefficient x frontal area, m^2
     // Steering
-    float maxSteerAngle = 33.0f;       // at parking speed
-    float highSpeedSteerAngle = 9.0f;  // from highSpeedKmh on
-    float fullLockUpToKmh = 15.0f;
-    float highSpeedKmh = 100.0f;
-    float steerRate = 2.5f;  // full travel per second of the steering command
-    float counterSteerGain = 0.6f;
+    float maxSteerAngle = 0.0f;        // at parking speed
+    float highSpeedSteerAngle = 0.0f;  // from highSpeedKmh on
+    float fullLockUpToKmh = 0.0f;
+    float highSpeedKmh = 0.0f;
+    float steerRate = 0.0f;  // full travel per second of the steering command
+    float counterSteerGain = 0.0f;
   };
 
   static constexpr float kReverseHoldSeconds = 0.15f;
@@ -101,6 +102,7 @@ class CarController : public Behaviour {
 
   enum class Direction { Drive, Reverse };
 
+  // The game's car (builtInCar()).
   CarController();
   explicit CarController(Definition definition);
   ~CarController() override;

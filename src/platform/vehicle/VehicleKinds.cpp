@@ -5,6 +5,7 @@
 #include "platform/scene/GameObject.hpp"
 #include "platform/scene/Resources.hpp"
 #include "platform/vehicle/CarController.hpp"
+#include "platform/vehicle/CarDefinition.hpp"
 #include "platform/vehicle/CarInput.hpp"
 #include "platform/vehicle/CarSceneManager.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
@@ -33,7 +34,7 @@ Result<bool> enabled(const json& props) {
 }
 
 Result<void> addCar(GameObject& object, const json& props) {
-  CarController::Definition def;
+  CarController::Definition def = builtInCar().controller;
   auto mass = number(props, "mass", 100.0f, 100000.0f);
   if (!mass) return Error{mass.error()};
   auto top = number(props, "topSpeedKmh", 5.0f, 400.0f);

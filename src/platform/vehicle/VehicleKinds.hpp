@@ -1,6 +1,6 @@
 #pragma once
 // Registers the car-controller package's component kinds with the layout loader:
-//   CarController    "mass", "topSpeedKmh" (optional numbers; the rest of the car is the hatchback default)
+//   CarController    "mass", "topSpeedKmh" (optional numbers; the rest of the car is the game's car file)
 //   CarInput         (no properties)
 //   FollowCamera     "distance", "focusHeight", "rotationDamping", "lowestVerticalOrbitAngle",
 //                    "verticalOrbitAngle", "cameraMode" 0|1, "enabled"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -144,7 +145,7 @@ TEST(Models, TheHatchbackHasItsNamedPartsAndSizes) {
   const char* parts[] = {"body",          "doorLeft",      "doorRight", "wheelFrontLeft", "wheelFrontRight",
                          "wheelRearLeft", "wheelRearRight"};
   Bounds all{glm::vec3(1e9f), glm::vec3(-1e9f)};
-  float halfWidthBelowMirrors = 0.0f;
+  float halfWidthBelowMirrors = 0.0f, halfWidthOfWheels = 0.0f;
   for (const char* name : parts) {
     Transform* t = car.transform().findDescendant(name);
     ASSERT_NE(t, nullptr) << name;
@@ -156,14 +157,19 @@ TEST(Models, TheHatchbackHasItsNamedPartsAndSizes) {
       const glm::vec3 p(m * glm::vec4(v.position, 1.0f));
       all.min = glm::min(all.min, p);
       all.max = glm::max(all.max, p);
-      if (p.y < 0.9f) halfWidthBelowMirrors = std::max(halfWidthBelowMirrors, std::abs(p.x));
+      float& half = std::string(name).rfind("wheel", 0) == 0 ? halfWidthOfWheels : halfWidthBelowMirrors;
+      if (p.y < 0.9f) half = std::max(half, std::abs(p.x));
     }
   }
   const glm::vec3 size = all.size();
-  EXPECT_NEAR(size.z, HatchbackDimensions::length, 0.05f);
-  EXPECT_NEAR(2.0f * halfWidthBelowMirrors, HatchbackDimensions::width, 0.03f);
-  EXPECT_LT(size.x, HatchbackDimensions::width + 0.25f) << "mirrors included";
-  EXPECT_NEAR(size.y, HatchbackDimensions::height, 0.03f);
+  const HatchbackDimensions drawn;
+  EXPECT_NEAR(size.z, drawn.length, 0.05f);
+  EXPECT_NEAR(2.0f * halfWidthBelowMirrors, drawn.width, 0.03f);
+  EXPECT_LT(size.x, drawn.width + 0.25f) << "mirrors included";
+  // The wheels stand on the track, their hubs bulging a little past the body's sides.
+  EXPECT_NEAR(2.0f * halfWidthOfWheels, 2.0f * drawn.trackHalf + drawn.wheelWidth, 0.12f);
+  EXPECT_LT(2.0f * halfWidthOfWheels, drawn.width + 0.05f);
+  EXPECT_NEAR(size.y, drawn.height, 0.03f);
   EXPECT_NEAR(all.min.y, 0.0f, 1e-3f) << "the tyres stand on the ground";
   EXPECT_GT(all.center().z, -0.2f);
 
