@@ -189,3 +189,19 @@ TEST_F(AidsFlow, TheTopCameraSwitchSaysOnOrOffAndTheKeysHintShowsOnADesktopOnly)
   EXPECT_FALSE(shown("KeysHint"));
   platform::os::setTouchDevice(false);
 }
+
+TEST(BayFramingTest, TheCameraTurnsTowardABayBesideTheViewOnlyWhenItHelps) {
+  using F = game::BayFraming;
+  struct Case {
+    float bearing, distance, speed, offset;
+  };
+  for (const Case c : {Case{10.0f, 15.0f, 0.0f, 0.0f},     // in view
+                       Case{90.0f, 10.0f, 0.0f, 60.0f},    // to the right: as far as the limit
+                       Case{-50.0f, 10.0f, 5.0f, -25.0f},  // to the left: until it is in view
+                       Case{90.0f, 10.0f, 20.0f, 0.0f},    // driving fast: look where the car goes
+                       Case{90.0f, 40.0f, 0.0f, 0.0f},     // far away
+                       Case{90.0f, 3.0f, 0.0f, 0.0f},      // at the bay
+                       Case{170.0f, 10.0f, 0.0f, 0.0f}})   // behind the view
+    EXPECT_FLOAT_EQ(F::offsetFor(c.bearing, c.distance, c.speed), c.offset)
+        << c.bearing << " " << c.distance << " " << c.speed;
+}

@@ -71,6 +71,10 @@ void FollowCamera::setPitchDamping(float perSecond) {
   if (accept(perSecond, 0.0f, 1000.0f, "pitch damping")) pitchDamping_ = perSecond;
 }
 
+void FollowCamera::setHeadingOffset(float degrees) {
+  if (accept(degrees, -180.0f, 180.0f, "heading offset")) headingOffset_ = degrees;
+}
+
 void FollowCamera::onEnable() {
   fresh_ = true;
 }
@@ -97,6 +101,7 @@ void FollowCamera::lateUpdate() {
   }
   float heading = kept_.heading.of(target->transform().rotation(), headingFrom);
   if (lookBack_) heading = heading >= 180.0f ? heading - 180.0f : heading + 180.0f;
+  heading += headingOffset_;
   // The share of the remaining turn taken this frame, from (damping per second, frame time).
   const auto blend = [](glm::vec2 dampingAndTime) {
     return 1.0f - std::exp(-dampingAndTime.x * dampingAndTime.y);
@@ -152,6 +157,7 @@ void FollowCamera::describe(nlohmann::json& out) const {
   out["rotationDamping"] = rotationDamping_;
   out["target"] = target_ ? target_->name() : "";
   out["lookBack"] = lookBack_;
+  out["headingOffset"] = headingOffset_;
 }
 
 }  // namespace platform::vehicle
