@@ -143,7 +143,8 @@ void ParkingSensors::update() {
   const platform::Transform& t = c->transform();
   const auto& def = c->definition();
   const float halfW = def.bodySize.x * 0.5f, halfL = def.bodySize.z * 0.5f;
-  const float height = def.bodyClearance + def.bodySize.y * 0.4f;
+  // Low on the body, as bumper sensors sit: a kerb (0.5 m) or a wheel stop is seen as well as a wall.
+  const float height = def.bodyClearance + 0.18f;
   // Rays from the body's edge outward: three across each bumper, two down each side.
   struct Ray {
     glm::vec3 from, dir;
