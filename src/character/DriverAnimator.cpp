@@ -1,5 +1,6 @@
 #include "character/DriverAnimator.hpp"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -153,13 +154,27 @@ BodyPose stepping(bool left) {
   return p;
 }
 
+// Bent low under the car's roof (about 1.45 m) while stepping through the door: knees bent, leaning
+// forward, head down, so that the head stays inside the cabin.
+BodyPose ducking(bool stepLeft) {
+  BodyPose p = stepping(stepLeft);
+  p.hipsHeight = 0.68f;
+  p.torsoPitch = -40.0f;
+  p.headPitch = 15.0f;
+  p.upperLegLeft = std::min(p.upperLegLeft, -35.0f);
+  p.upperLegRight = std::min(p.upperLegRight, -35.0f);
+  p.lowerLegLeft = std::max(p.lowerLegLeft, 55.0f);
+  p.lowerLegRight = std::max(p.lowerLegRight, 55.0f);
+  return p;
+}
+
 std::shared_ptr<AnimationClip> enterClip() {
   auto clip = clipFromPoses("EnterCar", 2.4f, false,
                             {{0.0f, BodyPose{}},
                              {0.6f, BodyPose{}},
-                             {0.9f, stepping(true)},
-                             {1.2f, stepping(false)},
-                             {1.5f, BodyPose{}},
+                             {0.9f, ducking(true)},
+                             {1.2f, ducking(false)},
+                             {1.5f, ducking(true)},
                              {2.1f, seated(0.0f, false)},
                              {2.4f, seated(0.0f, true)}});
   // Still while the door opens and the model glides onto the door pose, then in, then round.
@@ -177,9 +192,9 @@ std::shared_ptr<AnimationClip> exitClip() {
                             {{0.0f, seated(0.0f, true)},
                              {0.25f, seated(0.0f, false)},
                              {0.75f, seated(0.0f, false)},
-                             {1.1f, BodyPose{}},
-                             {1.35f, stepping(true)},
-                             {1.6f, stepping(false)},
+                             {1.1f, ducking(true)},
+                             {1.35f, ducking(true)},
+                             {1.6f, ducking(false)},
                              {1.8f, BodyPose{}},
                              {2.2f, BodyPose{}}});
   // Still while the cross-fade from the seat runs (a fade would scale a turn down), then round toward

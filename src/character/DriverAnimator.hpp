@@ -12,14 +12,15 @@
 //                  (0, 1) whose root motion carries the driver at kWalkSpeed, a step back at (0, -1) and
 //                  side steps at (+-1, 0), legs and arms swinging; back to "Idle" when IsMove is off
 //   "EnteringCar"  from any state on kEnterCarTrigger: from the door pose (the start trigger's pose,
-//                  facing into the car) the driver waits while the door opens, steps 0.9 m in, turns
+//                  facing into the car) the driver waits while the door opens, steps 0.9 m in bent low
+//                  under the roof (the head stays inside the cabin), turns
 //                  90 degrees left to face the car's front and sits; the StartInteraction event fires
 //                  at 2.3 s of 2.4; then "Steering"
 //   "Steering"     seated, hands on the wheel; a 1D blend over Steering (-1 full left, +1 full right)
 //                  turns the arms; to "ExitingCar" on kExitCarTrigger
-//   "ExitingCar"   lets go of the wheel, turns 90 degrees left toward the door, stands up, steps
-//                  0.9 m out and stands beside the car facing away from it, back on the door pose; the
-//                  RetrieveControlToCharacter event fires at 2.1 s of 2.2; then "Idle"
+//   "ExitingCar"   lets go of the wheel, turns 90 degrees left toward the door, steps 0.9 m out bent
+//                  low under the roof and stands up beside the car facing away from it, back on the door
+//                  pose; the RetrieveControlToCharacter event fires at 2.1 s of 2.2; then "Idle"
 // Keyed root motion starts only after the cross-fade into a state has ended (a fade scales it down).
 #include <memory>
 

@@ -143,7 +143,8 @@ void ParkingSensors::update() {
   const platform::Transform& t = c->transform();
   const auto& def = c->definition();
   const float halfW = def.bodySize.x * 0.5f, halfL = def.bodySize.z * 0.5f;
-  const float height = def.bodyClearance + def.bodySize.y * 0.4f;
+  // Low on the body, as bumper sensors sit: a kerb (0.5 m) or a wheel stop is seen as well as a wall.
+  const float height = def.bodyClearance + 0.18f;
   // Rays from the body's edge outward: three across each bumper, two down each side.
   struct Ray {
     glm::vec3 from, dir;
@@ -196,6 +197,38 @@ void ParkingSensors::describe(nlohmann::json& out) const {
 }
 
 // ---------------------------------------------------------------- the way to the bay
+
+float BayFraming::offsetFor(float bearing, float distance, float speedKmh) {
+  if (distance > kWithin || distance < kNearer || speedKmh > kSlowerThan) return 0.0f;
+  const float off = std::abs(bearing);
+  // In view already, or behind: a turn of the view would not bring it in.
+  if (off <= kInView || off > 150.0f) return 0.0f;
+  return std::copysign(std::min(off - kInView, kMaxTurn), bearing);
+}
+
+void BayFraming::start() {
+  if (GameObject* b = findBay(world())) bay_ = b->ref();
+}
+
+void BayFraming::update() {
+  platform::vehicle::CarController* c = car.get();
+  platform::vehicle::FollowCamera* cam = camera.get();
+  GameObject* b = bay_.get();
+  if (!c || !cam || !b) return;
+  const glm::vec3 to = b->transform().position() - c->transform().position();
+  float view = platform::headingOf(c->transform().rotation()) + (cam->lookBack() ? 180.0f : 0.0f);
+  float bearing = glm::degrees(std::atan2(to.x, to.z)) - view;
+  bearing = std::remainder(bearing, 360.0f);
+  const float offset = offsetFor(bearing, glm::length(glm::vec2(to.x, to.z)), c->speedKmh());
+  if (offset != offset_) {
+    offset_ = offset;
+    cam->setHeadingOffset(offset);
+  }
+}
+
+void BayFraming::describe(nlohmann::json& out) const {
+  out["offset"] = offset_;
+}
 
 void BayGuide::start() {
   if (GameObject* b = findBay(world())) bay_ = b->ref();

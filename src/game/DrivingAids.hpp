@@ -13,6 +13,9 @@
 //                   shows the distance (its label is hidden while out of range). The stored key
 //                   "parkingSensorSound" (int, default 1) turns the sound off when 0; the distance shows
 //                   either way.
+//   BayFraming      while the car is slow and the bay near but off to the side of the view, the follow
+//                   camera turns part of the way toward it (FollowCamera::setHeadingOffset), so that car
+//                   and bay are framed together; otherwise it looks where the car goes.
 //   BayGuide        an arrow on the ground just ahead of the car that points to the bay, and the
 //                   distance to it, shown while the bay is farther than kHideWithin metres (the label is
 //                   hidden otherwise).
@@ -116,6 +119,31 @@ class ParkingSensors : public platform::Behaviour {
   float sinceBeep_ = 0.0f;
   int beeps_ = 0;
   bool sound_ = true;
+};
+
+class BayFraming : public platform::Behaviour {
+ public:
+  static constexpr float kWithin = 30.0f;      // metres from the car to the bay's centre
+  static constexpr float kNearer = 5.0f;       // closer than this the car is at the bay: no turn
+  static constexpr float kSlowerThan = 12.0f;  // km/h
+  static constexpr float kInView = 25.0f;      // degrees off the view's axis that need no turn
+  static constexpr float kMaxTurn = 60.0f;     // degrees
+
+  platform::Ref<platform::vehicle::CarController> car;
+  platform::Ref<platform::vehicle::FollowCamera> camera;
+
+  // The camera's heading offset for a bay at `bearing` degrees off the view's axis (-180..180), at
+  // `distance` metres from a car going `speedKmh`.
+  static float offsetFor(float bearing, float distance, float speedKmh);
+
+  void start() override;
+  void update() override;
+  // {"offset": degrees}
+  void describe(nlohmann::json& out) const override;
+
+ private:
+  platform::Ref<platform::GameObject> bay_;
+  float offset_ = 0.0f;
 };
 
 class BayGuide : public platform::Behaviour {

@@ -153,6 +153,9 @@ void buildDrivingAids(World& world, GameObject& controls, GameObject& car, vehic
   auto& guideLabel = textLabel(world, controls, "BayGuideLabel", {0.5f, 1.0f}, {0.0f, -92.0f},
                                {300.0f, 34.0f}, "", 26.0f, kAmberText);
   building::backText(guideLabel.gameObject(), {170.0f, 36.0f});
+  auto& framing = controls.addComponent<game::BayFraming>();
+  framing.car = controller ? refOf(*controller) : Ref<vehicle::CarController>();
+  framing.camera = refOf(camera);
   auto& guide = controls.addComponent<game::BayGuide>();
   guide.car = car.ref();
   guide.arrow = arrow.ref();

@@ -2,7 +2,8 @@
 // The game scene's driver aids (game/DrivingAids.hpp), built into a game scene while it is built:
 //   under the driving controls `controls` (so they hide with them when a level ends): "ParkingAid"
 //   (three rows "AidAligned", "AidCentred", "AidSlow" on a card at the upper left), "GearDisplay"
-//   ("GearLabel" and "SpeedLabel" at the upper right), "SensorLabel" and "BayGuideLabel";
+//   ("GearLabel" and "SpeedLabel" at the upper right), "SensorLabel" and "BayGuideLabel", and the
+//   camera's framing of the bay (BayFraming);
 //   in the world: "BayGuideArrow" (a ground arrow), "ParkingSensors" with its beeper, and the car's
 //   "ReversingLights" under the car's model.
 // Main thread, while the scene is built.

@@ -127,6 +127,7 @@ void buildRetryHelpers(World& world, GameObject& canvas, GameObject& crashed,
   auto& banner =
       textLabel(world, canvas, "ShowMeBanner", {0.5f, 1.0f}, {0.0f, -132.0f}, {760.0f, 40.0f},
                 "SHOW ME: WATCH THE DRIVER PARK, THEN IT'S YOUR TURN", 26.0f, {1.0f, 0.85f, 0.4f, 1.0f});
+  building::backText(banner.gameObject(), {720.0f, 42.0f});
   banner.gameObject().setActive(false);
   showMe.engine = engine;
   showMe.button = showMeButton.ref();

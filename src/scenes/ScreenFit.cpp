@@ -91,6 +91,16 @@ void inPortrait(PortraitLayout& layout, World& world, std::string_view name, Pla
 }  // namespace
 
 void fitGameScreen(World& world, GameObject& canvas, GameObject& camera) {
+  // The controls' captions stand over whatever the camera shows: each gets a dark backing.
+  const struct {
+    const char* name;
+    glm::vec2 size;
+  } captions[] = {{"GasLabel", {70.0f, 26.0f}},
+                  {"BrakeLabel", {90.0f, 26.0f}},
+                  {"lefthandLabel", {200.0f, 30.0f}},
+                  {"righthandLabel", {200.0f, 30.0f}}};
+  for (const auto& c : captions)
+    if (Transform* t = canvas.transform().findDescendant(c.name)) building::backText(t->gameObject(), c.size);
   auto& layout = canvas.addComponent<PortraitLayout>();
   if (GameObject* title = world.find("LevelTitle")) building::backText(*title, {250.0f, 50.0f});
   inPortrait(layout, world, "LevelTitle", {{0.5f, 1.0f}, {0.0f, -42.0f}, {250.0f, 50.0f}});

@@ -1,6 +1,7 @@
 #pragma once
 // Fitting the game's screens to the window's shape (phones held upright, wide screens):
-//   fitGameScreen: in portrait the level's title and the top camera's switch narrow to share the top
+//   fitGameScreen: the captions of the pedals and the steering hint get dark backings; in portrait the
+//   level's title and the top camera's switch narrow to share the top
 //     bar, the bay's distance and the sensors' reading and the keys hint move clear of the cards, the wheel
 //     and the pedals, and the brake pedal moves inboard of the wheel; the camera widens its horizontal field
 //     of view to at least CameraFit::kMinHorizontalDegrees on tall windows (its vertical one grows to match).

@@ -9,6 +9,7 @@
 #include "game/ParkingRule.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/os/Os.hpp"
+#include "platform/physics/Collider.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/scene/Dump.hpp"
 #include "platform/ui/Canvas.hpp"
@@ -188,4 +189,39 @@ TEST_F(AidsFlow, TheTopCameraSwitchSaysOnOrOffAndTheKeysHintShowsOnADesktopOnly)
   world.frame(kFrame);
   EXPECT_FALSE(shown("KeysHint"));
   platform::os::setTouchDevice(false);
+}
+
+TEST(BayFramingTest, TheCameraTurnsTowardABayBesideTheViewOnlyWhenItHelps) {
+  using F = game::BayFraming;
+  struct Case {
+    float bearing, distance, speed, offset;
+  };
+  for (const Case c : {Case{10.0f, 15.0f, 0.0f, 0.0f},     // in view
+                       Case{90.0f, 10.0f, 0.0f, 60.0f},    // to the right: as far as the limit
+                       Case{-50.0f, 10.0f, 5.0f, -25.0f},  // to the left: until it is in view
+                       Case{90.0f, 10.0f, 20.0f, 0.0f},    // driving fast: look where the car goes
+                       Case{90.0f, 40.0f, 0.0f, 0.0f},     // far away
+                       Case{90.0f, 3.0f, 0.0f, 0.0f},      // at the bay
+                       Case{170.0f, 10.0f, 0.0f, 0.0f}})   // behind the view
+    EXPECT_FLOAT_EQ(F::offsetFor(c.bearing, c.distance, c.speed), c.offset)
+        << c.bearing << " " << c.distance << " " << c.speed;
+}
+
+TEST_F(AidsFlow, TheSensorsSeeAKerbAsWellAsAWall) {
+  play(0);
+  runUntilDriving();
+  // A kerb 0.5 m high across the lane, 1.2 m ahead of the car's front bumper.
+  const auto& carT = object("PlayerCar").transform();
+  const float front = car().definition().bodySize.z * 0.5f;
+  platform::GameObject& kerb = world.createObject("TestKerb");
+  kerb.transform().setPosition(carT.position() + carT.forward() * (front + 1.2f + 0.25f));
+  kerb.transform().setRotation(carT.rotation());
+  platform::BoxCollider::Definition box;
+  box.size = {3.0f, 0.5f, 0.5f};
+  box.center = {0.0f, 0.25f - carT.position().y, 0.0f};
+  kerb.addComponent<platform::BoxCollider>(box);
+  run(0.1f);
+  const float nearest = described(world, "ParkingSensors")["nearest"].get<float>();
+  EXPECT_NEAR(nearest, 1.2f, 0.1f);
+  EXPECT_GT(described(world, "ParkingSensors")["beepInterval"].get<float>(), 0.0f);
 }

@@ -111,3 +111,46 @@ TEST_F(RetryFlow, AfterTwoLossesShowMeParksTheCarWhileStoringNothingThenThePlaye
   EXPECT_EQ(find("Autopilot"), nullptr);
   EXPECT_FALSE(engine().ended());
 }
+
+TEST_F(RetryFlow, TheDriversHeadStaysUnderTheRoofWhileGettingInAndOut) {
+  play(0);
+  platform::GameObject* head = nullptr;
+  for (platform::GameObject* o : world.objects())
+    if (o->name() == "head" && o->transform().parent() && !o->isDestroyed()) {
+      for (platform::Transform* t = &o->transform(); t; t = t->parent())
+        if (t->gameObject().name() == "DriverModel") head = o;
+    }
+  ASSERT_NE(head, nullptr);
+  const auto& carT = object("PlayerCar").transform();
+  const float roof = car().definition().bodyClearance + car().definition().bodySize.y;
+  // Over the car's footprint (its frame: x across, z along) the head's top stays below the roof.
+  float highest = -1.0f;
+  int framesInside = 0;
+  auto watch = [&] {
+    driver().animator.get()->writePose();  // headless, the parts are posed only when asked
+    const glm::vec3 local = glm::inverse(carT.rotation()) * (head->transform().position() - carT.position());
+    if (std::abs(local.x) < 0.85f && std::abs(local.z) < 1.9f) {
+      ++framesInside;
+      highest = std::max(highest, local.y);
+    }
+  };
+  ASSERT_TRUE(runUntil(
+      [&] {
+        watch();
+        return engine().driverSeated();
+      },
+      12.0f));
+  EXPECT_GT(framesInside, 30) << "the head passed over the car's footprint";
+  // The head's centre sits about 0.12 m below its top.
+  EXPECT_LT(highest + 0.12f, roof) << "getting in";
+  highest = -1.0f;
+  scenes::gameSceneSwitches() = {};
+  game::StaticVariables::parked = true;  // a win: the driver gets out
+  ASSERT_TRUE(runUntil(
+      [&] {
+        watch();
+        return driver().animator.get()->isInState("Idle");
+      },
+      8.0f));
+  EXPECT_LT(highest + 0.12f, roof) << "getting out";
+}

@@ -68,6 +68,10 @@ void FollowCamera::setPitchDamping(float perSecond) {
   if (accept(perSecond, 0.0f, 1000.0f, "pitch damping")) pitchDamping_ = perSecond;
 }
 
+void FollowCamera::setHeadingOffset(float degrees) {
+  if (accept(degrees, -180.0f, 180.0f, "heading offset")) headingOffset_ = degrees;
+}
+
 void FollowCamera::onEnable() {
   fresh_ = true;
 }
@@ -94,6 +98,7 @@ void FollowCamera::lateUpdate() {
   }
   float heading = headingOf(target->transform().rotation());
   if (lookBack_) heading = heading >= 180.0f ? heading - 180.0f : heading + 180.0f;
+  heading += headingOffset_;
   currentYaw_ += angleBetween(currentYaw_, heading) * (1.0f - std::exp(-rotationDamping_ * dt));
   const float wantedPitch = std::clamp(pitch_, lowestPitch_, 90.0f);
   currentPitch_ += (wantedPitch - currentPitch_) * (1.0f - std::exp(-pitchDamping_ * dt));
@@ -109,6 +114,7 @@ void FollowCamera::describe(nlohmann::json& out) const {
   out["rotationDamping"] = rotationDamping_;
   out["target"] = target_ ? target_->name() : "";
   out["lookBack"] = lookBack_;
+  out["headingOffset"] = headingOffset_;
 }
 
 }  // namespace platform::vehicle

@@ -44,6 +44,10 @@ class FollowCamera : public Behaviour {
   // back over it; its heading turns there with the same damping.
   bool lookBack() const { return lookBack_; }
   void setLookBack(bool back) { lookBack_ = back; }
+  // Degrees added to the heading the camera turns toward (positive turns the view to the right), so
+  // that a game can frame something beside the target; -180..180, 0 by default.
+  float headingOffset() const { return headingOffset_; }
+  void setHeadingOffset(float degrees);
 
   // The pitch the camera has reached now, degrees.
   float currentPitch() const { return currentPitch_; }
@@ -66,6 +70,7 @@ class FollowCamera : public Behaviour {
   float focusHeight_ = 1.0f;
   int mode_ = kThirdPersonFollow;
   bool lookBack_ = false;
+  float headingOffset_ = 0.0f;
   bool fresh_ = true;
   float currentYaw_ = 0.0f;
   float currentPitch_ = 35.0f;
