@@ -334,10 +334,10 @@ void buildTestDrive(World& world) {
       {"REWARDED", &ads::TestAdsScript::RewardedVideo},
       {"RELOAD", &ads::TestAdsScript::Reload}};
   float y = -40.0f;
-  for (const auto& [caption, operation] : adButtons) {
-    const auto step = operation;  // clang 14 cannot capture a structured binding in a lambda
-    button(world, adPanel, std::string("AdTest") + caption, {0.5f, 1.0f}, {0.0f, y}, {220.0f, 46.0f}, caption,
-           {0.82f, 0.85f, 0.9f, 1.0f}, [adRef, step] {
+  for (const auto& entry : adButtons) {
+    const auto step = entry.second;
+    button(world, adPanel, std::string("AdTest") + entry.first, {0.5f, 1.0f}, {0.0f, y}, {220.0f, 46.0f},
+           entry.first, {0.82f, 0.85f, 0.9f, 1.0f}, [adRef, step] {
              if (ads::TestAdsScript* t = adRef.get()) (t->*step)();
            });
     y -= 58.0f;

@@ -32,7 +32,6 @@ namespace {
 // One frame is exactly one physics step, so a force added in a frame's update shows as a velocity
 // change of force / mass x kStep after the next frame.
 constexpr float kStep = 0.02f;
-constexpr float kGravity = 9.81f;
 constexpr int kGroundLayer = 0;
 constexpr int kCarLayer = 8;
 
