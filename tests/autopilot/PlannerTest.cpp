@@ -403,7 +403,8 @@ TEST(GridDistances, MatchTheHeapSearchBitForBit) {
     if (trial % 2 == 0)
       std::ranges::stable_sort(order, {}, distanceOf);
     else
-      std::ranges::stable_partition(order, [&](int i) { return std::isfinite(distanceOf(i)); });
+      // The iterator form: clang 14 cannot compile the ranges form's subrange result with libstdc++ 12.
+      std::stable_partition(order.begin(), order.end(), [&](int i) { return std::isfinite(distanceOf(i)); });
     int reached = 0, cutOff = 0;
     for (const int i : order) {
       const int x = i % grid.columns(), z = i / grid.columns();
