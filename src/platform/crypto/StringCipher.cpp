@@ -1,7 +1,13 @@
 #include "platform/crypto/StringCipher.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <unistd.h>  // getentropy: the browser's crypto.getRandomValues
+
+#include "platform/crypto/PortableCrypto.hpp"
+#else
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
+#endif
 
 #include <vector>
 
@@ -25,7 +31,15 @@ std::string_view trimmed(std::string_view text) {
 // The derived key lives only as long as the cipher needs it.
 struct Key {
   std::vector<std::uint8_t> bytes;
-  ~Key() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
+#ifdef __EMSCRIPTEN__
+  ~Key() {
+    portable::cleanse(bytes);
+  }
+#else
+  ~Key() {
+    OPENSSL_cleanse(bytes.data(), bytes.size());
+  }
+#endif
 };
 
 }  // namespace
@@ -62,8 +76,12 @@ std::string encryptText(std::string_view plainText, std::string_view passphrase,
 
 bool randomSaltAndIv(std::span<std::uint8_t, kCipherSaltBytes> salt,
                      std::span<std::uint8_t, kCipherIvBytes> iv) {
+#ifdef __EMSCRIPTEN__
+  return getentropy(salt.data(), salt.size()) == 0 && getentropy(iv.data(), iv.size()) == 0;
+#else
   return RAND_bytes(salt.data(), static_cast<int>(salt.size())) == 1 &&
          RAND_bytes(iv.data(), static_cast<int>(iv.size())) == 1;
+#endif
 }
 
 }  // namespace platform::crypto
