@@ -1,4 +1,9 @@
 # Every library comes from Debian's packages (scripts/deps installs them); nothing is downloaded.
+# The web build (scripts/web) has its own list.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/Web.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
@@ -19,3 +24,4 @@ endif()
 if(PG_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+set(PG_IMGUI_BACKENDS /usr/share/doc/libimgui-dev/examples/backends)

@@ -14,6 +14,7 @@
 #include "platform/core/Random.hpp"
 #include "platform/files/Files.hpp"
 #include "platform/input/AutomationScript.hpp"
+#include "platform/os/Host.hpp"
 #include "platform/prefs/Prefs.hpp"
 #include "platform/render/RenderSystem.hpp"
 #include "platform/scene/Resources.hpp"
@@ -61,10 +62,19 @@ int startScene(const Options& options) {
   return scenes::kStartupScene;
 }
 
+// What the frames use, on the heap: in a browser the frames run after run() has returned.
+struct RunState {
+  explicit RunState(const Options& o) : options(o) {}
+  const Options options;
+  platform::World world;
+};
+
 }  // namespace
 
-int run(const Options& options) {
-  platform::World world;
+int run(const Options& givenOptions) {
+  const auto state = std::make_shared<RunState>(givenOptions);
+  const Options& options = state->options;
+  platform::World& world = state->world;
   platform::log::setClock([&world] { return world.time().realtimeSinceStartup; });
 
   if (!platform::files::ensureDir(options.dataDir))
@@ -105,25 +115,33 @@ int run(const Options& options) {
   // capped so that a stall does not throw the game far ahead, and paced to the target frame rate.
   using Clock = std::chrono::steady_clock;
   const float fixedDt = static_cast<float>(options.fixedDt);
-  auto last = Clock::now();
-  const auto began = last;
-  autopilot::OutcomeWatch outcomeWatch(world);
-  while (!world.quitRequested()) {
+  const auto began = Clock::now();
+  // One frame; false when the run is over. The browser paces its own frames.
+  auto frame = [state, &world, &options, fixedDt, windowed, last = began,
+                outcomeWatch = autopilot::OutcomeWatch(world)]() mutable -> bool {
     float dt = fixedDt;
     if (windowed) {
-      const int fps = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : 60;
-      const auto frameLength = std::chrono::duration<double>(1.0 / fps);
-      std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(frameLength));
+      if (!platform::os::hostPacesFrames()) {
+        const int fps = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : 60;
+        const auto frameLength = std::chrono::duration<double>(1.0 / fps);
+        std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(frameLength));
+      }
       const auto now = Clock::now();
       dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
       last = now;
     }
     world.frame(dt);
-    if (options.frames && world.time().frameCount >= *options.frames) break;
-    if (options.seconds && world.time().time >= *options.seconds - 1e-9) break;
+    if (options.frames && world.time().frameCount >= *options.frames) return false;
+    if (options.seconds && world.time().time >= *options.seconds - 1e-9) return false;
     // Headless, the automatic driver's run ends with the outcome; a window stays to show it.
-    if (options.autopilot && !windowed && outcomeWatch.read() != autopilot::Outcome::Playing) break;
-  }
+    if (options.autopilot && !windowed && outcomeWatch.read() != autopilot::Outcome::Playing) return false;
+    return !world.quitRequested();
+  };
+  platform::os::setStateReporter([&world] { return dumpState(world).dump(); });
+  if (!world.quitRequested()) platform::os::runFrameLoop(std::move(frame));
+  // In a browser the frames have only been scheduled; the run lives on in them.
+  if (platform::os::hostPacesFrames()) return 0;
+  platform::os::setStateReporter({});
 
   if (!options.screenshotFile.empty() && services.render)
     services.render->saveScreenshot(options.screenshotFile);

@@ -1,7 +1,11 @@
 #include "platform/os/Os.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
+#endif
 
 #include <SDL.h>
 
@@ -11,7 +15,9 @@
 
 #include "platform/core/Log.hpp"
 
+#ifndef __EMSCRIPTEN__
 extern char** environ;
+#endif
 
 namespace platform::os {
 
@@ -56,6 +62,12 @@ bool openLink(std::string_view url) {
     return false;
   }
   std::string link(url);
+#ifdef __EMSCRIPTEN__
+  // A new tab that cannot reach back into the game's page.
+  // (With "noopener" window.open answers null even when the tab opened, so there is nothing to check.)
+  EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, link.c_str());
+  return true;
+#else
   std::string program = "xdg-open";
   char* argv[] = {program.data(), link.data(), nullptr};
   pid_t pid = 0;
@@ -70,6 +82,7 @@ bool openLink(std::string_view url) {
     waitpid(pid, &status, 0);
   }).detach();
   return true;
+#endif
 }
 
 void setNeverSleep(bool value) {

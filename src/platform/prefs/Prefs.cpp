@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/core/Log.hpp"
+#include "platform/files/Files.hpp"
 
 namespace platform {
 namespace {
@@ -24,6 +25,12 @@ constexpr const char* kUpsert =
 // A file held by another running copy is busy, not damaged: waiting a little is better than moving a
 // healthy store aside.
 constexpr int kBusyTimeoutMs = 2000;
+#ifdef __EMSCRIPTEN__
+// The browser's file system has no shared memory for a write-ahead log's index: a rollback journal.
+constexpr const char* kJournalMode = "PRAGMA journal_mode=DELETE";
+#else
+constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL";
+#endif
 
 std::string columnText(sqlite3_stmt* statement, int column) {
   const auto* text = sqlite3_column_text(statement, column);
@@ -165,7 +172,7 @@ std::variant<Opened, Failure> openStore(const std::filesystem::path& file) {
     return Failure{Outcome::Damaged, "the prefs table has another shape"};
   }
   sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-  if (!query(handle, "PRAGMA journal_mode=WAL", rc)) return failure(handle, rc, file);
+  if (!query(handle, kJournalMode, rc)) return failure(handle, rc, file);
   if (!query(handle, "PRAGMA synchronous=FULL", rc)) return failure(handle, rc, file);
   if (kind->empty()) {
     rc = sqlite3_exec(handle, kCreateTable, nullptr, nullptr, nullptr);
@@ -350,6 +357,7 @@ bool Prefs::set(std::string_view key, PrefValue value) {
     log::error("Settings store: \"" + std::string(key) + "\" not saved: " + sqlite3_errmsg(db_->handle));
     return false;
   }
+  files::persistWrites();  // the committed write, out to the browser's storage (web)
   return true;
 }
 

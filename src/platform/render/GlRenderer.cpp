@@ -1,6 +1,5 @@
 #include "platform/render/GlRenderer.hpp"
 
-#include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
@@ -14,6 +13,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/Log.hpp"
+#include "platform/render/GlApi.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/Shaders.hpp"
 
@@ -43,7 +43,7 @@ GLuint compile(GLenum kind, const std::string& source, const char* label) {
 }
 
 GLuint link(const char* vertex, const char* fragment, const char* label, bool common) {
-  const std::string head = "#version 330 core\n";
+  static const std::string head = gl::glslHeader(gl::isEs());
   const std::string shared = common ? shaders::kCommon : "";
   const GLuint vs = compile(GL_VERTEX_SHADER, head + vertex, label);
   const GLuint fs = compile(GL_FRAGMENT_SHADER, head + shared + fragment, label);
@@ -184,6 +184,7 @@ struct GlRenderer::Impl {
   ShadowProgram shadow;
   GLuint emptyVao = 0;
   GLuint whiteTexture = 0;
+  bool anisotropic = false;  // the context filters textures anisotropically
 
   int msaa = 0;
   glm::ivec2 targetSize{0};
@@ -322,8 +323,7 @@ struct GlRenderer::Impl {
       glGenerateMipmap(GL_TEXTURE_2D);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
+      if (anisotropic) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 8.0f);
     } else {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -515,13 +515,15 @@ bool GlRenderer::init(int msaaSamples, int shadowMapSize) {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   r.msaa = msaaSamples >= 2 ? std::min(msaaSamples, static_cast<int>(maxSamples)) : 0;
+  r.anisotropic = gl::hasExtension("GL_EXT_texture_filter_anisotropic");
 
   if (shadowMapSize > 0) {
     r.shadowSize = shadowMapSize;
     glGenTextures(1, &r.shadowTexture);
     glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
+    // Unsigned integers: the one type OpenGL ES accepts for a 24-bit depth texture (the desktop does too).
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -531,7 +533,9 @@ bool GlRenderer::init(int msaaSamples, int shadowMapSize) {
     glGenFramebuffers(1, &r.shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowTexture, 0);
-    glDrawBuffer(GL_NONE);
+    // Depth only; glDrawBuffers is the form both OpenGL 3.3 and OpenGL ES 3.0 have.
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       log::error("Renderer: no shadow map; shadows are off");
@@ -678,7 +682,7 @@ Image GlRenderer::readBackBuffer(glm::ivec2 size) {
 }
 
 bool GlRenderer::initGui() {
-  impl_->guiReady = ImGui_ImplOpenGL3_Init("#version 330 core");
+  impl_->guiReady = ImGui_ImplOpenGL3_Init(gl::isEs() ? "#version 300 es" : "#version 330 core");
   if (!impl_->guiReady) log::error("Renderer: ImGui's OpenGL backend did not start");
   return impl_->guiReady;
 }
