@@ -1,10 +1,13 @@
-# Every library comes from Debian's packages (scripts/deps installs them); nothing is downloaded.
-# The web build (scripts/web) has its own list.
+# Every library comes from Debian's packages (scripts/deps installs them); nothing is downloaded. Each is
+# found through its own CMake package or one of the Find modules beside this file, which also work on
+# other distributions; ImGui and stb are built from third_party/. The web build (scripts/web) has its
+# own list.
 if(EMSCRIPTEN)
   include(${CMAKE_CURRENT_LIST_DIR}/Web.cmake)
   return()
 endif()
-find_package(PkgConfig REQUIRED)
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
+find_package(PkgConfig)
 find_package(Threads REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 find_package(spdlog REQUIRED)
@@ -14,14 +17,15 @@ find_package(SQLite3 REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
 find_package(CURL REQUIRED)
 find_package(pugixml REQUIRED)
-pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
-pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
-pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
-pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+find_package(Bullet REQUIRED)
+# 2.0.14 brings SDL_OpenURL and the virtual joystick the gamepad tests drive.
+find_package(SDL2 2.0.14 REQUIRED)
+find_package(Epoxy REQUIRED)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
 if(PG_TESTS)
   find_package(GTest REQUIRED)
 endif()
 if(PG_BENCH)
   find_package(benchmark REQUIRED)
 endif()
-set(PG_IMGUI_BACKENDS /usr/share/doc/libimgui-dev/examples/backends)

@@ -1,7 +1,8 @@
 # The web build (Emscripten): the same targets as the desktop's Dependencies.cmake, made from libraries
 # that scripts/web compiles from Debian's source packages (PG_WEB_* point at them) and from the
 # header-only packages of the host. The page itself (parking-game-web) is declared in web/CMakeLists.txt.
-foreach(var PG_WEB_SDL2 PG_WEB_BULLET PG_WEB_SQLITE PG_WEB_PUGIXML PG_WEB_IMGUI PG_WEB_SPDLOG PG_WEB_FMT)
+foreach(var PG_WEB_SDL2 PG_WEB_BULLET PG_WEB_SQLITE PG_WEB_PUGIXML PG_WEB_SPDLOG PG_WEB_FMT PG_WEB_PNG PG_WEB_JPEG
+            PG_WEB_ZLIB)
   if(NOT ${var})
     message(FATAL_ERROR "${var} is not set: build the web version with scripts/web")
   endif()
@@ -11,7 +12,7 @@ endforeach()
 # whose C library headers are not the web's).
 set(PG_WEB_HEADERS ${CMAKE_BINARY_DIR}/web-headers)
 file(MAKE_DIRECTORY ${PG_WEB_HEADERS})
-foreach(dir nlohmann CLI glm stb)
+foreach(dir nlohmann CLI glm)
   if(NOT EXISTS ${PG_WEB_HEADERS}/${dir})
     file(CREATE_LINK /usr/include/${dir} ${PG_WEB_HEADERS}/${dir} SYMBOLIC)
   endif()
@@ -29,22 +30,32 @@ target_include_directories(CLI11::CLI11 INTERFACE ${PG_WEB_HEADERS})
 pg_web_interface(glm::glm)
 target_include_directories(glm::glm INTERFACE ${PG_WEB_HEADERS})
 # The web's GL is WebGL 2 through <GLES3/gl3.h>: no loader.
-pg_web_interface(PkgConfig::EPOXY)
+pg_web_interface(Epoxy::Epoxy)
 
 # spdlog and fmt header-only.
 pg_web_interface(spdlog::spdlog)
 target_include_directories(spdlog::spdlog INTERFACE ${PG_WEB_SPDLOG}/include ${PG_WEB_FMT}/include)
 target_compile_definitions(spdlog::spdlog INTERFACE SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY)
 
-pg_web_interface(PkgConfig::SDL2)
-target_include_directories(PkgConfig::SDL2 INTERFACE ${PG_WEB_SDL2}/include/SDL2)
-target_link_libraries(PkgConfig::SDL2 INTERFACE ${PG_WEB_SDL2}/lib/libSDL2.a)
+pg_web_interface(SDL2::SDL2)
+target_include_directories(SDL2::SDL2 INTERFACE ${PG_WEB_SDL2}/include/SDL2)
+target_link_libraries(SDL2::SDL2 INTERFACE ${PG_WEB_SDL2}/lib/libSDL2.a)
 
-pg_web_interface(PkgConfig::BULLET)
-target_include_directories(PkgConfig::BULLET INTERFACE ${PG_WEB_BULLET}/include/bullet)
-target_link_libraries(PkgConfig::BULLET INTERFACE ${PG_WEB_BULLET}/lib/libBulletDynamics.a
-                                                  ${PG_WEB_BULLET}/lib/libBulletCollision.a
-                                                  ${PG_WEB_BULLET}/lib/libLinearMath.a)
+pg_web_interface(Bullet::Bullet)
+target_include_directories(Bullet::Bullet INTERFACE ${PG_WEB_BULLET}/include/bullet)
+target_link_libraries(Bullet::Bullet INTERFACE ${PG_WEB_BULLET}/lib/libBulletDynamics.a
+                                               ${PG_WEB_BULLET}/lib/libBulletCollision.a
+                                               ${PG_WEB_BULLET}/lib/libLinearMath.a)
+
+pg_web_interface(ZLIB::ZLIB)
+target_include_directories(ZLIB::ZLIB INTERFACE ${PG_WEB_ZLIB}/include)
+target_link_libraries(ZLIB::ZLIB INTERFACE ${PG_WEB_ZLIB}/lib/libz.a)
+pg_web_interface(PNG::PNG)
+target_include_directories(PNG::PNG INTERFACE ${PG_WEB_PNG}/include)
+target_link_libraries(PNG::PNG INTERFACE ${PG_WEB_PNG}/lib/libpng16.a ZLIB::ZLIB)
+pg_web_interface(JPEG::JPEG)
+target_include_directories(JPEG::JPEG INTERFACE ${PG_WEB_JPEG}/include)
+target_link_libraries(JPEG::JPEG INTERFACE ${PG_WEB_JPEG}/lib/libjpeg.a)
 
 pg_web_interface(SQLite::SQLite3)
 target_include_directories(SQLite::SQLite3 INTERFACE ${PG_WEB_SQLITE}/include)
@@ -55,11 +66,6 @@ add_library(pg_web_pugixml STATIC ${PG_WEB_PUGIXML}/src/pugixml.cpp)
 target_include_directories(pg_web_pugixml SYSTEM PUBLIC ${PG_WEB_PUGIXML}/src)
 add_library(pugixml::pugixml ALIAS pg_web_pugixml)
 
-add_library(pg_web_imgui STATIC ${PG_WEB_IMGUI}/imgui.cpp ${PG_WEB_IMGUI}/imgui_draw.cpp
-                                ${PG_WEB_IMGUI}/imgui_tables.cpp ${PG_WEB_IMGUI}/imgui_widgets.cpp)
-target_include_directories(pg_web_imgui SYSTEM PUBLIC ${PG_WEB_IMGUI} ${PG_WEB_IMGUI}/backends)
-add_library(PkgConfig::IMGUI ALIAS pg_web_imgui)
-set(PG_IMGUI_BACKENDS ${PG_WEB_IMGUI}/backends)
 
 # Every C++ file sees the toolchain's stand-ins first; exceptions are WebAssembly's own (the game catches
 # them: JSON, log files).
@@ -73,5 +79,5 @@ add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_CURRENT_LI
 target_compile_options(pg_warnings INTERFACE -Wno-dollar-in-identifier-extension
                                              -Wno-gnu-zero-variadic-macro-arguments -Wno-unused-lambda-capture)
 add_link_options(-fwasm-exceptions)
-# ImGui's GL backend speaks OpenGL ES 3 (WebGL 2).
+# ImGui (third_party/) and its GL backend speak OpenGL ES 3 (WebGL 2).
 add_compile_definitions(IMGUI_IMPL_OPENGL_ES3)

@@ -28,16 +28,15 @@ add_custom_command(TARGET parking-game-web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${PG_WEB_PAGE}/index.html ${PG_WEB_SITE}/index.html
   VERBATIM)
 
-# stb's image reader and PNG writer, which the desktop links from Debian's libstb.
-file(WRITE ${CMAKE_BINARY_DIR}/pg_web_stb.c
-     "#define STB_IMAGE_IMPLEMENTATION\n#include <stb/stb_image.h>\n"
-     "#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb/stb_image_write.h>\n")
-add_library(pg_web_stb STATIC ${CMAKE_BINARY_DIR}/pg_web_stb.c)
-target_include_directories(pg_web_stb SYSTEM PRIVATE ${PG_WEB_HEADERS})
-target_link_libraries(parking-game-web PRIVATE pg_web_stb)
-
 # -DPG_WEB_DEBUG=ON: run-time checks and function names in stack traces.
 option(PG_WEB_DEBUG "Web build with Emscripten's assertions and function names" OFF)
 if(PG_WEB_DEBUG)
   target_link_options(parking-game-web PRIVATE -sASSERTIONS=1 --profiling-funcs)
 endif()
+
+# The picture decoders return from libpng's and libjpeg's errors through setjmp, which this toolchain
+# cannot mix with WebAssembly exceptions in one function; nothing in that file throws or catches, so it
+# is compiled without exceptions.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/platform/render/ImageDecode.cpp
+                            DIRECTORY ${PROJECT_SOURCE_DIR}/src/platform/render
+                            PROPERTIES COMPILE_OPTIONS -fno-exceptions)

@@ -1,8 +1,9 @@
 #pragma once
-// The consent screens of the start-up scene. While the stored "ConsentAd" is 0 the first consent page
-// (the publisher's <game id>ConsentS1.jpg) shows; the tick button shows the second page
-// (<game id>ConsentS2.jpg) over it and untick hides it again; OK stores "ConsentAd" = 1 and starts the
-// wait for the main menu. Once consent is stored, later starts go straight to that wait. The wait shows
+// The consent screens of the start-up scene. Until the player has answered (see AdConsent.hpp) the first
+// consent page (the publisher's <game id>ConsentS1.jpg) shows; the tick button shows the second page
+// (<game id>ConsentS2.jpg) over it and untick hides it again; OK stores "ConsentAd" = 1 on the ticked
+// page and 0 on the first one, gives the ad SDK that consent, and starts the wait for the main menu.
+// Once answered, later starts go straight to that wait; a withdrawal (On_withdraw) asks again. The wait shows
 // the splash (<game id>UserSplash.jpg), hides both pages, asks the ad facade for the smart banner
 // (which hides it), and loads the main menu (build index 1) 6 s of scaled time later.
 //

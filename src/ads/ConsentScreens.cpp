@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "ads/AdConsent.hpp"
 #include "ads/AdsConsentFirstController.hpp"
 #include "ads/CustomAnalytics.hpp"
 #include "ads/GameId.hpp"
@@ -17,6 +18,7 @@
 #include "platform/files/Files.hpp"
 #include "platform/net/WebRequest.hpp"
 #include "platform/os/Os.hpp"
+#include "platform/render/OutsidePictures.hpp"
 #include "platform/render/Texture.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -86,7 +88,11 @@ platform::Routine loadPublisherPicture(platform::World& world, std::string addre
   auto finish = [&done](const std::shared_ptr<const platform::Sprite>& sprite) {
     if (done) done(sprite);
   };
-  auto texture = std::make_shared<platform::Texture>();
+  if (platform::wasRefused(address)) {
+    // Refused earlier in this run: its one line is written, and it is not read again.
+    finish(nullptr);
+    co_return;
+  }
   auto* web = world.system<net::WebRequests>();
   if (!web) {
     log::info("filenotfoundWeb requests are not available");
@@ -101,11 +107,14 @@ platform::Routine loadPublisherPicture(platform::World& world, std::string addre
     co_return;
   }
   const std::string& bytes = picture.text();
-  if (!texture->loadImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})) {
+  auto decoded = platform::decodeOutsidePicture(
+      address, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  if (!decoded) {
     finish(nullptr);
     co_return;
   }
-  texture->setName(address.substr(address.find_last_of('/') + 1));
+  auto texture =
+      std::make_shared<platform::Texture>(std::move(*decoded), address.substr(address.find_last_of('/') + 1));
   auto sprite = platform::Sprite::create(texture, {0.5f, 0.5f}, kPixelsPerUnit);
   if (platform::GameObject* o = target.get())
     if (auto* image = o->getComponent<platform::ui::Image>()) {
@@ -130,7 +139,8 @@ std::string AdsConsentFirstController::location(const char* fileName) {
 }
 
 void AdsConsentFirstController::start() {
-  if (game::read(game::kConsentAd) == 0) {
+  // A player who answered no is not asked again at every start; one who withdrew is.
+  if (game::read(game::kConsentAd) == 0 && game::read(game::kConsentAnswered) == 0) {
     imagePath2 = location("UserSplash.jpg");
     startRoutine(loadPublisherPicture(world(), imagePath2, UserSplash));
     setShown(UserSplash, false);
@@ -165,19 +175,24 @@ void AdsConsentFirstController::On_Untickbutton() {
 }
 
 void AdsConsentFirstController::On_consentokbutton() {
+  // Answered already: the way to the menu is running and the pages are gone.
+  if (waiting_) return;
+  // The second page shows while the box is ticked: OK there is consent, OK on the first page is none.
+  const platform::GameObject* ticked = consenttad_tickpanel.get();
+  const bool consent = ticked && ticked->activeSelf();
   setShown(UserSplash, true);
   setShown(consentad_untickpanel, false);
   setShown(consenttad_tickpanel, false);
-  game::write(game::kConsentAd, 1);
+  answerAdConsent(world(), consent);
   startWaitForMainMenu();
 }
 
 void AdsConsentFirstController::On_withdraw() {
-  game::write(game::kConsentAd, 0);
+  withdrawAdConsent(world());
 }
 
 void AdsConsentFirstController::On_consentokMainbutton() {
-  game::write(game::kConsentAd, 1);
+  giveAdConsent(world());
 }
 
 void AdsConsentFirstController::startWaitForMainMenu() {

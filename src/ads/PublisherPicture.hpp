@@ -3,9 +3,10 @@
 // requested at `address` (a file:// address of the shipped-asset folder), decoded (PNG or JPEG) and, when
 // the object has an Image, the Image is enabled and shows it as a sprite of the whole picture, pivot at
 // the centre, 128 pixels per unit. A failed request writes "filenotfound" followed by the error text; a
-// picture that does not decode writes the decoder's error line; either way the object stays as laid out
-// and `done` hears nullptr. A target destroyed meanwhile is left alone. Runs as a routine of the calling
-// script (it ends with that script's object); main thread only.
+// picture that does not decode is refused (platform/render/OutsidePictures.hpp: one line, and the address
+// is not read again in this run); either way the object stays as laid out and `done` hears nullptr. A target
+// destroyed meanwhile is left alone. Runs as a routine of the calling script (it ends with that script's
+// object); main thread only.
 #include <functional>
 #include <memory>
 #include <string>

@@ -131,6 +131,7 @@ int run(const Options& givenOptions) {
       last = now;
     }
     world.frame(dt);
+    platform::prefs().retryIfDue();  // settings that a fault kept from the file
     if (options.frames && world.time().frameCount >= *options.frames) return false;
     if (options.seconds && world.time().time >= *options.seconds - 1e-9) return false;
     // Headless, the automatic driver's run ends with the outcome; a window stays to show it.

@@ -1,7 +1,6 @@
 #include "autopilot/Autopilot.hpp"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -161,17 +160,16 @@ void Autopilot::startPlan(platform::GameObject& car, const CarController& contro
   const glm::vec3 forward = controller.forwardAxis();
   const Pose2 origin = poseOf(car.transform(), forward);
   const CarState state = readState(origin, forward, controller);
-  const PlanGoal goal{level_->bay, true};
-  if (!settings_.planInBackground) {
-    finishPlan(planPath(car_, level_->obstacles, state.origin, goal, settings_.planner));
-    return;
-  }
+  search_.emplace(car_, level_->obstacles, state.origin, PlanGoal{level_->bay, true}, settings_.planner);
   state_ = State::Planning;
-  // The search works on its own copies: the level and the car may go while it runs.
-  pending_ = std::async(std::launch::async, [shape = car_, obstacles = level_->obstacles,
-                                             start = state.origin, goal, planner = settings_.planner] {
-    return planPath(shape, obstacles, start, goal, planner);
-  });
+}
+
+void Autopilot::update() {
+  if (state_ != State::Planning || !search_) return;
+  if (!search_->run(settings_.planStepsPerFrame)) return;
+  PlanResult plan = search_->take();
+  search_.reset();
+  finishPlan(std::move(plan));
 }
 
 void Autopilot::finishPlan(PlanResult plan) {
@@ -281,10 +279,8 @@ void Autopilot::waitingStep(platform::GameObject& car, CarController& controller
       startPlan(car, controller);
       return;
     }
-    case State::Planning:
+    case State::Planning:  // update() works on the search
       hold(controller, 0.6f);
-      if (pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-      finishPlan(pending_.get());
       return;
     case State::Driving:  // drivingStep()'s
       return;

@@ -6,14 +6,14 @@
 // every solid collider under "Obstacles"), plans a path from where the car stands to the bay's centre,
 // lined up either way round (see Planner.hpp), and follows it (Tracker.hpp). If the car strays from the
 // path or is about to touch something, it stops and plans again from where it stands, a few times at
-// most. When no path exists it says so in the log, holds the car on the handbrake and stays in NoPath.
-// It never moves the car by any other means.
+// most. The search runs in slices of a fixed amount of work, one a frame, while the car stands on its
+// handbrake (State::Planning). When no path exists it says so in the log, holds the car on the
+// handbrake and stays in NoPath. It never moves the car by any other means.
 //
 // While it drives, the player's driving controls (CarInput) are switched off, so that only its inputs
 // reach the car. The script can sit on any object; it finds the car by name each step, so a car that is gone
 // reads as "waiting". Inputs are set in fixedUpdate, before the physics step that uses them. With drawPath
 // the planned path is shown on the ground (an object "AutopilotPath" with a flat mesh). Main thread.
-#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,10 +46,11 @@ class Autopilot : public platform::Behaviour {
     TrackerSettings tracker;
     int maxReplans = 6;
     bool drawPath = false;
-    // Plans on a worker thread while the car waits on its brake, so that a window keeps drawing during
-    // a long search (the tightest levels search for seconds). Off, the plan is made within the step,
-    // which keeps headless runs exactly repeatable.
-    bool planInBackground = false;
+    // The search goes on for this many of its steps a frame (PathSearch::run()) while the car waits on
+    // its handbrake: a count, not a time, so a plan ends in the same frame on any host, headless or in a
+    // window. Sized so that a frame's slice costs at most about 4 ms on one core of a desktop (Release;
+    // bench_smooth prints the longest frame of the tightest levels).
+    int planStepsPerFrame = 400;
     float collisionLookahead = 0.3f;  // at most this many metres of the car's motion are checked for a touch
   };
 
@@ -68,10 +69,11 @@ class Autopilot : public platform::Behaviour {
 
  protected:
   void fixedUpdate() override;
+  void update() override;  // a slice of the search while Planning
   void onDestroy() override;
 
  private:
-  // Starts the search from where the car stands (finished at once unless it runs in the background).
+  // Starts the search from where the car stands; update() works on it from this frame on.
   void startPlan(platform::GameObject& car, const platform::vehicle::CarController& controller);
   void finishPlan(PlanResult plan);
   // `forward`: the car's transform().forward(), read with `origin`.
@@ -117,7 +119,7 @@ class Autopilot : public platform::Behaviour {
   Settings settings_;
   std::optional<LevelGeometry> level_;
   PlanResult plan_;
-  std::future<PlanResult> pending_;  // the search on the worker thread, while Planning in the background
+  std::optional<PathSearch> search_;  // while Planning
   int replans_ = 0;
   float stillTime_ = 0.0f;
   platform::Ref<platform::GameObject> pathObject_;

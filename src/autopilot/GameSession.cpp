@@ -4,7 +4,6 @@
 
 #include "game/Engine.hpp"
 #include "game/StaticVariables.hpp"
-#include "platform/os/Host.hpp"
 #include "platform/scene/World.hpp"
 
 namespace autopilot {
@@ -12,8 +11,6 @@ namespace autopilot {
 Autopilot& attachToGame(platform::World& world, bool windowed) {
   Autopilot::Settings settings;
   settings.drawPath = windowed;
-  // Where there are no threads (the web) the plan is worked out within the frame.
-  settings.planInBackground = windowed && platform::os::threadsAvailable();
   return world.createObject("Autopilot").addComponent<Autopilot>(settings);
 }
 

@@ -16,7 +16,8 @@ class Engine;
 namespace autopilot {
 
 // Adds the object "Autopilot" with the driver to the loaded scene (it goes with the scene). In a window
-// the planned path is shown on the ground and the search runs beside the frames, which go on drawing.
+// the planned path is shown on the ground. The search runs in slices of the same size headless and in a
+// window, so the plan is taken in the same frame either way.
 Autopilot& attachToGame(platform::World& world, bool windowed);
 
 // The outcome once the level controller has taken it (a crash before a parking, as it does), Playing

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <queue>
 #include <unordered_map>
 
@@ -323,46 +324,105 @@ void finish(PlanResult& result) {
 
 }  // namespace
 
-PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pose2& startOrigin,
-                    const PlanGoal& goal, const PlannerSettings& settings) {
-  PlanResult result;
-  const Pose2 start = car.rearAxleOf(startOrigin);
-  std::vector<Pose2> goals{car.rearAxleOf(goal.origin)};
-  if (goal.eitherWay) {
-    Pose2 turned = goal.origin;
-    turned.yaw = wrapAngle(turned.yaw + kPi);
-    goals.push_back(car.rearAxleOf(turned));
-  }
+struct PathSearch::Impl {
+  using Item = std::pair<float, int>;
+  // Where a closing curve may end: on a goal, or on the bay's axis outside it, from where a straight
+  // line (forward or backward) runs into the bay: entering lined up is what a tight bay needs.
+  struct Target {
+    Pose2 via;
+    float straight = 0.0f;  // signed metres from `via` to the goal
+  };
 
+  // The search keeps its own copies: the level and the car may go while it is still at work.
+  CarShape car;
+  ObstacleMap obstacles;
+  PlannerSettings settings;
+  Pose2 start;
+  std::vector<Pose2> goals;
   Bounds bounds;
-  bounds.add(startOrigin.position(), car.length + settings.boundsPadding);
-  bounds.add(goal.origin.position(), car.length + settings.boundsPadding);
-  for (const Obstacle& o : obstacles.obstacles())
-    bounds.add(o.footprint.centre, o.footprint.boundingRadius() + settings.boundsPadding);
-  const Space space(car, obstacles, bounds, std::max(settings.margin, settings.comfortMargin));
+  std::optional<Space> space;
+  std::optional<GridDistances> grid;
+  float k = 0.0f, radius = 0.0f, binWidth = 0.0f, goalRadians = 0.0f;
+  bool comfortOnlyAdds = true;
+  std::vector<float> curvatures;
+  std::vector<Target> targets;
+  std::vector<ArcWalk> scratch;
+  std::vector<glm::vec2> goalHeadings;  // what the arrival test reads of each goal, worked out once
+  std::vector<Node> nodes;
+  std::unordered_map<std::int64_t, int> best;
+  std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+  int reached = -1;
+  std::size_t closingTarget = 0;
+  CurvePath closing;
+  PlanResult result;
+  bool prepared = false;
+  bool done = false;
 
-  if (space.blocked(start, settings.margin * 0.5f)) {
-    result.reason = "the car's start leaves no room to any obstacle";
-    return result;
-  }
-  std::erase_if(goals, [&](const Pose2& g) { return space.blocked(g, settings.margin); });
-  if (goals.empty()) {
-    result.reason = "the bay has no room for the car";
-    return result;
+  Impl(const CarShape& c, const ObstacleMap& o, const Pose2& startOrigin, const PlanGoal& goal,
+       const PlannerSettings& s)
+      : car(c), obstacles(o), settings(s) {
+    start = car.rearAxleOf(startOrigin);
+    goals.push_back(car.rearAxleOf(goal.origin));
+    if (goal.eitherWay) {
+      Pose2 turned = goal.origin;
+      turned.yaw = wrapAngle(turned.yaw + kPi);
+      goals.push_back(car.rearAxleOf(turned));
+    }
+    bounds.add(startOrigin.position(), car.length + settings.boundsPadding);
+    bounds.add(goal.origin.position(), car.length + settings.boundsPadding);
+    for (const Obstacle& ob : obstacles.obstacles())
+      bounds.add(ob.footprint.centre, ob.footprint.boundingRadius() + settings.boundsPadding);
+    space.emplace(car, obstacles, bounds, std::max(settings.margin, settings.comfortMargin));
   }
 
-  const float k = car.maxCurvature();
-  const float radius = 1.0f / k;
-  // The rear axle keeps at least the smaller of the rear overhang and half the width (plus the margin)
-  // from every obstacle; the grid grows them by less, so a cell it calls cut off truly is.
-  GridDistances grid(obstacles, bounds.lo, bounds.hi, goals, settings.cellSize,
-                     std::min(car.rearOverhang, car.width * 0.5f) - 0.25f, start.position());
-  if (!std::isfinite(grid.at(start.position()))) {
-    result.reason = "no path leads into the bay";
-    return result;
+  void end(std::string reason) {
+    result.reason = std::move(reason);
+    done = true;
   }
-  const auto heuristic = [&](const Pose2& p) {
-    const float h = grid.at(p.position());
+
+  // The checks of the start and the goals, the distance grid and the closing targets; ends the search
+  // when there is nothing to search.
+  void prepare() {
+    if (space->blocked(start, settings.margin * 0.5f))
+      return end("the car's start leaves no room to any obstacle");
+    std::erase_if(goals, [&](const Pose2& g) { return space->blocked(g, settings.margin); });
+    if (goals.empty()) return end("the bay has no room for the car");
+
+    k = car.maxCurvature();
+    radius = 1.0f / k;
+    // The rear axle keeps at least the smaller of the rear overhang and half the width (plus the margin)
+    // from every obstacle; the grid grows them by less, so a cell it calls cut off truly is.
+    grid.emplace(obstacles, bounds.lo, bounds.hi, goals, settings.cellSize,
+                 std::min(car.rearOverhang, car.width * 0.5f) - 0.25f, start.position());
+    if (!std::isfinite(grid->at(start.position()))) return end("no path leads into the bay");
+
+    binWidth = 2.0f * kPi / static_cast<float>(settings.headingBins);
+    nodes.reserve(4096);
+    nodes.push_back(Node{start, 0.0f, heuristic(start), -1, 0.0f, 0, false});
+    best[key(start)] = 0;
+    open.push({nodes[0].f, 0});
+
+    for (int i = -settings.steerSteps; i <= settings.steerSteps; ++i)
+      curvatures.push_back(k * static_cast<float>(i) / static_cast<float>(settings.steerSteps));
+
+    for (const Pose2& g : goals) targets.push_back({g, 0.0f});
+    for (const Pose2& g : goals)
+      for (const float run : {3.0f, -3.0f, 5.0f, -5.0f}) {
+        const Pose2 via = advance(g, 0.0f, -run);
+        float unused = 0.0f;
+        if (!space->blocked(via, settings.margin) &&
+            arcFree(*space, via, 0.0f, run, settings.margin, unused, 0.0f))
+          targets.push_back({via, run});
+      }
+    // Float sums are monotone: with a comfort weight of this kind, a step costs at least what it costs
+    // without its comfort term.
+    comfortOnlyAdds = std::isfinite(settings.comfortWeight) && settings.comfortWeight >= 0.0f;
+    for (const Pose2& g : goals) goalHeadings.push_back(headingVector(g.yaw));
+    goalRadians = radians(settings.goalDegrees);
+  }
+
+  float heuristic(const Pose2& p) {
+    const float h = grid->at(p.position());
     if (!std::isfinite(h)) return kInf;  // cut off from the goal
     // Only the longer of the two counts: once a curve is known no longer than h, h is the answer.
     float curve = kInf;
@@ -371,62 +431,23 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
       if (curve <= h) break;
     }
     return settings.heuristicWeight * std::max(h, curve);
-  };
+  }
 
   // Search cells: position and heading.
-  const float binWidth = 2.0f * kPi / static_cast<float>(settings.headingBins);
-  const auto key = [&](const Pose2& p) {
+  std::int64_t key(const Pose2& p) const {
     const auto cx = static_cast<std::int64_t>(std::floor((p.x - bounds.lo.x) / settings.cellSize));
     const auto cz = static_cast<std::int64_t>(std::floor((p.z - bounds.lo.y) / settings.cellSize));
     auto ch = static_cast<std::int64_t>(std::floor((wrapAngle(p.yaw) + kPi) / binWidth));
     ch = std::clamp<std::int64_t>(ch, 0, settings.headingBins - 1);
     return (cx * 100000 + cz) * 1000 + ch;
-  };
+  }
 
-  std::vector<Node> nodes;
-  nodes.reserve(4096);
-  std::unordered_map<std::int64_t, int> best;
-  using Item = std::pair<float, int>;
-  std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
-  nodes.push_back(Node{start, 0.0f, heuristic(start), -1, 0.0f, 0, false});
-  best[key(start)] = 0;
-  open.push({nodes[0].f, 0});
-
-  std::vector<float> curvatures;
-  for (int i = -settings.steerSteps; i <= settings.steerSteps; ++i)
-    curvatures.push_back(k * static_cast<float>(i) / static_cast<float>(settings.steerSteps));
-
-  // Where a closing curve may end: on a goal, or on the bay's axis outside it, from where a straight
-  // line (forward or backward) runs into the bay: entering lined up is what a tight bay needs.
-  struct Target {
-    Pose2 via;
-    float straight = 0.0f;  // signed metres from `via` to the goal
-  };
-  std::vector<Target> targets;
-  std::vector<ArcWalk> scratch;
-  for (const Pose2& g : goals) targets.push_back({g, 0.0f});
-  for (const Pose2& g : goals)
-    for (const float run : {3.0f, -3.0f, 5.0f, -5.0f}) {
-      const Pose2 via = advance(g, 0.0f, -run);
-      float unused = 0.0f;
-      if (!space.blocked(via, settings.margin) &&
-          arcFree(space, via, 0.0f, run, settings.margin, unused, 0.0f))
-        targets.push_back({via, run});
-    }
-  // Float sums are monotone: with a comfort weight of this kind, a step costs at least what it costs
-  // without its comfort term.
-  const bool comfortOnlyAdds = std::isfinite(settings.comfortWeight) && settings.comfortWeight >= 0.0f;
-  // What the arrival test reads of each goal, worked out once.
-  std::vector<glm::vec2> goalHeadings;
-  for (const Pose2& g : goals) goalHeadings.push_back(headingVector(g.yaw));
-  const float goalRadians = radians(settings.goalDegrees);
-  int reached = -1;
-  std::size_t closingTarget = 0;
-  CurvePath closing;
-  while (!open.empty() && result.expansions < settings.maxExpansions) {
+  // Expands the cheapest open node (skipping those closed already). True when the search ended here:
+  // a goal reached or closed with a curve.
+  bool expandOne() {
     const int at = open.top().second;
     open.pop();
-    if (nodes[static_cast<std::size_t>(at)].closed) continue;
+    if (nodes[static_cast<std::size_t>(at)].closed) return false;
     nodes[static_cast<std::size_t>(at)].closed = true;
     const Node current = nodes[static_cast<std::size_t>(at)];
     ++result.expansions;
@@ -445,26 +466,24 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
       reached = at;
       closing = CurvePath{};
       closingTarget = targets.size();
-      break;
+      return true;
     }
 
     // Close the gap with one curve when it runs clear of everything.
     if ((result.expansions - 1) % std::max(1, settings.analyticEvery) == 0) {
-      bool done = false;
-      for (std::size_t t = 0; t < targets.size() && !done; ++t) {
+      for (std::size_t t = 0; t < targets.size(); ++t) {
         // Only the shortest few are tried: a longer curve swings wide of the bay and is seldom clear.
         constexpr std::size_t kTried = 8;
         const auto curves = reedsSheppPaths(current.pose, targets[t].via, radius, kTried);
-        for (std::size_t c = 0; c < curves.size() && !done; ++c) {
-          if (curveFree(space, current.pose, curves[c], settings.margin, scratch)) {
-            closing = curves[c];
+        for (const CurvePath& curve : curves) {
+          if (curveFree(*space, current.pose, curve, settings.margin, scratch)) {
+            closing = curve;
             closingTarget = t;
             reached = at;
-            done = true;
+            return true;
           }
         }
       }
-      if (done) break;
     }
 
     for (const int dir : {1, -1}) {
@@ -488,7 +507,7 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
         // reached as cheaply as the step costs without the comfort term, which can only add to it.
         if (other && (other->closed || (comfortOnlyAdds && other->g <= stepCost(0.0f)))) continue;
         float comfortLength = 0.0f;
-        if (!arcFree(space, current.pose, curvature, signedLength, settings.margin, comfortLength,
+        if (!arcFree(*space, current.pose, curvature, signedLength, settings.margin, comfortLength,
                      settings.comfortMargin))
           continue;
         const float g = stepCost(comfortLength);
@@ -501,53 +520,100 @@ PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pos
         open.push({nodes.back().f, index});
       }
     }
-  }
-
-  if (reached < 0) {
-    result.reason = result.expansions >= settings.maxExpansions
-                        ? "no path found within " + std::to_string(settings.maxExpansions) + " expansions"
-                        : "no path leads into the bay";
-    return result;
+    return false;
   }
 
   // The arcs from the start to the node that closed, then the closing curve.
-  std::vector<int> chain;
-  for (int i = reached; i >= 0; i = nodes[static_cast<std::size_t>(i)].parent) chain.push_back(i);
-  std::reverse(chain.begin(), chain.end());
-  const bool straightIn = closingTarget < targets.size() && targets[closingTarget].straight != 0.0f;
-  // The path is sized once: a level's plan holds a thousand points or more.
-  std::size_t points = 1;
-  for (std::size_t i = 1; i < chain.size(); ++i)
-    points += static_cast<std::size_t>(arcPoints(
-        settings.stepLength * static_cast<float>(nodes[static_cast<std::size_t>(chain[i])].direction),
-        settings.sampleSpacing));
-  for (int i = 0; i < closing.count; ++i)
-    points += static_cast<std::size_t>(
-        arcPoints(closing.segments[static_cast<std::size_t>(i)].length, settings.sampleSpacing));
-  if (straightIn)
-    points += static_cast<std::size_t>(arcPoints(targets[closingTarget].straight, settings.sampleSpacing));
-  result.path.reserve(points);
-  result.path.push_back({start, 0.0f, 1});
-  for (std::size_t i = 1; i < chain.size(); ++i) {
-    const Node& n = nodes[static_cast<std::size_t>(chain[i])];
-    const Node& p = nodes[static_cast<std::size_t>(chain[i - 1])];
-    appendArc(result.path, p.pose, n.curvature, settings.stepLength * static_cast<float>(n.direction),
-              settings.sampleSpacing);
+  void buildPath() {
+    std::vector<int> chain;
+    for (int i = reached; i >= 0; i = nodes[static_cast<std::size_t>(i)].parent) chain.push_back(i);
+    std::reverse(chain.begin(), chain.end());
+    const bool straightIn = closingTarget < targets.size() && targets[closingTarget].straight != 0.0f;
+    // The path is sized once: a level's plan holds a thousand points or more.
+    std::size_t points = 1;
+    for (std::size_t i = 1; i < chain.size(); ++i)
+      points += static_cast<std::size_t>(arcPoints(
+          settings.stepLength * static_cast<float>(nodes[static_cast<std::size_t>(chain[i])].direction),
+          settings.sampleSpacing));
+    for (int i = 0; i < closing.count; ++i)
+      points += static_cast<std::size_t>(
+          arcPoints(closing.segments[static_cast<std::size_t>(i)].length, settings.sampleSpacing));
+    if (straightIn)
+      points += static_cast<std::size_t>(arcPoints(targets[closingTarget].straight, settings.sampleSpacing));
+    result.path.reserve(points);
+    result.path.push_back({start, 0.0f, 1});
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+      const Node& n = nodes[static_cast<std::size_t>(chain[i])];
+      const Node& p = nodes[static_cast<std::size_t>(chain[i - 1])];
+      appendArc(result.path, p.pose, n.curvature, settings.stepLength * static_cast<float>(n.direction),
+                settings.sampleSpacing);
+    }
+    Pose2 p = nodes[static_cast<std::size_t>(reached)].pose;
+    for (int i = 0; i < closing.count; ++i) {
+      const CurveSegment& s = closing.segments[static_cast<std::size_t>(i)];
+      appendArc(result.path, p, s.curvature, s.length, settings.sampleSpacing);
+      p = advance(p, s.curvature, s.length);
+    }
+    if (straightIn)
+      appendArc(result.path, targets[closingTarget].via, 0.0f, targets[closingTarget].straight,
+                settings.sampleSpacing);
+    // The start point drives the way the first arc does.
+    if (result.path.size() > 1) result.path[0].direction = result.path[1].direction;
+    result.found = true;
+    finish(result);
   }
-  Pose2 p = nodes[static_cast<std::size_t>(reached)].pose;
-  for (int i = 0; i < closing.count; ++i) {
-    const CurveSegment& s = closing.segments[static_cast<std::size_t>(i)];
-    appendArc(result.path, p, s.curvature, s.length, settings.sampleSpacing);
-    p = advance(p, s.curvature, s.length);
+};
+
+PathSearch::PathSearch(const CarShape& car, const ObstacleMap& obstacles, const Pose2& startOrigin,
+                       const PlanGoal& goal, const PlannerSettings& settings)
+    : impl_(std::make_unique<Impl>(car, obstacles, startOrigin, goal, settings)) {}
+PathSearch::PathSearch(PathSearch&&) noexcept = default;
+PathSearch& PathSearch::operator=(PathSearch&&) noexcept = default;
+PathSearch::~PathSearch() = default;
+
+bool PathSearch::run(int expansions) {
+  Impl& s = *impl_;
+  if (s.done) return true;
+  if (!s.prepared) {
+    s.prepared = true;
+    s.prepare();
+    if (s.done) return true;
   }
-  if (straightIn)
-    appendArc(result.path, targets[closingTarget].via, 0.0f, targets[closingTarget].straight,
-              settings.sampleSpacing);
-  // The start point drives the way the first arc does.
-  if (result.path.size() > 1) result.path[0].direction = result.path[1].direction;
-  result.found = true;
-  finish(result);
-  return result;
+  // Each pop counts, expanded or skipped as closed already, so that a slice's work stays bounded.
+  for (int i = 0; i < expansions; ++i) {
+    if (s.open.empty() || s.result.expansions >= s.settings.maxExpansions) {
+      s.end(s.result.expansions >= s.settings.maxExpansions
+                ? "no path found within " + std::to_string(s.settings.maxExpansions) + " expansions"
+                : "no path leads into the bay");
+      return true;
+    }
+    if (s.expandOne()) {
+      s.buildPath();
+      s.done = true;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool PathSearch::done() const {
+  return impl_->done;
+}
+
+int PathSearch::expansions() const {
+  return impl_->result.expansions;
+}
+
+PlanResult PathSearch::take() {
+  return std::move(impl_->result);
+}
+
+PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pose2& startOrigin,
+                    const PlanGoal& goal, const PlannerSettings& settings) {
+  PathSearch search(car, obstacles, startOrigin, goal, settings);
+  while (!search.run(std::numeric_limits<int>::max())) {
+  }
+  return search.take();
 }
 
 }  // namespace autopilot

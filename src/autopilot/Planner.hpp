@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,8 +114,35 @@ struct PlanGoal {
   bool eitherWay = true;
 };
 
+// The whole search at once: PathSearch run to its end.
 PlanResult planPath(const CarShape& car, const ObstacleMap& obstacles, const Pose2& startOrigin,
                     const PlanGoal& goal, const PlannerSettings& settings = {});
+
+// The same search worked in slices, so that a frame never waits for a whole plan: each run() goes on
+// for at most a given number of steps (a step takes the cheapest open node off the queue and, unless it
+// was expanded already, expands it; the first run() also checks the start and the bay and lays out the
+// distance grid). A count, not a time, so the slice a plan ends in and the plan itself never depend on
+// the host's speed: any split into slices gives planPath()'s result, bit for bit. Keeps its own copies
+// of the car, the obstacles and the settings. Any thread, one at a time.
+class PathSearch {
+ public:
+  PathSearch(const CarShape& car, const ObstacleMap& obstacles, const Pose2& startOrigin,
+             const PlanGoal& goal, const PlannerSettings& settings = {});
+  PathSearch(PathSearch&&) noexcept;
+  PathSearch& operator=(PathSearch&&) noexcept;
+  ~PathSearch();
+
+  // Works on for at most `steps` steps; true once the search has ended, found or not.
+  bool run(int steps);
+  bool done() const;
+  int expansions() const;  // so far
+  // The result, once done(); once only.
+  PlanResult take();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // Distances on a grid of square cells from goal points around obstacles, for the planner's heuristic.
 // The grid covers [lo, hi) in cells of `cell` metres; a cell is blocked when its centre lies inside an

@@ -1,11 +1,13 @@
 #include "crosspromo/LoadAdIcon.hpp"
 
+#include <cstdint>
 #include <exception>
 #include <string>
 
 #include "crosspromo/IconCache.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/net/WebRequest.hpp"
+#include "platform/render/OutsidePictures.hpp"
 #include "platform/scene/GameObject.hpp"
 #include "platform/scene/World.hpp"
 #include "publisher/QuorvaneAds.hpp"
@@ -49,9 +51,10 @@ void LoadAdIcon::loadAddsicon() {
 
 platform::Routine LoadAdIcon::Temp_atbackend_GetAddPackage() {
   const auto file = iconFile(tempaddpackage);
-  if (!file) {
-    // A name that would leave the cache folder (or none at all) is refused; the walk goes on with the
-    // next app, a frame later like a cached one, so the refusal costs no request.
+  if (!file || platform::wasRefused(url)) {
+    // A name that would leave the cache folder (or none at all) is refused, and so is an address whose
+    // picture was refused earlier in this run; the walk goes on with the next app, a frame later like a
+    // cached one, so the refusal costs no request.
     co_await platform::nextFrame();
     ++iterateicon;
     loadAddsicon();
@@ -78,11 +81,14 @@ platform::Routine LoadAdIcon::Temp_atbackend_GetAddPackage() {
     log::info("Internet not connected-- couldnot find icon");
     co_return;  // the walk ends here; iterateicon stays on the failed entry
   }
-  if (!isPicture(request.text())) {
-    // Something answered, but not with an icon (a portal's login page, say). Caching it would keep it
-    // for good, so it counts as a failed download.
-    log::error("LoadAdIcon: not a picture, not cached: " + url);
-    log::info("Internet not connected-- couldnot find icon");
+  const std::string& bytes = request.text();
+  if (!platform::decodeOutsidePicture(url,
+                                      {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})) {
+    // Something answered, but not with an icon (a portal's login page, a damaged or hostile file).
+    // Caching it would keep it for good; the refusal wrote its line and the address is not asked again
+    // in this run. The network answered, so the walk goes on with the next app.
+    ++iterateicon;
+    loadAddsicon();
     co_return;
   }
   // A write that fails has written its own line and left no partial file; the icon is fetched again

@@ -10,7 +10,9 @@
 // step so a list rebuilt meanwhile is read at its new contents) from `iterateicon` to its end, strictly
 // one download at a time, and writes every icon that is not yet in the icon cache (IconCache.hpp). An
 // icon already cached costs one frame and no request. The first failed download ends the walk with
-// `iterateicon` left on it; icons written so far stay. Off Android the list is never filled, so there
+// `iterateicon` left on it; icons written so far stay. A download that is no picture the game takes is
+// refused (platform/render/OutsidePictures.hpp: one line, never cached, not fetched again in this run)
+// and the walk goes on with the next app. Off Android the list is never filled, so there
 // is nothing to fetch.
 //
 // Downloads go through the world's platform::net::WebRequests system (no system: the walk ends at the

@@ -14,6 +14,7 @@
 #include "platform/os/Os.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/render/OutsidePictures.hpp"
 #include "platform/render/SpriteRenderer.hpp"
 #include "platform/render/Texture.hpp"
 #include "platform/scene/GameObject.hpp"
@@ -42,12 +43,13 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// A texture holding the picture in `bytes`, or nullptr (the texture wrote its error line).
-std::shared_ptr<platform::Texture> decode(const std::string& bytes, const std::string& name) {
-  auto texture = std::make_shared<platform::Texture>();
-  texture->setName(name);
-  if (!texture->loadImage(bytesOf(bytes))) return nullptr;
-  return texture;
+// A texture holding the picture in `bytes`, which came from `address`, or nullptr: the picture was
+// refused with its one line, and the address is not fetched again in this run.
+std::shared_ptr<platform::Texture> decode(const std::string& address, const std::string& bytes,
+                                          const std::string& name) {
+  auto image = platform::decodeOutsidePicture(address, bytesOf(bytes));
+  if (!image) return nullptr;
+  return std::make_shared<platform::Texture>(std::move(*image), name);
 }
 
 std::shared_ptr<const platform::Sprite> spriteOf(const std::shared_ptr<platform::Texture>& texture) {
@@ -225,9 +227,14 @@ platform::Routine MiniADdIcon_script::GetAddPackage() {
     gameObject().setActive(false);
     co_return;
   }
+  if (platform::wasRefused(url)) {
+    // Refused earlier in this run (downloaded or cached): not read or fetched again.
+    gameObject().setActive(false);
+    co_return;
+  }
   if (isCached(*file)) {
     if (auto bytes = platform::files::readWholeFile(*file))
-      if (auto texture = decode(*bytes, tempaddpackage)) {
+      if (auto texture = decode(url, *bytes, tempaddpackage)) {
         show(texture);
         co_return;
       }
@@ -243,7 +250,7 @@ platform::Routine MiniADdIcon_script::GetAddPackage() {
     gameObject().setActive(false);
     co_return;
   }
-  auto texture = decode(request.text(), tempaddpackage);
+  auto texture = decode(url, request.text(), tempaddpackage);
   if (!texture) {
     // Not a picture: nothing to show, and nothing cached (a cached file is never refreshed).
     gameObject().setActive(false);
@@ -290,13 +297,13 @@ platform::Routine MiniADdIcon_script::retryNextFrame() {
 
 platform::Routine MiniADdIcon_script::temporaryload_icon() {
   const auto file = iconFile(switchtempaddpackage);
-  if (!file) {
+  if (!file || platform::wasRefused(switchurl)) {
     startRoutine(retryNextFrame());
     co_return;
   }
   if (isCached(*file)) {
     if (auto bytes = platform::files::readWholeFile(*file))
-      if (auto texture = decode(*bytes, switchtempaddpackage)) {
+      if (auto texture = decode(switchurl, *bytes, switchtempaddpackage)) {
         attach(texture);
         co_return;
       }
@@ -314,7 +321,7 @@ platform::Routine MiniADdIcon_script::temporaryload_icon() {
     ManageswitchController();
     co_return;
   }
-  auto texture = decode(request.text(), switchtempaddpackage);
+  auto texture = decode(switchurl, request.text(), switchtempaddpackage);
   if (!texture) {
     startRoutine(retryNextFrame());
     co_return;

@@ -15,7 +15,9 @@
 // The object uses its GUI pass as its tick and draws nothing. On Android with an empty list it hides
 // itself; off Android the list is never filled and the icon shows nothing. A package name that fails the
 // file-name allow-list is refused (one line) and never cached or linked: the shown app's icon hides, a
-// refused next app is replaced by another. Main thread only.
+// refused next app is replaced by another. So is a picture that does not decode, downloaded or read back
+// from the cache (platform/render/OutsidePictures.hpp: one line, never cached, and its address is not
+// fetched or read again in this run). Main thread only.
 #include <memory>
 #include <string>
 

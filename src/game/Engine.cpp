@@ -314,6 +314,8 @@ void Engine::CarColorSettings() {
   const glm::vec4 color = read(kCpp);
   tintPartSlot(world(), "body", 0, color, true);
   tintPartSlot(world(), "doorLeft", 1, color, true);
+  // A car with a right door of its own wears the free colour there too, not a preset beside it.
+  if (isHaveRightDoor) tintPartSlot(world(), "doorRight", 1, color, true);
 }
 
 // ---------------------------------------------------------------- outcome chains

@@ -28,9 +28,12 @@ bool isCentred(const glm::vec3& carPosition, const glm::vec3& areaPosition) {
          std::abs(carPosition.z - areaPosition.z) < kMaxOffset;
 }
 
+bool isSlow(float speedKmh) {
+  return speedKmh < kMaxSpeedKmh;
+}
+
 bool isParked(const ParkingPose& car, const ParkingPose& area, float speedKmh) {
-  return isAligned(car.heading, area.heading) && isCentred(car.position, area.position) &&
-         speedKmh < kMaxSpeedKmh;
+  return isAligned(car.heading, area.heading) && isCentred(car.position, area.position) && isSlow(speedKmh);
 }
 
 }  // namespace game

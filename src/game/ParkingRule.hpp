@@ -17,6 +17,7 @@ struct ParkingPose {
 
 bool isAligned(float carHeading, float areaHeading);
 bool isCentred(const glm::vec3& carPosition, const glm::vec3& areaPosition);
+bool isSlow(float speedKmh);
 bool isParked(const ParkingPose& car, const ParkingPose& area, float speedKmh);
 
 }  // namespace game

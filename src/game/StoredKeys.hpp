@@ -62,6 +62,8 @@ inline constexpr IntKey kAutoTopCamera{"autotopcamera", 0};
 inline constexpr TextKey kGameId{"GameId", ""};
 // Ad consent: 1 given, 0 withdrawn.
 inline constexpr IntKey kConsentAd{"ConsentAd", 0};
+// 1 once the consent screen's OK was pressed (ticked or not); 0 again after a withdrawal.
+inline constexpr IntKey kConsentAnswered{"ConsentAnswered", 0};
 // Privacy policy accepted when 1.
 inline constexpr IntKey kPrivacyAccepted{"PrivacyAccepted", 0};
 // Reward counters of the persisted-values manager; no step of the game changes them.

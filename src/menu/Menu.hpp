@@ -19,9 +19,9 @@
 // Colour (MenuColors.cpp): presets from materialColors painted into the slots bodyMaterialIndex of
 // "body" and doorMaterialIndex of "doorLeft" (and "doorRight" when isHaveRightDoor), the slots copied
 // to game::Engine's static fields for the game scene; free colours from the colour picker on slot 0 of
-// "body" and slot 1 of "doorLeft", stored under "cpp". Control settings (MenuControls.cpp): the steering
-// side (stored, copied to StaticVariables), the control-type marks (only shown), the tilt sensitivity
-// (into the car-controller package's settings, not stored).
+// "body" and slot 1 of "doorLeft" (and of "doorRight" when isHaveRightDoor), stored under "cpp". Control
+// settings (MenuControls.cpp): the steering side (stored, copied to StaticVariables), the control-type marks
+// (only shown), the tilt sensitivity (into the car-controller package's settings, not stored).
 //
 // Bad data (a preset number outside materialColors, a missing part or slot) writes one error line and
 // leaves the car's paint as it is. Main thread only.

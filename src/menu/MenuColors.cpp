@@ -42,12 +42,15 @@ void Menu::Check() {
   const glm::vec4 color = game::read(game::kCpp);
   game::tintPartSlot(world(), "body", 0, color, true);
   game::tintPartSlot(world(), "doorLeft", 1, color, true);
+  // A car with a right door of its own wears the free colour there too, not a preset beside it.
+  if (isHaveRightDoor) game::tintPartSlot(world(), "doorRight", 1, color, true);
 }
 
 void Menu::ApplyPickedColor(const glm::vec4& color) {
   if (platform::ui::ColorPicker* picker = colorPicker.get()) picker->selectedColor = color;
   game::tintPartSlot(world(), "body", 0, color, false);
   game::tintPartSlot(world(), "doorLeft", 1, color, false);
+  if (isHaveRightDoor) game::tintPartSlot(world(), "doorRight", 1, color, false);
   game::write(game::kIsPicking, kFreeColourMode);
   game::write(game::kCpp, color);
   platform::log::info(std::string(kFreeColourAppliedLine));

@@ -9,6 +9,7 @@
 #include "platform/files/Files.hpp"
 #include "platform/net/WebRequest.hpp"
 #include "platform/os/Os.hpp"
+#include "platform/render/OutsidePictures.hpp"
 #include "platform/render/Texture.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -160,8 +161,8 @@ platform::Routine Quorvanelocal::ReadLoadingText(std::string address) {
 }
 
 platform::Routine Quorvanelocal::ReadDisclaimer(std::string address) {
-  auto texture = std::make_shared<platform::Texture>();
-  texture->setName("Disclaimer");
+  // A picture refused earlier in this run is not read again (its refusal wrote the one line).
+  if (platform::wasRefused(address)) co_return;
   net::WebRequest picture = request(world(), address, shippedFileRequest());
   if (!picture.valid()) {
     log::info("filenotfoundWeb requests are not available");
@@ -174,8 +175,9 @@ platform::Routine Quorvanelocal::ReadDisclaimer(std::string address) {
     co_return;
   }
   const std::string& bytes = picture.text();
-  if (texture->loadImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}))
-    disclaimer = texture;
+  if (auto image = platform::decodeOutsidePicture(
+          address, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}))
+    disclaimer = std::make_shared<platform::Texture>(std::move(*image), "Disclaimer");
 }
 
 platform::Routine Quorvanelocal::ProbeConnection(std::string address) {

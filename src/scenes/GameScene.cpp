@@ -10,9 +10,8 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "ads/AnalyticsInit.hpp"
+#include "ads/AdConsent.hpp"
 #include "ads/LoadingAd.hpp"
-#include "ads/StartupAnalytics.hpp"
 #include "ads/VelmorantAds.hpp"
 #include "ads/starting_analytics.hpp"
 #include "cameras/CarAroundControl.hpp"
@@ -47,7 +46,10 @@
 #include "platform/vehicle/CarInput.hpp"
 #include "platform/vehicle/CarSceneManager.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
+#include "scenes/GameAids.hpp"
+#include "scenes/GamePanels.hpp"
 #include "scenes/GameSprites.hpp"
+#include "scenes/PublisherPlacements.hpp"
 #include "scenes/SceneBuilding.hpp"
 
 namespace scenes {
@@ -97,7 +99,7 @@ class LevelStartPlacement : public Behaviour {
   }
 };
 
-// The on-screen driving controls: the wheel (an invisible slider across the wheel's picture) turns
+// The on-screen driving controls: the wheel (an invisible rotary slider over the wheel's picture) turns
 // back to the centre when let go, the gas pedal (a slider along the pedal) comes up to 0, the brake
 // is held while pressed; their values go to the package's driving controls every frame. The pedal
 // picture, which the level controller tilts about x, is drawn foreshortened by that tilt. When the
@@ -466,6 +468,9 @@ void buildControls(World& world, GameObject& canvas, Screen& s, WheelSide side, 
   wheelSlider.setRange(-1.0f, 1.0f);
   wheelSlider.setValue(0.0f);
   wheelSlider.drawn = false;
+  // A real wheel: it turns by the angle the finger sweeps, lock to lock as the picture turns.
+  wheelSlider.direction = ui::Slider::Direction::Rotary;
+  wheelSlider.rotaryDegrees = 2.0f * kWheelTurnDegrees;
   GameObject& wheelPicture =
       rect(world, wheel, "SteeringWheelPicture", {0.5f, 0.5f}, {0.0f, 0.0f}, {270.0f, 270.0f});
   wheelPicture.addComponent<ui::Image>().setSprite(sprites::steeringWheel());
@@ -587,7 +592,7 @@ void buildPanels(World& world, GameObject& canvas, Screen& s, const Ref<game::En
   completed.setActive(false);
   s.egCompleted = &completed;
 
-  // Crashed: 0 the card, 1 retry.
+  // Crashed: 0 the card, 1 retry (2 main menu, GamePanels.cpp).
   GameObject& crashed = fullScreen(world, canvas, "egCrashed", kDim);
   // Taller than the completed card: the skip offer sits under the retry button.
   GameObject& crashedCard =
@@ -599,11 +604,12 @@ void buildPanels(World& world, GameObject& canvas, Screen& s, const Ref<game::En
         44.0f, {1.0f, 0.42f, 0.36f, 1.0f});
   label(world, crashedCard, "CrashedSubtitle", {0.5f, 1.0f}, {0.0f, -113.0f}, {560.0f, 36.0f},
         "The car touched something.", 24.0f, {0.85f, 0.9f, 1.0f, 1.0f});
-  button(world, crashed, "ButtonRestartLevel", {0.5f, 0.5f}, {0.0f, -40.0f}, {340.0f, 70.0f}, "RETRY",
+  button(world, crashed, "ButtonRestartLevel", {0.5f, 0.5f}, {-135.0f, -40.0f}, {250.0f, 70.0f}, "RETRY",
          kGreenButton, engineCall(engine, &E::ButtonRestartLevel))
       .setActive(false);
   crashed.setActive(false);
   s.egCrashed = &crashed;
+  placements::placeOutcomePanelScripts(world, completed, crashed);
 
   // The skip offer, under the retry button.
   GameObject& skip = rect(world, canvas, "skipPanel", {0.5f, 0.5f}, {0.0f, -140.0f}, {420.0f, 110.0f});
@@ -682,6 +688,8 @@ void buildGameScene(World& world, WheelSide side) {
   vehicle::CarInput* input = nullptr;
   buildControls(world, canvas, screen, side, input, engineRef);
   buildPanels(world, canvas, screen, engineRef);
+  buildDrivingAids(world, *screen.uiControls, *car.car, follow);
+  buildRetryHelpers(world, canvas, *screen.egCrashed, engineRef);
 
   GameObject& managerObject = world.createObject("CarSceneManager");
   auto& manager = managerObject.addComponent<vehicle::CarSceneManager>();
@@ -705,11 +713,9 @@ void buildGameScene(World& world, WheelSide side) {
   });
 
   GameObject& adsObject = world.createObject("VelmorantAds");
-  adsObject.addComponent<ads::VelmorantAds>();
-  GameObject& analytics = world.createObject("Analytics");
-  analytics.addComponent<ads::AnalyticsInit>();
-  analytics.addComponent<ads::StartupAnalytics>();
-  analytics.addComponent<ads::starting_analytics>();
+  adsObject.addComponent<ads::VelmorantAds>().userConsent = ads::storedAdConsent();
+  // The start-up analytics run in the start-up scene, once per process; here only the level start.
+  world.createObject("Analytics").addComponent<ads::starting_analytics>();
 
   // The level controller's references and settings.
   const GameSceneSwitches& switches = gameSceneSwitches();

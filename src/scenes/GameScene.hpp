@@ -11,12 +11,13 @@
 //   "DriverRig" with "DriverBody" and "DriverModel" (layer 10), standing in the car's zone;
 //   "CameraRig" > "Main Camera": Camera, the intro Animator and the FollowCamera (off until the intro ends);
 //   "CarSceneManager" (off until 0.5 s after the intro); "CrashSound"; "CarAroundShell" (layer 12) with
-//     CarAroundControl; "VelmorantAds"; "Analytics" with the analytics start-up scripts;
+//     CarAroundControl; "VelmorantAds"; "Analytics" with the level-start analytics;
 //   "GameCanvas" with the panels named after the level controller's fields: "uiControls" (the driving
 //     controls "SteeringWheel", "GasPedal", "BrakePedal", the hints "lefthand"/"righthand", the
 //     "ButtonAutoTopCam"), "paused" (0 "PauseResumeGame", 1 "MainMenu"), the pause button
 //     "PauseResumeGame", "egCompleted" (1 "ButtonNextLevel", 2 "MainMenu"), "egCrashed"
-//     (1 "ButtonRestartLevel"), "skipPanel" ("SkipLevelButton"), "loadingads" and "panelLoading".
+//     (1 "ButtonRestartLevel"), each with the cross-promotion icon and a native-ad panel after its
+//     buttons (PublisherPlacements.hpp), "skipPanel" ("SkipLevelButton"), "loadingads" and "panelLoading".
 // The scene sets the physics layer matrix (game/Layers.hpp): the car body meets obstacles and the
 // finish trigger only; the car's frame meets the ground and the driver; the shell meets obstacles.
 #include <cstdint>

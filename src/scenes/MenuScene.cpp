@@ -7,6 +7,7 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "ads/AdConsent.hpp"
 #include "ads/VelmorantAds.hpp"
 #include "cameras/CameraRotate.hpp"
 #include "game/CarPaints.hpp"
@@ -27,6 +28,7 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/ColorPicker.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "scenes/MenuPublisher.hpp"
 #include "scenes/SceneBuilding.hpp"
 
 namespace scenes {
@@ -284,9 +286,9 @@ void buildMainPanel(World& world, GameObject& canvas, MenuScreen& s, const Ref<m
   GameObject& more = button(world, panel, "ButtonMoreGames", {1.0f, 0.0f}, {-430.0f, 50.0f}, {170.0f, 56.0f},
                             "MORE GAMES", kSteel, {}, 20.0f);
   more.addComponent<menu::MoreGames>();
-  const std::string privacy = Config::shared().textOr("privacy_policy_url", "");
-  button(world, panel, "ButtonLink", {1.0f, 0.0f}, {-250.0f, 50.0f}, {170.0f, 56.0f}, "PRIVACY", kQuiet,
-         menuCall(m, [privacy](menu::Menu& x) { x.ButtonGoLink(privacy); }), 20.0f);
+  // Opens the privacy screen (MenuPublisher.hpp).
+  button(world, panel, "ButtonLink", {1.0f, 0.0f}, {-250.0f, 50.0f}, {170.0f, 56.0f}, "PRIVACY", kQuiet, {},
+         20.0f);
   button(
       world, panel, "ButtonFeedback", {1.0f, 0.0f}, {-90.0f, 50.0f}, {130.0f, 56.0f}, "FEEDBACK", kQuiet,
       [] { menu::AGameUtils::SendFeedbackMail(); }, 18.0f);
@@ -422,7 +424,7 @@ void buildMenuScene(World& world) {
   buildStage(world);
 
   GameObject& adsObject = world.createObject("VelmorantAds");
-  adsObject.addComponent<ads::VelmorantAds>();
+  adsObject.addComponent<ads::VelmorantAds>().userConsent = ads::storedAdConsent();
   world.createObject("PlayerPrefManager").addComponent<menu::PlayerPrefManager>();
 
   GameObject& pickerObject = world.createObject("ColorPicker");
@@ -440,6 +442,7 @@ void buildMenuScene(World& world) {
   buildMainPanel(world, canvas, s, menuRef);
   buildOptionsPanel(world, canvas, s, menuRef, static_cast<int>(presets.size()), picker, presets);
   buildNotices(world, canvas, s, menuRef);
+  placeMenuPublisherScripts(world, canvas, *s.panelMain, *s.panelOptions);
   // Hidden until Init shows it.
   s.panelMain->setActive(false);
 

@@ -31,4 +31,24 @@ platform::GameObject& fullScreen(platform::World& world, platform::GameObject& p
   return o;
 }
 
+platform::ui::Label& textLabel(platform::World& world, platform::GameObject& parent, const std::string& name,
+                               glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& text,
+                               float fontSize, const glm::vec4& color) {
+  platform::GameObject& o = rect(world, parent, name, anchor, position, size);
+  auto& l = o.addComponent<platform::ui::Label>();
+  l.text = text;
+  l.fontSize = fontSize;
+  l.color = color;
+  l.shadowColor = {0.0f, 0.0f, 0.0f, 0.7f};
+  return l;
+}
+
+platform::ui::Label& plainLabel(platform::World& world, platform::GameObject& parent, const std::string& name,
+                                glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& text,
+                                float fontSize, const glm::vec4& color) {
+  auto& l = textLabel(world, parent, name, anchor, position, size, text, fontSize, color);
+  l.shadowColor = glm::vec4(0.0f);  // no shadow
+  return l;
+}
+
 }  // namespace scenes::building

@@ -8,6 +8,10 @@
 #include "platform/scene/GameObject.hpp"
 #include "platform/scene/World.hpp"
 
+namespace platform::ui {
+class Label;
+}
+
 namespace scenes::building {
 
 // The rotation that looks from `from` toward `to` with world up kept up.
@@ -19,5 +23,15 @@ platform::GameObject& rect(platform::World& world, platform::GameObject& parent,
 // A UI object that fills its parent with a plain colour (a panel's backdrop, a dimmed screen).
 platform::GameObject& fullScreen(platform::World& world, platform::GameObject& parent,
                                  const std::string& name, const glm::vec4& color);
+
+// A text label under `parent` (font size in reference units), with a soft shadow for readability
+// over the 3D view.
+platform::ui::Label& textLabel(platform::World& world, platform::GameObject& parent, const std::string& name,
+                               glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& text,
+                               float fontSize, const glm::vec4& color);
+// The same without the shadow, for text on an opaque card.
+platform::ui::Label& plainLabel(platform::World& world, platform::GameObject& parent, const std::string& name,
+                                glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& text,
+                                float fontSize, const glm::vec4& color);
 
 }  // namespace scenes::building

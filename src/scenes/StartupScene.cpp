@@ -3,9 +3,12 @@
 #include <functional>
 #include <string>
 
+#include "ads/AdConsent.hpp"
 #include "ads/AdsConsentFirstController.hpp"
+#include "ads/AnalyticsInit.hpp"
 #include "ads/GameId.hpp"
 #include "ads/Privacy_PolicyUIText.hpp"
+#include "ads/StartupAnalytics.hpp"
 #include "ads/VelmorantAds.hpp"
 #include "crosspromo/LoadAdIcon.hpp"
 #include "platform/core/Config.hpp"
@@ -68,6 +71,15 @@ publisher::Quorvanelocal& startupLoader(World& world) {
   return o.addComponent<publisher::Quorvanelocal>();
 }
 
+// The start-up analytics: once per process, kept across loads so that a later start-up scene finds them.
+void startupAnalytics(World& world) {
+  if (world.find("StartupAnalytics")) return;
+  GameObject& o = world.createObject("StartupAnalytics");
+  world.keepAcrossLoads(o);
+  o.addComponent<ads::AnalyticsInit>();
+  o.addComponent<ads::StartupAnalytics>();
+}
+
 void iconPrefetcher(World& world) {
   if (world.find("LoadAdIcon")) return;
   world.createObject("LoadAdIcon").addComponent<crosspromo::LoadAdIcon>();
@@ -81,7 +93,8 @@ void buildStartupScene(World& world) {
 
   world.createObject("GameId").addComponent<ads::GameId>().gameid =
       Config::shared().textOr("publisher_game_id", "");
-  world.createObject("VelmorantAds").addComponent<ads::VelmorantAds>();
+  world.createObject("VelmorantAds").addComponent<ads::VelmorantAds>().userConsent = ads::storedAdConsent();
+  startupAnalytics(world);
   iconPrefetcher(world);
   publisher::Quorvanelocal& loader = startupLoader(world);
 

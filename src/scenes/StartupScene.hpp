@@ -5,7 +5,9 @@
 //
 // What the scene holds (names other code and the automation script rely on):
 //   "GameId" (ads::GameId, the configuration's "publisher_game_id", empty when unset);
-//   "VelmorantAds" (the ad facade);
+//   "VelmorantAds" (the ad facade, with the stored consent);
+//   "StartupAnalytics" (ads::AnalyticsInit, ads::StartupAnalytics): kept across loads and made once, so
+//     the start-up events go out once per process;
 //   "Quorvanelocal" (publisher::Quorvanelocal) and "LoadAdIcon" (crosspromo::LoadAdIcon): both are kept
 //     across scene loads and made only when no earlier start made them, so the 10 s start-up window
 //     runs on in the menu;

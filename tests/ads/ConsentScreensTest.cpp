@@ -18,6 +18,8 @@
 #include "platform/files/Files.hpp"
 #include "platform/net/WebRequest.hpp"
 #include "platform/prefs/Prefs.hpp"
+#include "platform/render/CraftedPictures.hpp"
+#include "platform/render/OutsidePictures.hpp"
 #include "platform/render/Texture.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "publisher/PublisherFiles.hpp"
@@ -47,6 +49,7 @@ class ConsentTest : public adstest::AdsWorld {
  protected:
   ConsentTest() {
     platform::prefs().open(data.path() / "settings.db");
+    platform::forgetRefusedPictures();
     publisher::files::setShippedAssetFolder(shipped());
     platform::files::ensureDir(shipped());
     publisher::QuorvaneAds::shared() = publisher::QuorvaneAds{};
@@ -222,6 +225,25 @@ TEST_F(ConsentTest, AFirstPageWhosePictureIsMissingStillShowsSoConsentCanBeGiven
   bool reported = false;
   for (const auto& e : log.entries()) reported = reported || e.text.rfind("filenotfound", 0) == 0;
   EXPECT_TRUE(reported);
+}
+
+TEST_F(ConsentTest, AHostilePictureIsRefusedWithOneLineThePageStillShowsAndItIsNotReadAgain) {
+  ship("ConsentS1.jpg", crafted::text(crafted::jpegNamingAnUndefinedTable()));
+  const auto refusals = [&] {
+    int n = 0;
+    for (const auto& e : log.entries()) n += e.text.rfind("Picture refused: ", 0) == 0 ? 1 : 0;
+    return n;
+  };
+  world.loadSceneNow(0);
+  run(0.5f);
+  EXPECT_TRUE(shown("consentad_untickpanel"));
+  EXPECT_EQ(pictureWidth("consentad_untickpanel"), 0) << "it keeps its laid-out look";
+  EXPECT_EQ(refusals(), 1);
+  // The start-up scene again in the same run: the refused picture is not read a second time.
+  world.loadSceneNow(0);
+  run(0.5f);
+  EXPECT_TRUE(shown("consentad_untickpanel"));
+  EXPECT_EQ(refusals(), 1);
 }
 
 TEST_F(ConsentTest, ThePrivacyTextIsReadOnceAndShownFromTheCacheInLaterScenes) {

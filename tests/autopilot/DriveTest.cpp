@@ -103,20 +103,39 @@ TEST(AutopilotDrive, ABayWalledInIsReportedAndTheCarStaysPut) {
       << "it never set off";
 }
 
-TEST(AutopilotDrive, PlanningInTheBackgroundKeepsTheFramesGoingAndStillParks) {
+TEST(AutopilotDrive, PlansInSlicesWhileTheCarStandsOnItsHandbrakeAndStillParks) {
   LevelRunOptions options;
-  options.autopilot.planInBackground = true;
+  options.autopilot.planStepsPerFrame = 3;       // small slices: the search spans many frames
+  options.autopilot.planner.analyticEvery = 50;  // and a search of many steps: closing curves seldom tried
   platform::log::Capture cap;
-  auto run = LevelRun::fromLayout(layout({0, 0, 0}, 0, {8, 0, 12}, 90, bayNeighbours({8, 0, 12}, 90, 0.5f)),
-                                  options);
+  // A wall across the way to the bay: the car has to go round it.
+  json obstacles = bayNeighbours({0, 0, 16}, 0, 0.6f);
+  obstacles.push_back(wallNode("Wall", {0, 0, 7}, 0, {6, 1.2f, 0.3f}));
+  auto run = LevelRun::fromLayout(layout({0, 0, 0}, 0, {0, 0, 16}, 0, obstacles), options);
   ASSERT_TRUE(run) << run.error();
-  int planningFrames = 0;
+  int planningFrames = 0, firstPlanFrames = -1;
+  float travelWhilePlanning = 0.0f;
+  glm::vec3 last = (*run)->carPosition();
   for (int i = 0; i < 120 * 60 && (*run)->outcome() == Outcome::Playing; ++i) {
+    const bool planning = (*run)->autopilot()->state() == Autopilot::State::Planning;
     (*run)->frame();
-    if ((*run)->autopilot()->state() == Autopilot::State::Planning) ++planningFrames;
+    if (planning) {
+      ++planningFrames;
+      travelWhilePlanning += glm::length((*run)->carPosition() - last);
+    } else if (planningFrames > 0 && firstPlanFrames < 0) {
+      firstPlanFrames = planningFrames;
+    }
+    last = (*run)->carPosition();
   }
   EXPECT_EQ((*run)->outcome(), Outcome::Won) << "touched " << (*run)->touched();
-  EXPECT_GT(planningFrames, 0) << "frames ran while the search did";
+  // The first plan took a frame for every 3 of its steps (its expansions, at least); its first slice ran
+  // in the frame that started it, before the state read Planning.
+  const int expansions = (*run)->autopilot()->plan().expansions;
+  ASSERT_GT(expansions, 6) << "a plan long enough to need slices";
+  if ((*run)->autopilot()->replans() == 0) {
+    EXPECT_GE(firstPlanFrames + 1, (expansions + 2) / 3);
+  }
+  EXPECT_LT(travelWhilePlanning, 0.01f) << "the car stood while the search worked";
   EXPECT_EQ(cap.countErrors(), 0);
-  EXPECT_LT(game::axisDifference((*run)->carHeading(), 90.0f), 4.0f);
+  EXPECT_LT(game::axisDifference((*run)->carHeading(), 0.0f), 4.0f);
 }

@@ -263,6 +263,51 @@ TEST(Planner, SamePlanTwice) {
   }
 }
 
+// However the search is cut into slices, it ends with the whole search's result, to the bit, and in
+// the slice its step count says.
+TEST(Planner, ASearchInSlicesEndsWithTheWholeSearchsPlan) {
+  const CarShape car;
+  // A wall across the way to the bay: the car has to go round it.
+  const ObstacleMap map({box({0, 7}, {6, 0.3f}), box({0, 18.5f}, {6, 0.3f})});
+  const Pose2 start{0, 0, 0};
+  const PlanGoal goal{{0, 14, 0}, true};
+  PlannerSettings settings;
+  settings.analyticEvery = 50;  // closing curves seldom tried: a search of many steps
+  const PlanResult whole = planPath(car, map, start, goal, settings);
+  ASSERT_TRUE(whole.found);
+  ASSERT_GT(whole.expansions, 20) << "a search long enough to cut";
+  for (const int slice : {1, 7, 250}) {
+    SCOPED_TRACE("slice of " + std::to_string(slice));
+    PathSearch search(car, map, start, goal, settings);
+    int slices = 0;
+    while (!search.run(slice)) {
+      ++slices;
+      EXPECT_LE(search.expansions(), slices * slice);
+      ASSERT_LT(slices, 1000000);
+    }
+    EXPECT_TRUE(search.done());
+    const PlanResult sliced = search.take();
+    EXPECT_EQ(sliced.expansions, whole.expansions);
+    EXPECT_GE((slices + 1) * slice, whole.expansions) << "no slice did more than its steps";
+    ASSERT_EQ(sliced.path.size(), whole.path.size());
+    for (std::size_t i = 0; i < whole.path.size(); ++i) {
+      EXPECT_EQ(sliced.path[i].pose.x, whole.path[i].pose.x);
+      EXPECT_EQ(sliced.path[i].pose.z, whole.path[i].pose.z);
+      EXPECT_EQ(sliced.path[i].pose.yaw, whole.path[i].pose.yaw);
+      EXPECT_EQ(sliced.path[i].direction, whole.path[i].direction);
+    }
+  }
+  // A bay walled in ends in slices too, with the same reason.
+  const ObstacleMap walledIn({box({0, 14.8f}, {3.4f, 0.3f}), box({0, 9.2f}, {3.4f, 0.3f}),
+                              box({-1.6f, 12}, {0.3f, 5.8f}), box({1.6f, 12}, {0.3f, 5.8f})});
+  PathSearch closed(car, walledIn, {0, 0, 0}, {{0, 12, 0}, true});
+  while (!closed.run(5)) {
+  }
+  const PlanResult none = closed.take();
+  EXPECT_FALSE(none.found);
+  EXPECT_EQ(none.reason, "no path leads into the bay");
+}
+
 namespace {
 
 // The grid's distances worked out the plain way, as a check on the fast one: a heap, bounds tests, a

@@ -1,7 +1,8 @@
 #pragma once
 // A world with web requests, a local icon server and a fresh icon cache folder. The server serves
 // /icons/<package>.png as a small PNG, counts the requests in arrival order and the most that were in
-// flight at once, and answers 404 for /icons/missing.png and an HTML page for /icons/portal.png.
+// flight at once, and answers 404 for /icons/missing.png, an HTML page for /icons/portal.png, and the
+// bytes of `served` for the paths a test puts there.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -9,14 +10,17 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "crosspromo/IconCache.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/net/LocalServer.hpp"
 #include "platform/net/WebRequest.hpp"
+#include "platform/render/OutsidePictures.hpp"
 #include "platform/render/Texture.hpp"
 #include "platform/scene/World.hpp"
 #include "publisher/QuorvaneAds.hpp"
@@ -39,7 +43,8 @@ struct CrossPromoWorld : ::testing::Test {
   std::filesystem::path root;  // the temporary folder; the cache is root/cache
   std::filesystem::path cache;
   std::mutex mutex;
-  std::vector<std::string> requested;  // request paths in arrival order
+  std::vector<std::string> requested;         // request paths in arrival order
+  std::map<std::string, std::string> served;  // path -> response body; set before the requests start
   std::atomic<int> inFlight{0};
   std::atomic<int> maxInFlight{0};
   std::chrono::milliseconds serveDelay{0};
@@ -50,6 +55,7 @@ struct CrossPromoWorld : ::testing::Test {
     root = pattern;
     cache = root / "cache";
     crosspromo::setIconCacheFolder(cache);
+    platform::forgetRefusedPictures();  // every test is a fresh run
     ads.android = true;
 
     local.server.Get(R"(/icons/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
@@ -61,7 +67,9 @@ struct CrossPromoWorld : ::testing::Test {
         requested.push_back(req.path);
       }
       local.slowly(serveDelay);
-      if (req.path == "/icons/missing.png")
+      if (auto it = served.find(req.path); it != served.end())
+        res.set_content(it->second, "image/png");
+      else if (req.path == "/icons/missing.png")
         res.status = 404;
       else if (req.path == "/icons/portal.png")
         res.set_content("<html>Sign in to the network</html>", "text/html");
@@ -98,6 +106,12 @@ struct CrossPromoWorld : ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+  }
+  // Lines of `cap` that begin with `prefix`.
+  static int linesStartingWith(const platform::log::Capture& cap, const std::string& prefix) {
+    int n = 0;
+    for (const auto& e : cap.entries()) n += e.text.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
   }
   // Every regular file under the temporary folder, relative to it.
   std::vector<std::string> filesWritten() const {

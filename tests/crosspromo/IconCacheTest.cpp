@@ -7,6 +7,7 @@
 #include "crosspromo/LoadAdIcon.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/files/Files.hpp"
+#include "platform/render/CraftedPictures.hpp"
 
 using namespace std::chrono_literals;
 using crosspromo::LoadAdIcon;
@@ -96,7 +97,6 @@ TEST_F(LoadAdIconTest, FailedDownloadEndsTheWalkOnItAndLeavesNoFile) {
   };
   const std::vector<Case> cases = {
       {"error status", local.url("/icons/missing.png"), "missing"},
-      {"not a picture", local.url("/icons/portal.png"), "portal"},
       {"nobody listening", "http://127.0.0.1:1/icons/com.pub.offline.png", "com.pub.offline"},
   };
   for (const auto& c : cases) {
@@ -117,6 +117,42 @@ TEST_F(LoadAdIconTest, FailedDownloadEndsTheWalkOnItAndLeavesNoFile) {
     EXPECT_EQ(filesWritten(), std::vector<std::string>{"cache/com.pub.before.png"});
     for (const auto& path : requests()) EXPECT_EQ(path.find("com.pub.after"), std::string::npos);
   }
+}
+
+TEST_F(LoadAdIconTest, PicturesThatDoNotDecodeAreRefusedNeverCachedAndNotFetchedAgain) {
+  const auto png = platform::encodePng(crafted::blocks({{1, 2, 3, 255}}, 8));
+  const std::vector<std::pair<std::string, std::string>> bad = {
+      {"com.pub.huffman", crafted::text(crafted::jpegWithOversizedHuffmanTable())},
+      {"com.pub.undefinedtable", crafted::text(crafted::jpegNamingAnUndefinedTable())},
+      {"com.pub.huge", crafted::text(crafted::pngHeaderClaiming(100000, 100000))},
+      {"com.pub.truncated", crafted::text(std::vector<std::uint8_t>(png.begin(), png.begin() + 40))},
+      {"com.pub.garbage", std::string(300, '\x5A')},
+      {"com.pub.portal", "<html>Sign in to the network</html>"},
+  };
+  for (const auto& [package, bytes] : bad) {
+    served["/icons/" + package + ".png"] = bytes;
+    ads.arlist.push_back(iconUrl(package));
+  }
+  ads.arlist.push_back(iconUrl("com.pub.good"));
+  Capture cap;
+  loader->loadAddsicon();
+  runWalk(static_cast<int>(ads.arlist.size()));
+
+  // Each refused with one line naming its address; the walk went on to the good icon.
+  for (const auto& [package, bytes] : bad)
+    EXPECT_EQ(linesStartingWith(cap, "Picture refused: " + iconUrl(package) + ": "), 1) << package;
+  EXPECT_EQ(linesStartingWith(cap, "Picture refused: "), static_cast<int>(bad.size()));
+  EXPECT_EQ(filesWritten(), std::vector<std::string>{"cache/com.pub.good.png"});
+  const auto firstWalk = requests();
+  EXPECT_EQ(firstWalk.size(), bad.size() + 1);
+
+  // A second walk in the same run asks for none of them again, and writes no more lines.
+  cap.clear();
+  loader->iterateicon = 0;
+  loader->loadAddsicon();
+  runWalk(static_cast<int>(ads.arlist.size()));
+  EXPECT_EQ(requests(), firstWalk);
+  EXPECT_EQ(linesStartingWith(cap, "Picture refused: "), 0);
 }
 
 TEST_F(LoadAdIconTest, NothingToFetchWithAnEmptyListOrOffAndroid) {

@@ -8,6 +8,7 @@
 #include "platform/core/Random.hpp"
 #include "platform/files/Files.hpp"
 #include "platform/os/Os.hpp"
+#include "platform/render/CraftedPictures.hpp"
 #include "platform/scene/Transform.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -140,6 +141,53 @@ TEST_F(MiniIconTest, ShownAppThatCannotBeLoadedHidesTheIcon) {
     button->invokeClick();  // hidden: a click from a script opens nothing for a refused app either
     EXPECT_EQ(cap.count("Open link: market://details?id=.."), 0);
     (void)script;
+    world.destroy(*icon);
+  }
+}
+
+TEST_F(MiniIconTest, PictureThatDoesNotDecodeHidesTheIconAndIsNotAskedForAgain) {
+  struct Case {
+    const char* what;
+    std::string package;
+    std::string bytes;
+    bool cached;  // read back from the icon cache instead of downloaded
+  };
+  const std::vector<Case> cases = {
+      {"Huffman table of 4080 codes", "com.pub.huffman",
+       crafted::text(crafted::jpegWithOversizedHuffmanTable()), false},
+      {"scan naming an undefined table", "com.pub.undefined",
+       crafted::text(crafted::jpegNamingAnUndefinedTable()), false},
+      {"100,000 x 100,000 pixels", "com.pub.huge", crafted::text(crafted::pngHeaderClaiming(100000, 100000)),
+       false},
+      {"cached file of garbage", "com.pub.cachedgarbage", std::string(64, '\x01'), true},
+      {"cached crafted JPEG", "com.pub.cachedjpeg", crafted::text(crafted::jpegWithOversizedHuffmanTable()),
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    served["/icons/" + c.package + ".png"] = c.bytes;
+    if (c.cached) {
+      ASSERT_TRUE(platform::files::ensureDir(cache));
+      ASSERT_TRUE(platform::files::writeWholeFileAtomic(cache / (c.package + ".png"), c.bytes));
+    }
+    const auto before = requests().size();
+    ads.arlist = {iconUrl(c.package)};
+    Capture cap;
+    makeIcon(false);
+    ASSERT_TRUE(runUntil([&] { return !icon->activeSelf(); }));
+    EXPECT_EQ(linesStartingWith(cap, "Picture refused: " + iconUrl(c.package) + ": "), 1);
+    EXPECT_EQ(linesStartingWith(cap, "Picture refused: "), 1);
+    EXPECT_EQ(requests().size(), before + (c.cached ? 0u : 1u));
+    EXPECT_EQ(std::filesystem::exists(cache / (c.package + ".png")), c.cached) << "nothing new is cached";
+
+    // Shown again in the same run (another screen, the close control's 11 s): hidden at once, with no
+    // request, no read and no second line.
+    cap.clear();
+    icon->setActive(true);
+    ASSERT_TRUE(runUntil([&] { return !icon->activeSelf(); }));
+    run(0.5f);
+    EXPECT_EQ(requests().size(), before + (c.cached ? 0u : 1u));
+    EXPECT_EQ(linesStartingWith(cap, "Picture refused: "), 0);
     world.destroy(*icon);
   }
 }

@@ -15,6 +15,7 @@
 #include "app/Systems.hpp"
 #include "character/Character.hpp"
 #include "game/Engine.hpp"
+#include "game/IntroSkip.hpp"
 #include "game/StaticVariables.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Config.hpp"
@@ -48,6 +49,7 @@ class FlowWorld : public ::testing::Test {
     game::StaticVariables::steerPosition = 0;
     platform::AudioListener::setVolume(1.0f);
     scenes::gameSceneSwitches() = {};
+    game::IntroSkip::forgetStartedLevels();  // each test starts its levels as a fresh process would
     app::Options options;
     options.headless = true;
     app::installSystems(world, options, std::nullopt);

@@ -531,7 +531,7 @@ TEST_F(GameFlow, TheStoredColourChoicePaintsThePlayersCarWhenTheLevelStarts) {
   start();
   EXPECT_EQ(slot("body", 0), engine().materialColors[3]);
 
-  // Free colour: slot 0 of the body and slot 1 of the left door, on their own copies; never the right door.
+  // Free colour: slot 0 of the body and slot 1 of each door, on their own copies.
   const glm::vec4 free{0.25f, 0.5f, 0.75f, 1.0f};
   game::write(game::kIsPicking, 20);
   game::write(game::kCpp, free);
@@ -543,8 +543,8 @@ TEST_F(GameFlow, TheStoredColourChoicePaintsThePlayersCarWhenTheLevelStarts) {
   // The shader multiplies _Color by _BaseColor: a white _Color shows the picked colour itself.
   EXPECT_EQ(slot("body", 0)->getColor("_Color"), glm::vec4(1.0f));
   EXPECT_EQ(slot("doorLeft", 1)->getColor("_Color"), glm::vec4(1.0f));
-  EXPECT_NE(slot("doorRight", 1)->getColor("_BaseColor"), free);
-  EXPECT_EQ(slot("doorRight", 1)->name(), "Paint") << "the right door keeps the model's own paint";
+  EXPECT_EQ(slot("doorRight", 1)->getColor("_BaseColor"), free) << "the right door wears it too";
+  EXPECT_EQ(slot("doorRight", 1)->getColor("_DetailColor"), free);
 
   // A preset number outside the list is refused with one line; the car keeps its paint.
   game::write(game::kIsPicking, 10);
@@ -609,10 +609,16 @@ TEST_F(GameFlow, TheOnScreenWheelAndPedalsDriveTheCarAndComeBackWhenLetGo) {
   run(0.05f);
   EXPECT_EQ(car().inputs().gas, 0.0f) << "the pedal comes up when let go";
 
-  // The wheel held on its right side turns right; let go, it turns back to the centre.
-  input.queueTouch(2, platform::TouchPhase::Began, point("SteeringWheel", {0.9f, 0.5f}));
+  // The wheel turns with the finger: a touch on its rim does not turn it, a quarter turn clockwise
+  // from the top to the right side turns it 90 of its 135 degrees each way; let go, it turns back.
+  input.queueTouch(2, platform::TouchPhase::Began, point("SteeringWheel", {0.5f, 0.9f}));
+  run(0.1f);
+  EXPECT_EQ(wheel.value(), 0.0f) << "no jump to where the finger lands";
+  input.queueTouch(2, platform::TouchPhase::Moved, point("SteeringWheel", {0.78f, 0.78f}));
+  run(0.05f);
+  input.queueTouch(2, platform::TouchPhase::Moved, point("SteeringWheel", {0.9f, 0.5f}));
   run(0.3f);
-  EXPECT_GT(wheel.value(), 0.5f);
+  EXPECT_NEAR(wheel.value(), 90.0f / 135.0f, 0.02f);
   EXPECT_GT(car().inputs().steer, 0.5f);
   const float turn = platform::eulerFromQuat(object("SteeringWheelPicture").transform().localRotation()).z;
   EXPECT_GT(turn, 200.0f) << "the picture turns clockwise (a negative angle about z)";

@@ -243,7 +243,7 @@ TEST_F(MenuFlow, ColourChoicesAreStoredShownRestoredAndPickedUpByTheGameScene) {
   EXPECT_EQ(slot("body", 0)->getColor("_Color"), glm::vec4(1.0f))
       << "the shader multiplies: the pick shows as it is";
   EXPECT_EQ(slot("doorLeft", 1)->getColor("_BaseColor"), picked);
-  EXPECT_EQ(slot("doorRight", 1)->name(), presetName(3)) << "the free colour never paints the right door";
+  EXPECT_EQ(slot("doorRight", 1)->getColor("_BaseColor"), picked) << "no two-tone car: the right door too";
   EXPECT_EQ(theMenu().materialColors[3]->getColor("_BaseColor"), glm::vec4(1.0f))
       << "the preset itself is untouched";
   EXPECT_EQ(theMenu().colorPicker->selectedColor, picked);
@@ -255,11 +255,13 @@ TEST_F(MenuFlow, ColourChoicesAreStoredShownRestoredAndPickedUpByTheGameScene) {
   EXPECT_EQ(slot("body", 0)->getColor("_BaseColor"), picked);
   EXPECT_EQ(slot("body", 0)->getColor("_DetailColor"), picked);
   EXPECT_EQ(slot("doorLeft", 1)->getColor("_BaseColor"), picked);
+  EXPECT_EQ(slot("doorRight", 1)->getColor("_DetailColor"), picked);
 
   world.loadSceneNow(scenes::kGameSceneLeft);
   world.frame(kFrame);
   EXPECT_EQ(slot("body", 0)->getColor("_BaseColor"), picked) << "the game scene paints the free colour";
   EXPECT_EQ(slot("doorLeft", 1)->getColor("_BaseColor"), picked);
+  EXPECT_EQ(slot("doorRight", 1)->getColor("_BaseColor"), picked);
 
   // A preset after a free colour switches back to preset mode, in the menu and in the game.
   openMenu();

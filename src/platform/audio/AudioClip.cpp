@@ -182,6 +182,15 @@ std::vector<float> click() {
   return s;
 }
 
+// The parking sensor's short tone.
+std::vector<float> beep() {
+  auto s = buffer(0.06);
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = std::sin(kTwoPi * 2200.0f * timeOf(i));
+  normalise(s, 0.45f);
+  fadeEnds(s, 0.003f, 0.01f);
+  return s;
+}
+
 const std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>>& library() {
   static const auto clips = [] {
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> m;
@@ -194,6 +203,7 @@ const std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>>& libr
     add("doorOpen", door(true));
     add("doorClose", door(false));
     add("click", click());
+    add("beep", beep());
     return m;
   }();
   return clips;

@@ -5,7 +5,7 @@
 //                  pitch with the engine's speed (1 = idle, about 3 = high revs)
 //   "engineStart"  the starter motor turning and the engine catching
 //   "crash"        a bodywork impact with a metallic ring
-//   "doorOpen", "doorClose", "click" (a short UI tick)
+//   "doorOpen", "doorClose", "click" (a short UI tick), "beep" (the parking sensor's tone)
 #include <memory>
 #include <string>
 #include <string_view>

@@ -22,10 +22,14 @@ bool isAsciiSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-std::string_view trimmed(std::string_view text) {
-  while (!text.empty() && isAsciiSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && isAsciiSpace(text.back())) text.remove_suffix(1);
-  return text;
+// The Base64 text without its white space: the publisher's tools wrap lines (at 76 columns, with CR LF
+// or LF) and files end in a line break, and the platform's decoder skips white space wherever it is.
+std::string withoutWhitespace(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text)
+    if (!isAsciiSpace(c)) out.push_back(c);
+  return out;
 }
 
 // The derived key lives only as long as the cipher needs it.
@@ -45,7 +49,7 @@ struct Key {
 }  // namespace
 
 Result<std::string> decryptText(std::string_view cipherText, std::string_view passphrase) {
-  const auto bytes = base64Decode(trimmed(cipherText));
+  const auto bytes = base64Decode(withoutWhitespace(cipherText));
   if (!bytes) return Error{"encrypted text is not Base64"};
   constexpr std::size_t header = kCipherSaltBytes + kCipherIvBytes;
   if (bytes->size() < header + kCipherBlockBytes) return Error{"encrypted text is too short"};

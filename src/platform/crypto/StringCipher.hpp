@@ -22,10 +22,11 @@ inline constexpr std::size_t kCipherBlockBytes = 32;
 inline constexpr std::size_t kCipherKeyBytes = 32;
 inline constexpr int kCipherIterations = 1000;
 
-// The plaintext bytes (UTF-8 as written; not validated). Leading and trailing ASCII whitespace around
-// the Base64 text is ignored (files and web answers often end in a line break); anything else that is
-// not canonical Base64 is refused. Errors: not Base64; shorter than salt + IV + one block; not a whole
-// number of blocks; padding malformed after decryption (wrong passphrase or damaged data).
+// The plaintext bytes (UTF-8 as written; not validated). ASCII white space (space, tab, CR, LF) anywhere
+// in the Base64 text is skipped, as the platform's standard decoder does (a file wrapped at 76 columns
+// reads); anything else that is not canonical Base64 is refused. Errors: not Base64; shorter than salt + IV +
+// one block; not a whole number of blocks; padding malformed after decryption (wrong passphrase or damaged
+// data).
 Result<std::string> decryptText(std::string_view cipherText, std::string_view passphrase);
 
 // The inverse, with the given salt and IV (callers draw them from a secure random source).

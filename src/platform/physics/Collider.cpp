@@ -147,10 +147,6 @@ void Collider::onDetached() {
   slot_ = nullptr;
 }
 
-void Collider::onActiveInHierarchyChanged(bool /*active*/) {
-  if (slot_) physics_->engine().topologyChanged();
-}
-
 void Collider::describe(nlohmann::json& out) const {
   out["trigger"] = trigger_;
   out["enabled"] = enabled_;

@@ -77,7 +77,6 @@ class Collider : public Component {
 
   void onAttached() override;
   void onDetached() override;
-  void onActiveInHierarchyChanged(bool active) override;
 
  private:
   friend class physics_detail::Engine;

@@ -9,16 +9,17 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include "platform/core/SameBits.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/Rigidbody.hpp"
@@ -41,69 +42,7 @@ struct ProxyInfo {
   std::uint32_t collidesWith = 0;  // layers that any of them collides with
 };
 
-// The local values of a transform and its parents up to (not including) `stop`, to tell cheaply whether
-// anything moved (exact comparison) or the chain of parents changed. A level whose transform counts no
-// write since (Transform::localVersion) is unchanged without looking at its values; one that counts
-// some is compared by value, so a value written and then put back still reads as unchanged.
-struct PoseStamp {
-  struct Level {
-    const Transform* transform;
-    std::uint64_t version;
-    glm::vec3 position;
-    glm::quat rotation;
-    glm::vec3 scale;
-
-    static Level of(const Transform& t) {
-      return {&t, t.localVersion(), t.localPosition(), t.localRotation(), t.localScale()};
-    }
-    // Bytewise: exact, cheap, and a NaN that stays put reads as unchanged.
-    bool sameValues(const Transform& t) const {
-      return sameBits(position, t.localPosition()) && sameBits(rotation, t.localRotation()) &&
-             sameBits(scale, t.localScale());
-    }
-  };
-  enum class Change { None, Pose, Hierarchy };
-  std::vector<Level> levels;
-
-  void capture(const Transform& from, const Transform* stop);
-  // Marks the transforms of the levels held watched (Transform::watch).
-  void watchLevels() const {
-    for (const Level& l : levels) l.transform->watch();
-  }
-  // Takes the current local values into the levels it holds, after the values were written by the
-  // holder itself (a body's write-back): the chain of parents is known unchanged, and only the levels
-  // whose count moved are read again.
-  void update() {
-    for (Level& l : levels)
-      if (l.version != l.transform->localVersion()) l = Level::of(*l.transform);
-  }
-  // Inline: it runs for every collider in every step. Each level whose count moved is compared by value
-  // and then holds the current count and values, so after Change::None or Change::Pose the stamp is up
-  // to date without a second walk; after Change::Hierarchy it must be captured again.
-  Change compare(const Transform& from, const Transform* stop) {
-    std::size_t i = 0;
-    bool moved = false;
-    const Transform* t = &from;
-    for (; t && t != stop; t = t->parent(), ++i) {
-      if (i >= levels.size() || levels[i].transform != t) return Change::Hierarchy;
-      Level& l = levels[i];
-      if (l.version == t->localVersion()) continue;
-      if (l.sameValues(*t)) {
-        l.version = t->localVersion();
-      } else {
-        l = Level::of(*t);
-        moved = true;
-      }
-    }
-    if (i != levels.size() || t != stop) return Change::Hierarchy;
-    return moved ? Change::Pose : Change::None;
-  }
-};
-
-// Aligned to a cache line, with the fields grouped by the pass that reads them: the first line holds
-// what the report passes read (its proxy, serial, collider and the objects its reports go to), the
-// second what the pose pass reads of a collider at rest, the third its frame in the body.
-struct alignas(64) ColliderSlot {
+struct ColliderSlot {
   ProxyInfo proxy;           // of its own Bullet object (statics and a body's triggers)
   std::uint64_t serial = 0;  // creation order, for a fixed report order
   Collider* collider = nullptr;
@@ -111,12 +50,12 @@ struct alignas(64) ColliderSlot {
   // The owner body's object when it is not the collider's own (its reports go there too), else nullptr;
   // set with `owner`.
   GameObject* bodyObject = nullptr;
-
   Transform* transform = nullptr;
-  PoseStamp stamp;  // members: up to the owner's object (statics are watched in Engine::statics_)
   // Own Bullet object: static colliders and the triggers of bodies.
   std::unique_ptr<btCollisionObject> object;
   int layer = 0;
+  // Its pose (a static's world pose, or its frame in its body) is worked out again before the next
+  // step; while set, it is on Engine::moved_.
   bool poseDirty = false;
   bool objectInWorld = false;
   bool trigger = false;
@@ -137,63 +76,26 @@ struct alignas(64) ColliderSlot {
   void setOwner(BodySlot* body);
 };
 
-// The pose check of a static collider, kept in one contiguous list since every step walks it: what a
-// check reads of an object at rest (its object's flags, its parent and write count, its chain) fits in
-// one cache line; the local values it is compared by when the count moved sit in a second list
-// (Engine::staticPoses_, same index), touched only then. Its parents are watched through a chain shared
-// by all colliders under the same parent.
-struct StaticWatch {
-  const GameObject* gameObject;
-  const Transform* transform;
-  const Transform* parent;
-  std::uint64_t version;  // of the transform's local values, as of the last look
-  // The world's structure count as of its last structure check (destroyed, layer, parent): while the
-  // count stays, those are not read again.
-  std::uint64_t structure;
-  int layer;
-  std::uint32_t chain;  // index in Engine::chains_, or kNoChain for a root object
-  std::uint32_t chainVersion;
-  std::uint32_t stillPasses;  // pose passes since it last moved
-  static constexpr std::uint32_t kNoChain = 0xFFFFFFFFu;
-};
-
-struct StaticPose {
-  ColliderSlot* slot;
-  PoseStamp::Level local;  // its own local values when last placed
-};
-
-struct ChainWatch {
-  const Transform* top = nullptr;  // the parent the chain starts at, up to the root
-  PoseStamp stamp;
-  std::uint32_t version = 0;  // counts the moves seen
-  long checkedAt = -1;        // pose pass it was last compared in
-};
-
-// Aligned to a cache line: the first line holds what every pass reads first (the proxy, the solids the
-// report pass finds a compound's colliders in, the flags), the second the rest of what the pose pass
-// reads of a body.
-struct alignas(64) BodySlot {
+struct BodySlot {
   ProxyInfo proxy;  // proxy.kind tells a dynamic body from a kinematic one while in the world
   std::vector<ColliderSlot*> solids;
   bool present = false;  // component alive on an active object
   bool inWorld = false;
   bool dirty = true;
+  // Its object or one above it was moved by other means than its own write-back: Bullet takes the
+  // object's pose before the next step.
+  bool poseDirty = false;
+  // Its pose was just written back to its object (that write is not a move to follow).
+  bool writtenBack = false;
   bool warnedNoCollider = false;
   bool warnedBadPose = false;
 
   GameObject* gameObject = nullptr;
   Transform* transform = nullptr;
   std::unique_ptr<btRigidBody> body;  // lives as long as the slot, so its address is stable
-  PoseStamp stamp;                    // of the body's object, up to the root
   Rigidbody* rigidbody = nullptr;
 
   std::vector<ColliderSlot*> triggers;
-  // The world's structure count as of the last pose pass that read its object's and colliders'
-  // structure (destroyed, layers); reset when its colliders change.
-  std::uint64_t structure = ~std::uint64_t{0};
-  // Transform::watchedWrites() as of the last pose pass that refreshed its colliders; reset when one
-  // of them is moved by other means than its transforms.
-  std::uint64_t partsWrites = ~std::uint64_t{0};
   std::uint64_t serial = 0;
   std::unique_ptr<btCompoundShape> compound;
   std::vector<btActionInterface*> actions;  // run before each step while the body is in the world
@@ -245,15 +147,17 @@ class Engine {
   BodySlot* addBody(Rigidbody& rigidbody);
   void removeBody(BodySlot* slot);
   void colliderChanged(ColliderSlot& slot, bool shape);
+  // The collider's pose changed by other means than its objects' (its centre).
   void colliderMoved(ColliderSlot& slot);
   void bodyChanged(BodySlot& slot);
-  void topologyChanged() { topologyDirty_ = true; }
   // Mass, damping, gravity, freeze: applied to the Bullet body now.
   void applyBodySettings(BodySlot& slot);
   // The kinematic switch, at once.
   void applyMotionType(BodySlot& slot);
 
   // ---- stepping
+  // Takes the scene's changes (World::takeChanges) and brings Bullet up to date with them: structure
+  // first (membership, owners, shapes, layers), then the poses of what moved. Before each step and ray.
   void sync();
   void step(float dt);
   void deliverReports();
@@ -295,15 +199,19 @@ class Engine {
   void configureBody(BodySlot& body);
   void addBodyToWorld(BodySlot& body);
   void removeBodyFromWorld(BodySlot& body);
-  bool syncPoses();
-  // The world's count of structure changes (destroy, re-parent, layer), 0 before anything registers.
-  std::uint64_t structureVersion() const;
-  bool syncStatics();
-  void rebuildStatics();
-  // Places statics_[i], seen moved by syncStatics (out of its loop: rare); true when its shape must be
-  // built again first.
-  bool staticMoved(std::size_t i);
+  // Takes the scene's list of changes: structure changes mark the topology for a new pass; a pose
+  // change marks what follows the moved object (see followMove).
+  void takeChanges();
+  // `moved` was written: the statics and bodies at or below it, and the body colliders whose frame in
+  // their body it changes (it lies between the collider and its body), are placed again.
+  void followMove(const Transform& moved, const Transform& at);
+  void markMoved(ColliderSlot& c);
+  // Places what was marked moved; true when a shape must be built anew first (a scale change).
+  bool placeMoved();
   void placeStatic(ColliderSlot& c);
+  void placeBody(BodySlot& b);
+  // Triggers of bodies ride along with them, placed before every step.
+  void placeRidingTriggers();
   void writeBackPoses();
   void gatherReports();
   // The part of gatherReports for a step whose findings differ from the last step's: kept apart so
@@ -323,20 +231,11 @@ class Engine {
 
   std::vector<std::unique_ptr<ColliderSlot>> colliders_;  // creation order
   std::vector<std::unique_ptr<BodySlot>> bodies_;
-  std::vector<StaticWatch> statics_;
-  std::vector<StaticPose> staticPoses_;  // by the index in statics_
-  std::size_t movingStatics_ = 0;        // of statics_, those not yet at rest (checked in every pass)
-  std::vector<ChainWatch> chains_;
-  // The watched-write and structure counts as syncStatics last saw them, and the pose pass in which
-  // either was seen to move (or the list was rebuilt).
-  std::uint64_t staticsSeenWrites_ = 0;
-  std::uint64_t staticsSeenStructure_ = 0;
-  long staticsChangedAt_ = 0;
-  // The world of the components registered (all share one), for its structure count; nullptr until the
-  // first registers. Outlives the engine's use of it: the world owns the physics system.
-  const World* scene_ = nullptr;
-  bool staticsDirty_ = true;
-  long posePass_ = 0;
+  std::vector<ColliderSlot*> moved_;  // the colliders with poseDirty set
+  // The world of the components registered (all share one), whose changes the engine takes; nullptr
+  // until the first registers. Outlives the engine's use of it: the world owns the physics system.
+  World* scene_ = nullptr;
+  std::vector<World::ObjectChange> changes_;  // taken from scene_, kept for its storage
   std::uint64_t nextSerial_ = 1;
   bool topologyDirty_ = true;     // owners and presence must be resolved again
   bool structurePending_ = true;  // some slot is dirty (shape, membership, retry)
@@ -370,34 +269,11 @@ class Engine {
   void report(Report::Type type, const Pair& pair, std::uint32_t firstContact = 0,
               std::uint32_t contactCount = 0);
 
-  // What the report pass worked out about the two objects of the manifold at one index of the
-  // dispatcher's list: kept while the same two objects come back at that index, so that a step reads
-  // neither object again (nor, between two one-collider objects, their slots). Everything in it follows
-  // from the objects' proxies, which change only in a structure pass or when a collider or body leaves:
-  // those forget all facts. About one cache line each; the step's walk is their only reader.
-  struct ManifoldFacts {
-    const btCollisionObject* body0;
-    const btCollisionObject* body1;
-    const ProxyInfo* p0;  // nullptr when a side is not the engine's, or both are the same collider: passed by
-    const ProxyInfo* p1;
-    // Between two one-collider objects (onePair): the only pair, its colliders in key order.
-    PairKey key;
-    ColliderSlot* a;
-    ColliderSlot* b;
-    bool flip;     // Bullet's body 0 is `b`
-    bool trigger;  // either side a trigger: overlaps, no points
-    bool onePair;
-  };
-  // Works out and keeps the facts of the manifold at `index` (out of line: a step rarely needs it).
-  const ManifoldFacts& learnManifoldFacts(std::size_t index, const btPersistentManifold& m);
-  void forgetManifoldFacts() { manifoldFacts_.clear(); }
-
   std::vector<Pair> pairs_;
   std::vector<Pair> nextPairs_;
-  std::vector<RawContact> raw_;               // the findings of the last step, in Bullet's order
-  std::vector<RawContact> sorted_;            // the same by pair, when they differ from the step before
-  std::vector<ManifoldFacts> manifoldFacts_;  // by the index in the dispatcher's list of manifolds
-  bool pairsFollowLastRaw_ = false;           // pairs_ is what raw_ made (a purge of pairs_ drops this)
+  std::vector<RawContact> raw_;      // the findings of the last step, in Bullet's order
+  std::vector<RawContact> sorted_;   // the same by pair, when they differ from the step before
+  bool pairsFollowLastRaw_ = false;  // pairs_ is what raw_ made (a purge of pairs_ drops this)
   std::vector<Report> reports_;
   std::vector<ContactPoint> reportContacts_;  // the points of the collision enters in reports_
 };
@@ -431,5 +307,27 @@ glm::vec3 toGlm(const btVector3& v);
 btVector3 toBullet(const glm::vec3& v);
 glm::quat toGlm(const btQuaternion& q);
 btQuaternion toBullet(const glm::quat& q);
+
+inline bool finite(const glm::vec3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+inline bool finite(const btMatrix3x3& m) {
+  for (int r = 0; r < 3; ++r)
+    if (!std::isfinite(m[r].x()) || !std::isfinite(m[r].y()) || !std::isfinite(m[r].z())) return false;
+  return true;
+}
+inline bool finite(const glm::quat& q) {
+  return std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z);
+}
+
+// The engine's record of a Bullet collision object, or nullptr for one that is not the engine's.
+inline const ProxyInfo* proxyOf(const btCollisionObject* object) {
+  return object ? static_cast<const ProxyInfo*>(object->getUserPointer()) : nullptr;
+}
+
+// "<kind> on <object>", for error lines.
+inline std::string where(const Component& c) {
+  return c.kindName() + " on " + c.gameObject().name();
+}
 
 }  // namespace platform::physics_detail

@@ -15,9 +15,10 @@
 // collider destroyed) ends its pairs without exit reports. Deactivation and disabling act at the next
 // step; a destroyed one gets no reports from then on and leaves the simulation at the latest when the
 // frame ends (destruction itself is deferred to then).
-// Static colliders follow their objects (pose, parents, layer): checked in every step while they move;
-// one that has been at rest for a second is checked in every fourth step, so it follows a change
-// within four steps. Bodies and their colliders are checked in every step.
+// Colliders and bodies follow their objects: a move of the object or of any object above it, a change
+// of parent, activation or layer reaches the physics layer at once (the world's list of changes, see
+// World::takeChanges) and is followed in the next step (or ray cast), however long things rested
+// before. A step costs nothing for what did not change.
 //
 // Which pairs meet: the layers of the two colliders must collide in the layer matrix (all pairs do by
 // default); colliders of the same body never meet; a trigger pair needs a body (dynamic or kinematic)

@@ -57,10 +57,6 @@ void Rigidbody::onDetached() {
   slot_ = nullptr;
 }
 
-void Rigidbody::onActiveInHierarchyChanged(bool /*active*/) {
-  if (slot_) physics_->engine().topologyChanged();
-}
-
 void Rigidbody::setMass(float kg) {
   if (!(std::isfinite(kg) && kg > 0.0f)) {
     refuse("mass must be positive and finite");

@@ -82,7 +82,6 @@ class Rigidbody : public Component {
  protected:
   void onAttached() override;
   void onDetached() override;
-  void onActiveInHierarchyChanged(bool active) override;
 
  private:
   friend class physics_detail::Engine;

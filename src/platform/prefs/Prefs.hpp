@@ -6,19 +6,36 @@
 //         value NOT NULL)
 // Every set is its own committed transaction, synced (synchronous=FULL) before the set returns, so a
 // write that returned true survives a kill or a power cut. Reads never touch the file: they come from
-// an in-memory copy loaded by open().
+// an in-memory copy loaded by open(), which always holds the latest value of every key.
 //
-// Failure handling: a file that cannot be opened or is damaged (not a database, failing quick_check,
-// a prefs table of another shape) is moved aside to "<file>.corrupt-<n>" (with its -wal and -shm files),
-// one error line is written and a fresh store is created in its place. If that fails as well, one more
-// error line is written and the store keeps its values in memory only for the rest of the run. A file
-// that is merely busy (held by another running copy of the game) is never moved aside: the store then
-// runs in memory only. Rows whose value does not match their type are skipped at load with a log line.
+// Damage: a file the database reports as damaged (not a database, corrupt, failing quick_check, a prefs
+// table of another shape) is moved aside to "<file>.corrupt-<n>" (with its -wal and -shm files), one
+// error line is written and a fresh store is created in its place. If it cannot be moved aside, one more
+// error line is written and the store keeps its values in memory only for the rest of the run. Nothing
+// else ever moves a file aside.
+//
+// Every other fault (a full disk, an I/O error, no permission, the file locked by another program) keeps
+// the file as it is: the game goes on from the in-memory copy, one error line says so, and the changes
+// made since (the latest value of each changed key, removals included) wait in memory. While they wait a
+// set only queues (it returns false at once and never touches the file); retryIfDue(), called once per
+// frame, tries again at most once a second, and one successful transaction writes everything that
+// waited, with an information line. An open that cannot use the file still reads what it can of it (a
+// read-only look that needs no lock and no disk space) so the player keeps their progress meanwhile;
+// when the file opens later, its values are loaded and the waiting changes are written over them.
+//
+// Frame cost: on the frame path (a set, a retry) SQLite waits at most kWriteWaitMs for a lock held by
+// another program before the write counts as failed and waits for the next retry, so a locked store
+// costs a frame a few milliseconds, not seconds. open() and close() run outside the frame loop and wait
+// up to 2 s. A healthy set costs one synced commit. close() makes a last attempt at what still waits
+// and says in one error line what could not be written; a store destroyed without close() drops it.
 //
 // Main thread only. Not copyable.
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -51,14 +68,29 @@ class Prefs {
   Prefs(const Prefs&) = delete;
   Prefs& operator=(const Prefs&) = delete;
 
+  // On the frame path: how long a write waits for a lock held by another program.
+  static constexpr int kWriteWaitMs = 5;
+  // How often retryIfDue() tries again while changes wait.
+  static constexpr std::chrono::milliseconds kRetryInterval{1000};
+
   // Opens (creating when absent) the store file and replaces the in-memory copy with its content; an
   // open file is closed first. The folder must exist. True when the store is backed by a file
   // afterwards (possibly a fresh one after a damaged file was moved aside); false when it runs in
-  // memory only, with an error line written.
+  // memory (from what could be read of the file), with an error line written; unless the file was
+  // damaged and could not be moved aside, later retries keep trying to open it.
   bool open(const std::filesystem::path& file);
-  // Closes the file. The in-memory copy stays readable; later sets change only the copy.
+  // Makes a last attempt to write what waits, then closes the file. The in-memory copy stays
+  // readable; later sets change only the copy.
   void close();
   bool isPersistent() const;
+
+  // Changes not yet written to the file (0 when the store has no file: nothing is owed to one).
+  std::size_t unsavedChanges() const;
+  // Once per frame: when changes wait (or the file could not be opened) and the last attempt is at
+  // least kRetryInterval old, tries again at frame cost.
+  void retryIfDue();
+  // Tries again now, at frame cost; true when nothing waits afterwards.
+  bool retryNow();
 
   // The stored value, or `def` when the key is absent or holds another type.
   int getInt(std::string_view key, int def = 0) const;
@@ -72,6 +104,8 @@ class Prefs {
   bool setInt(std::string_view key, int value);
   bool setFloat(std::string_view key, float value);
   bool setString(std::string_view key, std::string_view value);
+  // Removes the key, under the same rules as a set.
+  bool deleteKey(std::string_view key);
 
   // Every key with its type and value, ordered by key.
   std::vector<PrefEntry> entries() const;
@@ -82,9 +116,18 @@ class Prefs {
 
  private:
   bool set(std::string_view key, PrefValue value);
+  // Queues the change (nullopt removes the key) and writes it unless earlier changes wait.
+  bool change(std::string_view key, std::optional<PrefValue> value);
+  // Opens the file when it is not open, then writes every waiting change in one transaction.
+  bool writeUnsaved(int waitMs);
+  void fault(const std::string& reason);
 
+  std::filesystem::path file_;  // the store file; empty when there is none to write to
   std::unique_ptr<PrefsDatabase> db_;
   std::map<std::string, PrefValue, std::less<>> values_;
+  std::map<std::string, std::optional<PrefValue>, std::less<>> unsaved_;
+  bool faulted_ = false;  // the last attempt failed: sets queue until a retry succeeds
+  std::chrono::steady_clock::time_point nextRetry_;
 };
 
 // Short form for game scripts: platform::prefs().getInt("currentLevel").

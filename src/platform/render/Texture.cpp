@@ -1,10 +1,7 @@
 #include "platform/render/Texture.hpp"
 
 #include <atomic>
-#include <climits>
-#include <cstring>
 
-#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include "platform/core/Log.hpp"
@@ -13,37 +10,7 @@ namespace platform {
 
 namespace {
 std::atomic<std::uint64_t> nextTextureId{1};
-
-bool startsWith(std::span<const std::uint8_t> bytes, std::initializer_list<std::uint8_t> magic) {
-  if (bytes.size() < magic.size()) return false;
-  return std::equal(magic.begin(), magic.end(), bytes.begin());
-}
 }  // namespace
-
-Result<Image> decodeImage(std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) return Error{"the picture is empty"};
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return Error{"the picture is too large"};
-  // Only the two formats the game ships and downloads; stb would take several more.
-  const bool png = startsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A});
-  const bool jpeg = startsWith(bytes, {0xFF, 0xD8, 0xFF});
-  if (!png && !jpeg) return Error{"the picture is neither PNG nor JPEG"};
-  const int length = static_cast<int>(bytes.size());
-  int width = 0, height = 0, channels = 0;
-  if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels))
-    return Error{std::string("the picture's header cannot be read: ") + stbi_failure_reason()};
-  if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide)
-    return Error{"the picture is " + std::to_string(width) + " x " + std::to_string(height) +
-                 " pixels; at most " + std::to_string(kMaxImageSide) + " a side is taken"};
-  stbi_uc* pixels = stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 4);
-  if (!pixels) return Error{std::string("the picture cannot be decoded: ") + stbi_failure_reason()};
-  Image image;
-  image.width = width;
-  image.height = height;
-  const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-  image.rgba.assign(pixels, pixels + size);
-  stbi_image_free(pixels);
-  return image;
-}
 
 std::vector<std::uint8_t> encodePng(const Image& image) {
   std::vector<std::uint8_t> out;

@@ -22,11 +22,17 @@ struct Image {
   std::vector<std::uint8_t> rgba;
 };
 
-// The largest width or height a picture may have.
+// The caps on a decoded picture: the largest width or height, the most pixels (a 2048 x 2048 picture,
+// 16 MiB of RGBA), and the most encoded bytes taken at all.
 inline constexpr int kMaxImageSide = 4096;
+inline constexpr std::uint64_t kMaxImagePixels = 2048u * 2048u;
+inline constexpr std::size_t kMaxImageBytes = 16u << 20;
 
-// Decodes a PNG or JPEG from memory. Refuses (error text) empty or truncated data, other formats, and
-// pictures wider or taller than kMaxImageSide, whose header is read before any pixel is decoded.
+// Decodes a PNG or JPEG from memory with libpng and libjpeg-turbo, decoders built for hostile input.
+// Refuses (error text) empty, truncated or damaged data, other formats, input over kMaxImageBytes, and
+// pictures over the side or pixel cap; the caps are checked on the header, before any pixel buffer is
+// allocated. Pictures from outside the game (the publisher's files, icons, cached icons) come here.
+// Any thread; costs one pass over the pixels.
 Result<Image> decodeImage(std::span<const std::uint8_t> bytes);
 // Encodes RGBA pixels (rows top to bottom) as PNG bytes.
 std::vector<std::uint8_t> encodePng(const Image& image);

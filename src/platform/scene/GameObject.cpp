@@ -19,12 +19,34 @@ bool GameObject::computeActiveInHierarchy() const {
 void GameObject::setActive(bool active) {
   if (activeSelf_ == active || destroyed_) return;
   activeSelf_ = active;
-  hierarchyChanged();
+  noteChange(kStructureChanged);
+  applyActiveChange();
 }
 
 void GameObject::hierarchyChanged() {
-  world_->noteStructureChange();
+  // Under a new parent the world poses below may have moved, and the objects may be under another body.
+  noteChange(kPoseChanged | kStructureChanged);
   applyActiveChange();
+}
+
+void GameObject::noteChange(unsigned what) {
+  if (trackedBelow_ == 0) return;
+  if (pendingChange_ == 0) world_->changed_.push_back(this);
+  pendingChange_ |= what;
+}
+
+void GameObject::addTrackedBelow(int count) {
+  for (Transform* t = &transform_; t; t = t->parent()) t->gameObject().trackedBelow_ += count;
+}
+
+void GameObject::trackChanges() {
+  ++trackedHere_;
+  addTrackedBelow(1);
+}
+
+void GameObject::untrackChanges() {
+  --trackedHere_;
+  addTrackedBelow(-1);
 }
 
 void GameObject::applyActiveChange() {
@@ -51,8 +73,10 @@ void GameObject::setLayer(int layer) {
     log::error("GameObject " + name_ + ": layer " + std::to_string(layer) + " is not between 0 and 31");
     return;
   }
-  if (layer != layer_) world_->noteStructureChange();
+  if (layer == layer_) return;
   layer_ = layer;
+  // Only the object's own colliders take its layer.
+  if (trackedHere_ > 0) noteChange(kStructureChanged);
 }
 
 void GameObject::setLayerRecursively(int layer) {

@@ -95,11 +95,32 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
   Ref<GameObject> ref() { return Ref<GameObject>(shared_from_this()); }
 
+  // Change tracking, for components that follow their object (colliders and bodies): while an object
+  // or one below it has a tracking component, each write of its local pose, each change of its parent,
+  // activation, layer or destroyed state puts it on the world's list of changes at once
+  // (World::takeChanges). What changed, as bits:
+  enum Change : unsigned {
+    kPoseChanged = 1,       // its local pose was written (the world poses below it moved)
+    kStructureChanged = 2,  // its parent, activation, layer or destroyed state changed
+  };
+  // Called by a component from its onAttached and onDetached, in pairs.
+  void trackChanges();
+  void untrackChanges();
+  // The tracking components of this object and of every object below it.
+  int trackedBelow() const { return trackedBelow_; }
+  // The tracking components of this object itself.
+  int trackedHere() const { return trackedHere_; }
+
  private:
   friend class World;
   friend class Transform;
   void attach(std::shared_ptr<Component> component);
+  // The parent changed (Transform::setParent): activation follows, and the change is noted.
   void hierarchyChanged();
+  // Puts the object on the world's list of changes, when someone here or below tracks them.
+  void noteChange(unsigned what);
+  // Adds `count` to the tracked count of this object and of every object above it.
+  void addTrackedBelow(int count);
   // Brings this object and those below up to date with their active-in-hierarchy state.
   void applyActiveChange();
   bool computeActiveInHierarchy() const;
@@ -115,6 +136,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   // Cached so that changes of a parent can be told from no change at all.
   bool activeInHierarchyCache_ = true;
   std::vector<Behaviour*> reportScripts_;
+  int trackedHere_ = 0;
+  int trackedBelow_ = 0;
+  unsigned pendingChange_ = 0;  // Change bits since the world's list last handed it out; 0 when not listed
 };
 
 }  // namespace platform

@@ -195,6 +195,10 @@ Transform::Pose Transform::worldPose() const {
   return {world_.position, world_.rotation, world_.scale};
 }
 
+void Transform::poseWritten() {
+  owner_->noteChange(GameObject::kPoseChanged);
+}
+
 void Transform::changed() const {
   // Nothing below a transform that keeps no part is kept (a kept part's parent keeps that part too), so
   // the walk stops there.
@@ -303,7 +307,10 @@ bool Transform::setParent(Transform* newParent, bool keepWorldPose) {
   const glm::vec3 worldScale = lossyScale();
   detachFromParent();
   parent_ = newParent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) {
+    parent_->children_.push_back(this);
+    if (owner_->trackedBelow_ != 0) parent_->owner_->addTrackedBelow(owner_->trackedBelow_);
+  }
   if (keepWorldPose) {
     setPosition(worldPos);
     setRotation(worldRot);
@@ -319,6 +326,7 @@ bool Transform::setParent(Transform* newParent, bool keepWorldPose) {
 void Transform::detachFromParent() {
   if (!parent_) return;
   unlistFromParent();
+  if (owner_->trackedBelow_ != 0) parent_->owner_->addTrackedBelow(-owner_->trackedBelow_);
   std::erase(parent_->children_, this);
   parent_ = nullptr;
   hierarchyMoved();

@@ -44,13 +44,6 @@ class Transform {
   // watcher of many transforms can tell "not moved" by one integer instead of comparing poses.
   std::uint64_t localVersion() const { return localVersion_; }
   void setLocalEulerAngles(const glm::vec3& e) { assign(localRotation_, quatFromEuler(e)); }
-  // Watching: a watched transform also counts its changing writes in one count shared by every
-  // watched transform, so a watcher of many of them (the physics layer, for the level geometry and
-  // its parents) that finds the count where it was knows none of them was written, without looking at
-  // any. Never cleared: a transform watched for nothing costs one more count per write. The count is
-  // process-wide and only grows; the scene is run by one thread.
-  void watch() const { watched_ = true; }
-  static std::uint64_t watchedWrites() { return watchedWrites_; }
 
   glm::vec3 position() const { return parent_ ? worldPosition() : localPosition_; }
   glm::quat rotation() const { return parent_ ? worldRotation() : localRotation_; }
@@ -119,10 +112,12 @@ class Transform {
     if (sameBits(slot, value)) return;
     slot = value;
     ++localVersion_;
-    if (watched_) ++watchedWrites_;
     world_.localBasisValid = false;
     changed();
+    poseWritten();
   }
+  // Tells the object's world of the write when a collider or body follows this object or one below it.
+  void poseWritten();
 
   // Derived from the local poses up the parents on request, each part on its own (a rotation needs no
   // matrix), with the same arithmetic as without keeping them. A kept part's parent keeps it too (a
@@ -184,11 +179,6 @@ class Transform {
   void hierarchyMoved();
   void forgetChildren() const;
 
-  // Laid out for the per-step watchers (physics pose stamps, static colliders), which read a parent
-  // and a write count of many transforms: those two come last, next to each other (then the watch
-  // flag, which a write reads next to the count it bumps), and a transform is
-  // the member of its GameObject just before the object's own flags (destroyed, layer) that the same
-  // watchers read. The kept world pose, large and read on request only, comes first.
   GameObject* owner_;
   mutable WorldPose world_;
   std::vector<Transform*> children_;
@@ -197,8 +187,6 @@ class Transform {
   glm::vec3 localScale_{1.0f};
   Transform* parent_ = nullptr;
   std::uint64_t localVersion_ = 0;
-  mutable bool watched_ = false;
-  inline static std::uint64_t watchedWrites_ = 0;
 };
 
 }  // namespace platform

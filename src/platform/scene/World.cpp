@@ -71,7 +71,7 @@ GameObject& World::createObject(std::string name, Transform* parent) {
 void World::markDestroyed(GameObject& object) {
   if (object.destroyed_) return;
   object.destroyed_ = true;
-  noteStructureChange();
+  object.noteChange(GameObject::kStructureChanged);
   for (const auto& c : object.components_) {
     c->objectDestroyed_ = true;
     if (const Behaviour* script = c->asBehaviour()) scriptStateChanged(*script);
@@ -95,6 +95,15 @@ GameObject* World::find(std::string_view name) const {
   for (const auto& o : objects_)
     if (!o->destroyed_ && o->name() == name && o->activeInHierarchy()) return o.get();
   return nullptr;
+}
+
+void World::takeChanges(std::vector<ObjectChange>& out) {
+  out.clear();
+  for (GameObject* o : changed_) {
+    out.push_back({o, o->pendingChange_});
+    o->pendingChange_ = 0;
+  }
+  changed_.clear();
 }
 
 std::vector<GameObject*> World::objects() const {
@@ -243,6 +252,7 @@ void World::releaseDestroyed() {
       std::erase_if(o->components_, [](const auto& c) { return c->destroyed_; });
     }
   }
+  std::erase_if(changed_, [](const GameObject* o) { return o->destroyed_; });
   std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
   for (auto& list : momentScripts_)
     std::erase_if(list, [](const MomentEntry& e) { return e.script == nullptr; });

@@ -107,10 +107,18 @@ class World {
   void destroy(Component& component);
   // The first active, not destroyed object with exactly this name, in creation order; nullptr if none.
   GameObject* find(std::string_view name) const;
-  // Counts the changes of the objects' structure: a destroy, a re-parent or activation, a layer change.
-  // An unchanged count means none of those happened, so a watcher of many objects can skip its checks.
-  std::uint64_t structureVersion() const { return structureVersion_; }
-  void noteStructureChange() { ++structureVersion_; }
+  // The objects that changed since the last call, with what changed (GameObject::Change bits), each
+  // once, in the order of its first change: every object whose local pose was written or whose parent,
+  // activation, layer or destroyed state changed, while it or an object below it carries a component
+  // that tracks changes (GameObject::trackChanges). The physics layer takes them before each step, so a
+  // move is followed in the next step however long things rested before. A pose entry stands for the
+  // whole subtree below the object. The pointers are valid until the end of the frame (released objects
+  // leave the list). Replaces the contents of `out`.
+  struct ObjectChange {
+    GameObject* object;
+    unsigned what;
+  };
+  void takeChanges(std::vector<ObjectChange>& out);
   // Every live object in creation order (including inactive ones).
   std::vector<GameObject*> objects() const;
   template <class T>
@@ -290,7 +298,9 @@ class World {
   std::vector<std::shared_ptr<Component>> pendingAwake_;
   int batchDepth_ = 0;
   bool anyDestroyed_ = false;
-  std::uint64_t structureVersion_ = 0;
+  // Objects with changes not yet taken (GameObject::noteChange appends, takeChanges empties).
+  friend class GameObject;
+  std::vector<GameObject*> changed_;
 
   std::vector<SceneInfo> scenes_;
   const SceneInfo* active_ = nullptr;

@@ -129,13 +129,30 @@ void UiSystem::updateHover(const std::vector<Element>& elements, glm::vec2 pixel
   hovered_ = now ? refOf(*now) : Ref<Button>();
 }
 
-void UiSystem::dragSlider(World& world, Slider& slider, glm::vec2 pixel) {
+void UiSystem::dragSlider(World& world, Slider& slider, glm::vec2 pixel, Press& press) {
   const auto& elements = layout(world);
   const auto it =
       std::ranges::find_if(elements, [&](const Element& e) { return e.object == &slider.gameObject(); });
   if (it == elements.end()) return;
   const glm::vec2 p = layout::apply(glm::inverse(it->toScreen), pixel);
   const glm::vec4 r = it->rect;
+  if (slider.direction == Slider::Direction::Rotary) {
+    const glm::vec2 d = p - glm::vec2(r.x + r.z * 0.5f, r.y + r.w * 0.5f);
+    if (glm::length(d) < 0.1f * std::min(r.z, r.w)) return;  // no direction to speak of at the hub
+    const float angle = glm::degrees(std::atan2(d.y, d.x));
+    if (press.hasAngle && slider.rotaryDegrees > 0.0f) {
+      float swept = angle - press.angle;
+      if (swept > 180.0f) swept -= 360.0f;
+      if (swept < -180.0f) swept += 360.0f;
+      // Counter-clockwise is a positive angle; clockwise turns the value up.
+      const float range = slider.maxValue() - slider.minValue();
+      slider.setValue(slider.value() - swept / slider.rotaryDegrees * range);
+      layout_.reset();
+    }
+    press.angle = angle;
+    press.hasAngle = true;
+    return;
+  }
   float t = 0.0f;
   switch (slider.direction) {
     case Slider::Direction::LeftToRight:
@@ -149,6 +166,8 @@ void UiSystem::dragSlider(World& world, Slider& slider, glm::vec2 pixel) {
       break;
     case Slider::Direction::TopToBottom:
       t = r.w > 0 ? 1.0f - (p.y - r.y) / r.w : 0.0f;
+      break;
+    case Slider::Direction::Rotary:
       break;
   }
   slider.setNormalizedValue(t);
@@ -203,9 +222,9 @@ bool UiSystem::pointerEvent(World& world, const PointerEvent& event) {
           }
         }
       }
-      presses_[key] = press;
+      Press& kept = presses_[key] = press;
       frameEvents_.push_back({event, press.owner});
-      if (Slider* s = press.slider.get()) dragSlider(world, *s, pos);
+      if (Slider* s = kept.slider.get()) dragSlider(world, *s, pos, kept);
       return press.owner != Owner::None;
     }
     case PointerEvent::Kind::Move: {
@@ -213,7 +232,7 @@ bool UiSystem::pointerEvent(World& world, const PointerEvent& event) {
       frameEvents_.push_back({event, it != presses_.end() ? it->second.owner : Owner::None});
       if (it != presses_.end())
         if (Slider* s = it->second.slider.get(); s && s->dragEpoch_ == it->second.epoch)
-          dragSlider(world, *s, pos);
+          dragSlider(world, *s, pos, it->second);
       if (event.pointerId == PointerEvent::kMousePointer) updateHover(layout(world), pos);
       return false;
     }
@@ -221,10 +240,10 @@ bool UiSystem::pointerEvent(World& world, const PointerEvent& event) {
       const auto it = presses_.find(key);
       frameEvents_.push_back({event, it != presses_.end() ? it->second.owner : Owner::None});
       if (it == presses_.end()) return false;
-      const Press press = it->second;
+      Press press = it->second;
       presses_.erase(it);
       if (Slider* s = press.slider.get(); s && s->dragEpoch_ == press.epoch) {
-        dragSlider(world, *s, pos);
+        dragSlider(world, *s, pos, press);
         s->dragCount_ = std::max(0, s->dragCount_ - 1);
       }
       if (Button* b = press.button.get(); b && b->pressEpoch_ == press.epoch) {

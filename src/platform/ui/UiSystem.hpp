@@ -94,13 +94,16 @@ class UiSystem : public WorldSystem, public PointerRouter {
     Ref<Button> button;
     Ref<Slider> slider;
     unsigned epoch = 0;  // the widget's cancellation count at the press
+    // A rotary slider: the pointer's last angle about the rect's centre (degrees), once it has one.
+    float angle = 0.0f;
+    bool hasAngle = false;
   };
 
   // Releases the automation clicks pressed last frame (out of line: most frames have none).
   [[gnu::noinline]] void finishAutomationClicks();
   const std::vector<Element>& layout(World& world);
   const Element* hit(const std::vector<Element>& elements, glm::vec2 pixel) const;
-  void dragSlider(World& world, Slider& slider, glm::vec2 pixel);
+  void dragSlider(World& world, Slider& slider, glm::vec2 pixel, Press& press);
   void draw(World& world, const std::vector<Element>& elements);
   bool overGui(glm::vec2 pixel) const;
   void updateHover(const std::vector<Element>& elements, glm::vec2 pixel);

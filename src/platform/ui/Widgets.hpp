@@ -115,7 +115,10 @@ class Button : public UiElement {
 };
 
 // A value in [minValue, maxValue] set by pressing and dragging along the rect. Draws a track, the filled
-// part and a round handle. Setting the value clamps it (and rounds it with wholeNumbers) and tells the
+// part and a round handle. Rotary: a knob or wheel; the press does not move the value, then the value
+// follows the angle the pointer sweeps around the rect's centre (clockwise raises it), rotaryDegrees of
+// sweep for the whole range; near the centre (within a tenth of the rect's smaller side) the pointer
+// turns nothing. Setting the value clamps it (and rounds it with wholeNumbers) and tells the
 // listeners when it changed.
 class Slider : public UiElement {
   // Read every frame by the controls built on sliders: kept first, next to the component's own flags,
@@ -125,9 +128,10 @@ class Slider : public UiElement {
   unsigned dragEpoch_ = 0;  // counts cancellations
 
  public:
-  enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
+  enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom, Rotary };
 
   Direction direction = Direction::LeftToRight;
+  float rotaryDegrees = 270.0f;  // Rotary: the pointer's sweep from minValue to maxValue
   bool interactable = true;
   bool wholeNumbers = false;
   bool drawn = true;  // false: an invisible control area

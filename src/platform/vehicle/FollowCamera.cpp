@@ -95,7 +95,8 @@ void FollowCamera::lateUpdate() {
     self.setRotation(quatFromEuler({currentPitch_, currentYaw_, 0.0f}));
     return;
   }
-  const float heading = kept_.heading.of(target->transform().rotation(), headingFrom);
+  float heading = kept_.heading.of(target->transform().rotation(), headingFrom);
+  if (lookBack_) heading = heading >= 180.0f ? heading - 180.0f : heading + 180.0f;
   // The share of the remaining turn taken this frame, from (damping per second, frame time).
   const auto blend = [](glm::vec2 dampingAndTime) {
     return 1.0f - std::exp(-dampingAndTime.x * dampingAndTime.y);
@@ -150,6 +151,7 @@ void FollowCamera::describe(nlohmann::json& out) const {
   out["lowestVerticalOrbitAngle"] = lowestPitch_;
   out["rotationDamping"] = rotationDamping_;
   out["target"] = target_ ? target_->name() : "";
+  out["lookBack"] = lookBack_;
 }
 
 }  // namespace platform::vehicle

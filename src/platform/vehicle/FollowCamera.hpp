@@ -42,6 +42,10 @@ class FollowCamera : public Behaviour {
   void setFocusHeight(float metres);
   float pitchDamping() const { return pitchDamping_; }
   void setPitchDamping(float perSecond);
+  // Looking back (a car in reverse): in the follow mode the camera sits ahead of the target and looks
+  // back over it; its heading turns there with the same damping.
+  bool lookBack() const { return lookBack_; }
+  void setLookBack(bool back) { lookBack_ = back; }
 
   // The camera's rotation at a pitch and yaw (degrees): quatFromEuler({pitch, yaw, 0}) to the bit (a
   // part that comes out zero may differ in its sign only), for two sines and cosines instead of three.
@@ -75,6 +79,7 @@ class FollowCamera : public Behaviour {
   float distance_ = 7.0f;
   float focusHeight_ = 1.0f;
   int mode_ = kThirdPersonFollow;
+  bool lookBack_ = false;
   bool fresh_ = true;
   float currentYaw_ = 0.0f;
   float currentPitch_ = 35.0f;

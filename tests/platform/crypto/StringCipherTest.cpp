@@ -64,8 +64,20 @@ TEST(StringCipher, DecryptsTheDocumentedLayout) {
   ASSERT_TRUE(decrypted) << decrypted.error();
   EXPECT_EQ(*decrypted, plain);
   EXPECT_EQ(crypto::encryptText(plain, kPassphrase, salt, iv), text);
-  // A line break at the end of a file or web answer does not matter.
-  EXPECT_EQ(crypto::decryptText(" " + text + "\r\n", kPassphrase).ok(), true);
+  // White space anywhere does not matter: a line break at the end of a file or web answer, a file
+  // wrapped at 76 columns (LF or CR LF), stray spaces and tabs.
+  std::string wrapped, wrappedCrLf;
+  for (std::size_t at = 0; at < text.size(); at += 76) {
+    wrapped += text.substr(at, 76) + "\n";
+    wrappedCrLf += text.substr(at, 76) + "\r\n";
+  }
+  ASSERT_GT(text.size(), 76u) << "the fixture must span lines";
+  for (const std::string& spaced :
+       {" " + text + "\r\n", wrapped, wrappedCrLf, text.substr(0, 10) + " \t " + text.substr(10)}) {
+    const auto read = crypto::decryptText(spaced, kPassphrase);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_EQ(*read, plain);
+  }
 }
 
 TEST(StringCipher, RoundTripsUtf8AndEmptyText) {
@@ -121,7 +133,8 @@ TEST(StringCipher, BadInputIsRefusedWithoutNamingThePassphrase) {
       {encode(oddLength), kPassphrase, "encrypted text is not a whole number of cipher blocks"},
       {"", kPassphrase, "encrypted text is too short"},
       {good.substr(0, good.size() - 1), kPassphrase, "encrypted text is not Base64"},
-      {good.substr(0, 40) + "\n" + good.substr(40), kPassphrase, "encrypted text is not Base64"},
+      {good.substr(0, 40) + "*" + good.substr(40), kPassphrase, "encrypted text is not Base64"},
+      {good.substr(0, 40) + "\v" + good.substr(40), kPassphrase, "encrypted text is not Base64"},
   };
   for (const auto& c : cases) {
     const auto r = crypto::decryptText(c.text, c.passphrase);

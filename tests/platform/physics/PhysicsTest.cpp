@@ -320,101 +320,99 @@ TEST(Physics, StaticCollidersFollowTheirObjects) {
     auto hit = s.physics.raycast({x, 10, 0}, {0, -1, 0}, 20.0f);
     return hit && hit->collider->gameObject().name() == "gate";
   };
-  // While it moves it is followed in every step.
+  // While it moves it is followed in every step; after a long rest, moving it or its parent too.
   for (int i = 1; i <= 10; ++i) {
     gate.transform().setLocalPosition({static_cast<float>(i), 0, 0});
     s.steps(1);
     ASSERT_TRUE(hitX(static_cast<float>(i))) << "step " << i;
   }
-  // After a long rest, moving it (or its parent) is noticed within four steps.
-  for (const char* what : {"itself", "its parent"}) {
-    SCOPED_TRACE(what);
+  for (Transform* moved : {&gate.transform(), &level.transform()}) {
+    SCOPED_TRACE(moved->gameObject().name());
     s.steps(100);
     const float x = gate.transform().position().x + 5.0f;
-    if (std::string(what) == "itself")
-      gate.transform().translate({5, 0, 0});
-    else
-      level.transform().translate({5, 0, 0});
-    s.steps(4);
+    moved->translate({5, 0, 0});
+    s.steps(1);
     EXPECT_TRUE(hitX(x));
     EXPECT_FALSE(hitX(x - 5.0f));
   }
 }
 
-// Once all level geometry has been at rest for a while, a pass looks at none of it until one of its
-// objects or their parents is written: a move of any level of a static collider's chain, and of a
-// collider that came in after the rest, must still be followed within four steps.
-TEST(Physics, AMoveOfAnyLevelAboveAStaticColliderAtRestIsFollowed) {
-  for (int level = 0; level < 4; ++level) {
-    SCOPED_TRACE("level " + std::to_string(level));
+// Level geometry that has rested for seconds is followed in the very next step after any change that
+// moves it into a probe's way or lets it meet the probe: a move of itself or of a parent two levels
+// up, a re-parent, a layer change, an activation. A ray would bring the world up to date itself, so the
+// step's own report tells: the probe (a kinematic trigger) hears the gate enter in that step.
+TEST(Physics, ARestingStaticColliderFollowsAChangeInTheNextStep) {
+  struct Case {
+    const char* name;
+    glm::vec3 gateAt;  // the gate's local position under "shelf", the probe stands at x = 5
+    int gateLayer;
+    bool gateActive;
+    std::function<void(GameObject& site, GameObject& shelf, GameObject& gate, GameObject& elsewhere)> change;
+  };
+  const std::vector<Case> cases = {
+      {"its own move",
+       {0, 0, 0},
+       0,
+       true,
+       [](GameObject&, GameObject&, GameObject& gate, GameObject&) {
+         gate.transform().translate({5, 0, 0});
+       }},
+      {"a move two levels up",
+       {0, 0, 0},
+       0,
+       true,
+       [](GameObject& site, GameObject&, GameObject&, GameObject&) {
+         site.transform().translate({5, 0, 0});
+       }},
+      {"a re-parent keeping its local pose",
+       {0, 0, 0},
+       0,
+       true,
+       [](GameObject&, GameObject&, GameObject& gate, GameObject& elsewhere) {
+         gate.transform().setParent(&elsewhere.transform(), false);
+       }},
+      {"a layer change",
+       {5, 0, 0},
+       4,
+       true,
+       [](GameObject&, GameObject&, GameObject& gate, GameObject&) { gate.setLayer(0); }},
+      {"an activation",
+       {5, 0, 0},
+       0,
+       false,
+       [](GameObject&, GameObject&, GameObject& gate, GameObject&) { gate.setActive(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Scene s;
+    s.physics.setLayerCollision(4, 0, false);
     GameObject& site = s.world.createObject("site");
     GameObject& shelf = s.world.createObject("shelf", &site.transform());
     GameObject& gate = s.world.createObject("gate", &shelf.transform());
+    gate.transform().setLocalPosition(c.gateAt);
+    gate.setLayer(c.gateLayer);
     gate.addComponent<BoxCollider>(BoxCollider::Definition{{1, 1, 1}});
-    GameObject* late = nullptr;
-    auto hitX = [&](float x, const char* name) {
-      auto hit = s.physics.raycast({x, 10, 0}, {0, -1, 0}, 20.0f);
-      return hit && hit->collider->gameObject().name() == name;
-    };
-    s.steps(100);
-    const char* moving = "gate";
-    if (level == 3) {
-      // Comes in while everything else rests, away from the gate, then rests itself.
-      late = &s.world.createObject("late", &shelf.transform());
-      late->transform().setLocalPosition({-20, 0, 0});
-      late->addComponent<BoxCollider>(BoxCollider::Definition{{1, 1, 1}});
-      s.steps(100);
-      moving = "late";
-    }
-    Transform* levels[] = {&site.transform(), &shelf.transform(), &gate.transform()};
-    Transform& moved = late ? late->transform() : *levels[level];
-    const float x = (late ? late->transform() : gate.transform()).position().x;
-    moved.translate({5, 0, 0});
-    s.steps(4);
-    EXPECT_TRUE(hitX(x + 5.0f, moving));
-    EXPECT_FALSE(hitX(x, moving));
+    gate.setActive(c.gateActive);
+    GameObject& elsewhere = s.world.createObject("elsewhere");
+    elsewhere.transform().setPosition({5, 0, 0});
+    GameObject& probe = s.world.createObject("probe");
+    probe.transform().setPosition({5, 0, 0});
+    probe.addComponent<SphereCollider>(SphereCollider::Definition{0.3f, {}, true});
+    probe.addComponent<Rigidbody>(Rigidbody::Definition{.isKinematic = true, .useGravity = false});
+    auto& log = probe.addComponent<Reports>();
+    s.steps(300);  // six seconds at rest
+    ASSERT_EQ(log.count("triggerEnter gate"), 0);
+    c.change(site, shelf, gate, elsewhere);
+    const long changedAt = s.physics.stepCount();
+    s.steps(1);
+    ASSERT_EQ(log.count("triggerEnter gate"), 1);
+    EXPECT_EQ(log.entries.front().step, changedAt + 1);
   }
 }
 
-// The pose watch skips a transform whose write count has not moved and compares the values of one
-// whose count has; a pose written and put back reads as unchanged, and the move after it must still be
-// followed, for a static collider, the parent of one, and a kinematic body.
-TEST(Physics, AMoveAfterAPoseWasWrittenAndPutBackIsFollowed) {
-  for (const char* what : {"static", "parent of a static", "kinematic body"}) {
-    SCOPED_TRACE(what);
-    Scene s;
-    const std::string kind = what;
-    GameObject& holder = s.world.createObject("holder");
-    GameObject& gate = s.world.createObject("gate", &holder.transform());
-    gate.addComponent<BoxCollider>(BoxCollider::Definition{{1, 1, 1}});
-    if (kind == "kinematic body") gate.addComponent<Rigidbody>(Rigidbody::Definition{.isKinematic = true});
-    Transform& moved = kind == "parent of a static" ? holder.transform() : gate.transform();
-    auto hitX = [&](float x) {
-      auto hit = s.physics.raycast({x, 10, 0}, {0, -1, 0}, 20.0f);
-      return hit && hit->collider->gameObject().name() == "gate";
-    };
-    s.steps(100);
-    for (int round = 0; round < 2; ++round) {
-      const glm::vec3 at = moved.localPosition();
-      moved.setLocalPosition(at + glm::vec3(7, 0, 0));
-      moved.setLocalPosition(at);
-      s.steps(4);
-      const float x = gate.transform().position().x;
-      ASSERT_TRUE(hitX(x));
-      moved.setLocalPosition(at + glm::vec3(3, 0, 0));
-      s.steps(4);
-      EXPECT_TRUE(hitX(x + 3.0f)) << "round " << round;
-      EXPECT_FALSE(hitX(x)) << "round " << round;
-      s.steps(100);
-    }
-  }
-}
-
-// After a step the pose written back to a dynamic body's object is what the body's pose stamp holds: a
-// script that puts the object back where it was before the step moves the body there (a stamp still
-// holding the pose from before the step would take that for no move, and the body would fall on from
-// where the step left it).
+// The pose a step writes back to a dynamic body's object is not a move of its own, but a script that
+// puts the object back where it was before the step moves the body there (else the body would fall on
+// from where the step left it).
 TEST(Physics, ADynamicBodyPutBackWhereItWasBeforeAStepIsMovedThere) {
   Scene s;
   GameObject& ball = s.ball("ball", {0, 50, 0}, 0.5f);
@@ -432,9 +430,7 @@ TEST(Physics, ADynamicBodyPutBackWhereItWasBeforeAStepIsMovedThere) {
 }
 
 // A kinematic body two levels under a holder is placed anew whichever level of its chain moves, one
-// after another, back again, and in the same frame as another level's value written and put back: the
-// pose stamp re-reads only the levels that moved, and must still hold what each of them holds now (a
-// stamp keeping an old value would take a move back to it for no move).
+// after another, back again, and in the same frame as another level's value written and put back.
 TEST(Physics, AKinematicBodyFollowsAMoveOfEachLevelOfItsChain) {
   Scene s;
   GameObject& holder = s.world.createObject("holder");
@@ -470,80 +466,8 @@ TEST(Physics, AKinematicBodyFollowsAMoveOfEachLevelOfItsChain) {
   }
 }
 
-// Resting level geometry is looked at in a quarter of the passes only; one that starts to move again
-// must be followed in every step from the first step it is seen moving, whichever of them it is, and
-// go back to rest afterwards without the others losing their turns.
-TEST(Physics, AStaticColliderThatMovesAgainAfterARestIsFollowedInEveryStep) {
-  Scene s;
-  std::vector<GameObject*> gates;
-  for (int i = 0; i < 6; ++i)
-    gates.push_back(&s.box("gate" + std::to_string(i), {0, 0, 3.0f * static_cast<float>(i)}, {1, 1, 1}));
-  auto hits = [&](int i, float x) {
-    auto hit = s.physics.raycast({x, 10, 3.0f * static_cast<float>(i)}, {0, -1, 0}, 20.0f);
-    return hit && hit->collider->gameObject().name() == "gate" + std::to_string(i);
-  };
-  for (int i : {4, 1, 4}) {
-    SCOPED_TRACE("gate " + std::to_string(i));
-    s.steps(100);
-    GameObject& gate = *gates[static_cast<std::size_t>(i)];
-    float x = gate.transform().position().x + 5.0f;
-    gate.transform().setPosition({x, 0, gate.transform().position().z});
-    s.steps(4);  // noticed within four steps
-    ASSERT_TRUE(hits(i, x));
-    for (int step = 0; step < 12; ++step) {
-      x += 2.0f;
-      gate.transform().setPosition({x, 0, gate.transform().position().z});
-      s.steps(1);
-      ASSERT_TRUE(hits(i, x)) << "step " << step;
-      ASSERT_FALSE(hits(i, x - 2.0f)) << "step " << step;
-    }
-  }
-  // The others, at rest all along, still follow a move within four steps.
-  s.steps(100);
-  gates[2]->transform().translate({5, 0, 0});
-  s.steps(4);
-  EXPECT_TRUE(hits(2, 5.0f));
-  EXPECT_FALSE(hits(2, 0.0f));
-}
-
-// Colliders at rest are looked at a few at a time; a change of layer or parent of any one of them,
-// made while the others are looked at, is still noticed at its own turn.
-TEST(Physics, ALayerOrParentChangeOfAStaticColliderAtRestIsNoticed) {
-  Scene s;
-  std::vector<GameObject*> gates;
-  for (int i = 0; i < 6; ++i)
-    gates.push_back(&s.box("gate" + std::to_string(i), {0, 0, 3.0f * static_cast<float>(i)}, {1, 1, 1}));
-  GameObject& shelf = s.world.createObject("shelf");
-  shelf.transform().setPosition({10, 0, 0});
-  auto hit = [&](int i, float x, std::uint32_t mask) {
-    auto h = s.physics.raycast({x, 10, 3.0f * static_cast<float>(i)}, {0, -1, 0}, 20.0f, mask);
-    return h && h->collider->gameObject().name() == "gate" + std::to_string(i);
-  };
-  for (int i = 0; i < 6; ++i) {
-    SCOPED_TRACE("gate " + std::to_string(i));
-    GameObject& gate = *gates[static_cast<std::size_t>(i)];
-    s.steps(60 + i);  // at rest, and a different turn for each
-    gate.setLayer(4);
-    s.steps(4);
-    EXPECT_TRUE(hit(i, 0.0f, layerBit(4)));
-    EXPECT_FALSE(hit(i, 0.0f, layerBit(0)));
-
-    s.steps(60);
-    // Its local values stay: only the new parent moves it, by the shelf's offset.
-    gate.transform().setParent(&shelf.transform(), false);
-    s.steps(4);
-    EXPECT_TRUE(hit(i, 10.0f, kAllLayers));
-    EXPECT_FALSE(hit(i, 0.0f, kAllLayers));
-    gate.transform().setParent(nullptr, false);
-    s.steps(4);
-    EXPECT_TRUE(hit(i, 0.0f, kAllLayers));
-  }
-}
-
-// A body's colliders are looked at only when one of the objects between them and the body was written
-// (or a collider itself moved its centre): after steps with nothing written there, a move of the
-// collider's object, of the level between it and the body, or of its centre must still be followed in
-// the next step, for a solid and a trigger.
+// A body's collider follows a move of its own object, of the level between it and the body, or of its
+// centre in the next step, after quiet steps, for a solid and a trigger.
 TEST(Physics, AMoveOfABodysColliderAfterQuietStepsIsFollowed) {
   for (const bool trigger : {false, true}) {
     for (const char* what : {"its object", "the level above it", "its centre"}) {

@@ -13,11 +13,13 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "FaultVfs.hpp"
 #include "platform/core/Log.hpp"
 
 namespace fs = std::filesystem;
@@ -321,23 +323,136 @@ TEST_F(PrefsTest, UnopenableFileLeavesAWorkingInMemoryStore) {
   EXPECT_EQ(cap.countErrors(), 1);  // memory-only writes are expected, not errors
 }
 
-TEST_F(PrefsTest, StoreHeldByAnotherProgramIsNotMovedAside) {
+TEST_F(PrefsTest, StoreHeldByAnotherProgramIsNotMovedAsideAndOpensOnceReleased) {
   {
     Prefs store;
     ASSERT_TRUE(store.open(file_));
     ASSERT_TRUE(store.setInt("currentLevel", 12));
+    ASSERT_TRUE(store.setInt("tokenBalance", 7));
   }
-  RawDb holder(file_);
-  holder.exec("PRAGMA locking_mode = EXCLUSIVE");
-  holder.exec("BEGIN EXCLUSIVE");
+  auto holder = std::make_unique<RawDb>(file_);
+  holder->exec("PRAGMA locking_mode = EXCLUSIVE");
+  holder->exec("BEGIN EXCLUSIVE");
 
   Prefs store;
   platform::log::Capture cap;
   EXPECT_FALSE(store.open(file_));
+  EXPECT_EQ(cap.countErrors(), 1);
   EXPECT_TRUE(cap.contains("kept in memory only"));
   EXPECT_FALSE(cap.contains("moved aside"));
   EXPECT_FALSE(fs::exists(fs::path(file_) += ".corrupt-1"));
+  // The progress is read without the lock, so the player keeps it meanwhile.
+  EXPECT_EQ(store.getInt("currentLevel"), 12);
+  EXPECT_FALSE(store.setInt("tokenBalance", 6));
+  EXPECT_FALSE(store.retryNow());
+  EXPECT_EQ(cap.countErrors(), 1);
+
+  holder->exec("COMMIT");
+  holder.reset();  // an exclusive holder keeps its lock until it closes
+  EXPECT_TRUE(store.retryNow());
+  EXPECT_TRUE(store.isPersistent());
+  EXPECT_EQ(store.unsavedChanges(), 0u);
+  store.close();
+  RawDb raw(file_);
+  EXPECT_EQ(raw.prefs(),
+            (std::map<std::string, PrefValue>{{"currentLevel", PrefValue(std::in_place_index<0>, 12)},
+                                              {"tokenBalance", PrefValue(std::in_place_index<0>, 6)}}));
+}
+
+// A write while another connection holds the write lock costs the frame a few milliseconds, not the
+// seconds a long busy wait would; the value lands with the first retry after the lock is gone.
+TEST_F(PrefsTest, WriteUnderAHeldLockQueuesAndLandsOnceReleased) {
+  Prefs store;
+  ASSERT_TRUE(store.open(file_));
+  ASSERT_TRUE(store.setInt("a", 1));
+  RawDb holder(file_);
+  holder.exec("BEGIN IMMEDIATE");
+  holder.exec("INSERT INTO prefs VALUES ('other', 'int', 9)");
+
+  platform::log::Capture cap;
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_FALSE(store.setInt("currentLevel", 5));
+  EXPECT_FALSE(store.setString("GameId", "g"));
+  const auto took = std::chrono::steady_clock::now() - before;
+  // Generous for a loaded machine: far above the few milliseconds waited, far below a 2 s busy wait.
+  EXPECT_LT(took, std::chrono::milliseconds(1000));
+  EXPECT_EQ(store.getInt("currentLevel"), 5);
+  EXPECT_EQ(store.unsavedChanges(), 2u);
+  EXPECT_EQ(cap.countErrors(), 1);
+  EXPECT_TRUE(cap.contains("kept in memory only until it can be written"));
+  store.retryIfDue();  // not due yet: a retry comes at most once a second
+  EXPECT_EQ(store.unsavedChanges(), 2u);
+
   holder.exec("COMMIT");
+  EXPECT_TRUE(store.retryNow());
+  EXPECT_EQ(cap.count("Settings store " + file_.string() + ": writable again, 2 waiting changes saved"), 1);
+  EXPECT_TRUE(store.setInt("a", 2));  // back to writing at once
+  const auto rows = RawDb(file_).prefs();
+  EXPECT_EQ(rows.at("currentLevel"), PrefValue(std::in_place_index<0>, 5));
+  EXPECT_EQ(rows.at("GameId"), PrefValue(std::in_place_index<2>, "g"));
+  EXPECT_EQ(rows.at("other"), PrefValue(std::in_place_index<0>, 9));
+  EXPECT_EQ(rows.at("a"), PrefValue(std::in_place_index<0>, 2));
+}
+
+// A full disk keeps the file where it is; every value written before the fault and every change made
+// during it (the latest value of each key, removals too) is in the file once space returns, whether
+// the space returns during the run (a retry) or only by the end (close).
+TEST_F(PrefsTest, FullDiskNeverMovesTheFileAsideAndLosesNothing) {
+  using Rows = std::map<std::string, PrefValue>;
+  const PrefValue level58(std::in_place_index<0>, 58), tokens1(std::in_place_index<0>, 1),
+      half(std::in_place_index<1>, 0.5f);
+  for (const bool atStart : {true, false}) {
+    for (const bool recoverByClose : {false, true}) {
+      SCOPED_TRACE(std::string(atStart ? "full at start" : "full during the run") +
+                   (recoverByClose ? ", space back by close" : ", space back during the run"));
+      fs::remove_all(dir_);
+      fs::create_directory(dir_);
+      {
+        Prefs earlier;
+        ASSERT_TRUE(earlier.open(file_));
+        earlier.setInt("currentLevel", 57);
+        earlier.setInt("tokenBalance", 3);
+        earlier.setString("GameId", "g");
+      }
+      FaultVfs vfs;
+      {
+        Prefs store;
+        platform::log::Capture cap;
+        if (atStart) vfs.setDiskFull(true);
+        const bool opened = store.open(file_);
+        EXPECT_EQ(opened, !atStart);
+        EXPECT_EQ(store.getInt("currentLevel"), 57);  // the progress stays in play
+        if (!atStart) {
+          EXPECT_TRUE(store.setFloat("volume", 0.5f));
+          vfs.setDiskFull(true);
+        }
+        EXPECT_FALSE(store.setInt("currentLevel", 58));
+        EXPECT_FALSE(store.setInt("tokenBalance", 2));
+        EXPECT_FALSE(store.setInt("tokenBalance", 1));
+        EXPECT_FALSE(store.deleteKey("GameId"));
+        EXPECT_FALSE(store.retryNow());
+        EXPECT_GT(vfs.refusedWrites(), 0);
+        EXPECT_EQ(cap.countErrors(), 1);
+        EXPECT_FALSE(cap.contains("moved aside"));
+        EXPECT_EQ(store.getInt("tokenBalance"), 1);
+        EXPECT_FALSE(store.hasKey("GameId"));
+
+        vfs.setDiskFull(false);
+        if (!recoverByClose) {
+          EXPECT_TRUE(store.retryNow());
+          EXPECT_EQ(store.unsavedChanges(), 0u);
+        }
+        store.close();
+        EXPECT_EQ(cap.countErrors(), 1);
+      }
+      EXPECT_FALSE(fs::exists(fs::path(file_) += ".corrupt-1"));
+      RawDb raw(file_);
+      EXPECT_EQ(raw.column("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+      Rows expected{{"currentLevel", level58}, {"tokenBalance", tokens1}};
+      if (!atStart) expected.emplace("volume", half);
+      EXPECT_EQ(raw.prefs(), expected);
+    }
+  }
 }
 
 TEST(SharedPrefs, IsOneStoreInMemoryUntilAFileIsOpened) {

@@ -1,68 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <stb/stb_image_write.h>
-
 #include <array>
 #include <cstring>
 #include <vector>
 
 #include "platform/core/Log.hpp"
+#include "platform/render/CraftedPictures.hpp"
 #include "platform/render/Texture.hpp"
 
 using namespace platform;
-
-namespace {
-
-// A picture of solid 8 x 8 blocks of the given colours, side by side.
-Image blocks(const std::vector<std::array<std::uint8_t, 4>>& colours, int height = 8) {
-  Image image{8 * static_cast<int>(colours.size()), height, {}};
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) {
-      const auto& c = colours[static_cast<std::size_t>(x / 8)];
-      image.rgba.insert(image.rgba.end(), c.begin(), c.end());
-    }
-  return image;
-}
-
-std::vector<std::uint8_t> jpegOf(const Image& image) {
-  std::vector<std::uint8_t> out;
-  stbi_write_jpg_to_func(
-      [](void* context, void* data, int size) {
-        auto* bytes = static_cast<std::vector<std::uint8_t>*>(context);
-        bytes->insert(bytes->end(), static_cast<std::uint8_t*>(data),
-                      static_cast<std::uint8_t*>(data) + size);
-      },
-      &out, image.width, image.height, 4, image.rgba.data(), 95);
-  return out;
-}
-
-std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-// A PNG that claims width x height in its header, followed by an empty image data chunk.
-std::vector<std::uint8_t> pngHeaderClaiming(std::uint32_t width, std::uint32_t height) {
-  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,
-                                   0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-  const auto be32 = [&](std::uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<std::uint8_t>(v >> s));
-  };
-  be32(width);
-  be32(height);
-  png.insert(png.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
-  be32(crc32(png.data() + 12, 17));
-  png.insert(png.end(), {0, 0, 0, 0, 'I', 'D', 'A', 'T'});
-  be32(crc32(png.data() + png.size() - 4, 4));
-  png.insert(png.end(), {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xAE, 0x42, 0x60, 0x82});
-  return png;
-}
-
-}  // namespace
+using namespace crafted;
 
 TEST(ImageDecoding, ValidPngAndJpegDecodeToTheirPixels) {
   const Image source = blocks({{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 255}, {250, 250, 250, 0}}, 8);
@@ -104,7 +51,22 @@ TEST(ImageDecoding, BadPicturesAreRefused) {
        "cannot be decoded"},
       {"PNG signature only", std::vector<std::uint8_t>(png.begin(), png.begin() + 8), "header"},
       {"header claiming 5000 x 5000", pngHeaderClaiming(5000, 5000), "5000 x 5000"},
+      {"header claiming 100,000 x 100,000", pngHeaderClaiming(100000, 100000), "100000 x 100000"},
       {"header claiming 4097 wide", pngHeaderClaiming(4097, 16), "4097 x 16"},
+      {"header over the pixel cap", pngHeaderClaiming(4096, 1025), "at most 4194304 pixels"},
+      {"header claiming no rows", pngHeaderClaiming(16, 0), "16 x 0"},
+      {"JPEG with a Huffman table of 4080 codes", jpegWithOversizedHuffmanTable(), "Huffman table"},
+      {"JPEG naming an undefined Huffman table", jpegNamingAnUndefinedTable(), "Huffman table 0x03"},
+      {"JPEG claiming 40000 x 30000", jpegClaiming(40000, 30000), "40000 x 30000"},
+      {"JPEG cut in its scan",
+       std::vector<std::uint8_t>(
+           sampleJpeg().begin(),
+           sampleJpeg().begin() + static_cast<std::ptrdiff_t>(markerAt(sampleJpeg(), 0xDA) + 20)),
+       "cannot be decoded"},
+      {"JPEG markers only", {0xFF, 0xD8, 0xFF, 0xD9}, "header"},
+      {"PNG signature then noise",
+       {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H'},
+       "header"},
       {"GIF", gif, "neither PNG nor JPEG"},
       {"BMP", bmp, "neither PNG nor JPEG"},
       {"text", {'h', 'e', 'l', 'l', 'o'}, "neither PNG nor JPEG"},
@@ -114,9 +76,13 @@ TEST(ImageDecoding, BadPicturesAreRefused) {
     ASSERT_FALSE(r.ok()) << c.what;
     EXPECT_NE(r.error().find(c.reason), std::string::npos) << c.what << ": " << r.error();
   }
-  // The size cap itself is allowed.
-  EXPECT_NE(decodeImage(pngHeaderClaiming(4096, 4096)).error().find("cannot be decoded"), std::string::npos)
-      << "4096 a side passes the size check and fails only for its missing pixels";
+  // The caps themselves are allowed.
+  for (const auto& [width, height] : {std::pair{4096u, 1024u}, std::pair{2048u, 2048u}})
+    EXPECT_NE(decodeImage(pngHeaderClaiming(width, height)).error().find("cannot be decoded"),
+              std::string::npos)
+        << width << " x " << height << " passes the size checks and fails only for its missing pixels";
+  EXPECT_NE(decodeImage(std::vector<std::uint8_t>(kMaxImageBytes + 1, 0xFF)).error().find("bytes"),
+            std::string::npos);
 }
 
 TEST(ImageDecoding, TruncatedJpegIsRefusedOrDecodedWhole) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -264,10 +265,10 @@ TEST(Transform, PositionAndRotationTogetherMatchTheTwoWrites) {
   }
 }
 
-// The local write count moves with every write that changes a local value and with nothing else; once
-// the transform is watched, the count shared by all watched transforms moves with it (and not with a
-// write of its unwatched parent).
-TEST(Transform, LocalVersionCountsChangingWritesOnly) {
+// The local write count moves with every write that changes a local value and with nothing else, and
+// while a component tracks the object's changes, each such write puts the object on the world's list of
+// changes at once (the physics layer's way of hearing of a move).
+TEST(Transform, ChangingWritesCountAndReachTheWorldsListOfChanges) {
   World world;
   Transform& parent = world.createObject("parent").transform();
   Transform& t = world.createObject("t").transform();
@@ -289,14 +290,29 @@ TEST(Transform, LocalVersionCountsChangingWritesOnly) {
       {"parent moved", [&] { parent.setPosition(glm::vec3(1, 0, 0)); }, false},
       {"re-parented keeping the world pose", [&] { t.setParent(&parent, true); }, true},
   };
-  t.watch();
+  t.gameObject().trackChanges();
+  std::vector<World::ObjectChange> changes;
   for (const auto& w : writes) {
+    world.takeChanges(changes);
     const std::uint64_t before = t.localVersion();
-    const std::uint64_t watchedBefore = Transform::watchedWrites();
     w.write();
     EXPECT_EQ(t.localVersion() != before, w.counts) << w.what;
-    EXPECT_EQ(Transform::watchedWrites() - watchedBefore, t.localVersion() - before) << w.what;
+    world.takeChanges(changes);
+    const bool listed = std::ranges::any_of(changes, [&](const World::ObjectChange& c) {
+      return c.object == &t.gameObject() && (c.what & GameObject::kPoseChanged);
+    });
+    EXPECT_EQ(listed, w.counts) << w.what;
   }
+  // Under the tracked child, a move of the parent is listed too; once nobody tracks, nothing is.
+  parent.setPosition(glm::vec3(2, 0, 0));
+  world.takeChanges(changes);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0].object, &parent.gameObject());
+  t.gameObject().untrackChanges();
+  parent.setPosition(glm::vec3(3, 0, 0));
+  t.setPosition(glm::vec3(3, 3, 3));
+  world.takeChanges(changes);
+  EXPECT_TRUE(changes.empty());
 }
 
 TEST(Transform, ChildrenAreOrderedAndAddressedByIndex) {

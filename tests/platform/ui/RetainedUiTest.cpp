@@ -355,6 +355,38 @@ TEST(RetainedUi, SlidersFollowTheDragWithinTheirRange) {
   EXPECT_FLOAT_EQ(slider.maxValue(), 10.0f);
 }
 
+TEST(RetainedUi, ARotarySliderTurnsByTheAngleSweptNotToWhereThePressLands) {
+  UiWorld w;
+  auto& wheel = w.rect(w.canvas(), "Wheel", {300, 300}, {300, 300}).addComponent<Slider>();
+  wheel.direction = Slider::Direction::Rotary;
+  wheel.setRange(-1.0f, 1.0f);
+  wheel.rotaryDegrees = 270.0f;  // 135 degrees each way
+  // A press far off to the right of the centre does not turn the wheel.
+  w.press({410, 300});
+  w.frame();
+  EXPECT_FLOAT_EQ(wheel.value(), 0.0f);
+  // A quarter turn clockwise (right to bottom): 90 of 135 degrees of lock to the right.
+  w.move({300 + 110 * 0.7071f, 300 - 110 * 0.7071f});
+  w.frame();
+  w.move({300, 190});
+  w.frame();
+  EXPECT_NEAR(wheel.value(), 90.0f / 135.0f, 1e-3f);
+  // On past the lock: the wheel stops there; back counter-clockwise, it follows at once.
+  w.move({190, 300});
+  w.frame();
+  EXPECT_FLOAT_EQ(wheel.value(), 1.0f);
+  w.move({300, 190});
+  w.frame();
+  EXPECT_NEAR(wheel.value(), 1.0f - 90.0f / 135.0f, 1e-3f);
+  // Across the hub nothing turns; the half turn through the far side counts its sweep only.
+  w.move({302, 301});
+  w.frame();
+  EXPECT_NEAR(wheel.value(), 1.0f - 90.0f / 135.0f, 1e-3f);
+  w.release({302, 301});
+  w.frame();
+  EXPECT_FALSE(wheel.isDragged());
+}
+
 TEST(RetainedUi, ScriptClicksPressNowAndReleaseNextFrame) {
   UiWorld w;
   auto& canvas = w.canvas();

@@ -1,0 +1,124 @@
+#include "scenes/GameAids.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "game/DrivingAids.hpp"
+#include "platform/audio/AudioClip.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/Mesh.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/scene/World.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Widgets.hpp"
+#include "platform/vehicle/CarController.hpp"
+#include "platform/vehicle/FollowCamera.hpp"
+#include "scenes/SceneBuilding.hpp"
+
+namespace scenes {
+
+namespace {
+
+using namespace platform;
+using building::rect;
+using building::textLabel;
+
+constexpr glm::vec4 kAidCard{0.04f, 0.06f, 0.1f, 0.72f};
+constexpr glm::vec4 kAmberText{1.0f, 0.85f, 0.4f, 1.0f};
+
+// A flat arrow like a road marking: a shaft and a head, pointing along +z, 2.4 m long.
+std::shared_ptr<const Mesh> arrowMesh() {
+  MeshBuilder b;
+  b.box(glm::mat4(1.0f), {0.32f, 0.02f, 1.4f});
+  for (const float side : {-1.0f, 1.0f}) {
+    glm::mat4 at = glm::translate(glm::mat4(1.0f), {side * 0.3f, 0.0f, 0.55f});
+    at = glm::rotate(at, glm::radians(side * -40.0f), glm::vec3(0, 1, 0));
+    b.box(at, {0.3f, 0.02f, 1.05f});
+  }
+  return b.build("Bay guide arrow");
+}
+
+void buildReversingLights(World& world, GameObject& car, game::GearDisplay& display) {
+  Transform* model = car.transform().findDescendant("CarModel");
+  GameObject& lights = world.createObject("ReversingLights", model ? model : &car.transform());
+  auto white = Material::lit("Reversing light", {1.0f, 1.0f, 0.96f, 1.0f}, 0.9f);
+  white->setColor("_EmissionColor", {1.0f, 1.0f, 0.92f, 1.0f});
+  MeshBuilder b;
+  for (const float side : {-1.0f, 1.0f})
+    b.box(glm::translate(glm::mat4(1.0f), {side * 0.46f, 0.84f, -1.995f}), {0.14f, 0.09f, 0.05f});
+  auto& r = lights.addComponent<MeshRenderer>(b.build("Reversing lights"),
+                                              std::vector<std::shared_ptr<Material>>{white});
+  r.castShadows = false;
+  lights.setActive(false);
+  display.reversingLights = lights.ref();
+}
+
+}  // namespace
+
+void buildDrivingAids(World& world, GameObject& controls, GameObject& car, vehicle::FollowCamera& camera) {
+  auto* controller = car.getComponent<vehicle::CarController>();
+
+  // The parking rule, live: a card at the upper left under the top camera's switch.
+  GameObject& card = rect(world, controls, "ParkingAid", {0.0f, 1.0f}, {200.0f, -140.0f}, {370.0f, 112.0f});
+  auto& cardImage = card.addComponent<ui::Image>();
+  cardImage.color = kAidCard;
+  cardImage.cornerRadius = 12.0f;
+  cardImage.raycastTarget = false;
+  auto& aid = card.addComponent<game::ParkingAid>();
+  aid.car = car.ref();
+  const char* rows[] = {"AidAligned", "AidCentred", "AidSlow"};
+  ui::Label* labels[3] = {};
+  for (int i = 0; i < 3; ++i) {
+    labels[i] = &textLabel(world, card, rows[i], {0.5f, 1.0f}, {0.0f, -20.0f - 34.0f * static_cast<float>(i)},
+                           {340.0f, 32.0f}, "", 21.0f, {1, 1, 1, 1});
+    labels[i]->alignment = ui::TextAlignment::MiddleLeft;
+  }
+  aid.aligned = refOf(*labels[0]);
+  aid.centred = refOf(*labels[1]);
+  aid.slow = refOf(*labels[2]);
+
+  // Gear and speed at the upper right, under the pause button.
+  GameObject& gearCard =
+      rect(world, controls, "GearDisplay", {1.0f, 1.0f}, {-92.0f, -150.0f}, {150.0f, 104.0f});
+  auto& gearImage = gearCard.addComponent<ui::Image>();
+  gearImage.color = kAidCard;
+  gearImage.cornerRadius = 12.0f;
+  gearImage.raycastTarget = false;
+  auto& gear = textLabel(world, gearCard, "GearLabel", {0.5f, 1.0f}, {0.0f, -34.0f}, {150.0f, 56.0f}, "D",
+                         50.0f, {1, 1, 1, 1});
+  auto& speed = textLabel(world, gearCard, "SpeedLabel", {0.5f, 0.0f}, {0.0f, 20.0f}, {150.0f, 30.0f},
+                          "0 km/h", 22.0f, {1, 1, 1, 1});
+  auto& display = gearCard.addComponent<game::GearDisplay>();
+  display.car = controller ? refOf(*controller) : Ref<vehicle::CarController>();
+  display.gear = refOf(gear);
+  display.speed = refOf(speed);
+  display.camera = refOf(camera);
+  buildReversingLights(world, car, display);
+
+  // The sensors' distance in the middle of the screen, above the keys hint.
+  auto& sensorLabel = textLabel(world, controls, "SensorLabel", {0.5f, 0.0f}, {0.0f, 80.0f}, {360.0f, 40.0f},
+                                "", 30.0f, kAmberText);
+  GameObject& sensors = world.createObject("ParkingSensors", &car.transform());
+  auto& beeper = sensors.addComponent<AudioSource>(findClip("beep"));
+  beeper.volume = 0.6f;
+  auto& sensorScript = sensors.addComponent<game::ParkingSensors>();
+  sensorScript.car = controller ? refOf(*controller) : Ref<vehicle::CarController>();
+  sensorScript.beeper = refOf(beeper);
+  sensorScript.label = refOf(sensorLabel);
+
+  // The way to the bay: an arrow on the ground ahead of the car and the distance under the title.
+  GameObject& arrow = world.createObject("BayGuideArrow");
+  auto paint = Material::lit("Bay guide", {1.0f, 0.86f, 0.2f, 1.0f}, 0.2f);
+  paint->setColor("_EmissionColor", {0.45f, 0.36f, 0.05f, 1.0f});
+  arrow.addComponent<MeshRenderer>(arrowMesh(), std::vector<std::shared_ptr<Material>>{paint}).castShadows =
+      false;
+  arrow.setActive(false);
+  auto& guideLabel = textLabel(world, controls, "BayGuideLabel", {0.5f, 1.0f}, {0.0f, -86.0f},
+                               {300.0f, 34.0f}, "", 26.0f, kAmberText);
+  auto& guide = controls.addComponent<game::BayGuide>();
+  guide.car = car.ref();
+  guide.arrow = arrow.ref();
+  guide.label = refOf(guideLabel);
+}
+
+}  // namespace scenes
