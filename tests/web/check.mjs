@@ -153,7 +153,36 @@ try {
   check('PLAY starts level 1 and the driver starts the engine', s !== null && s.StaticVariables.currentLevel === 0);
   if (!s) throw new Error('no level');
 
-  // ---------------------------------------------------------------- 3. fingers on the gas pedal and the wheel
+  // ---------------------------------------------------------------- 3. tilt
+  // Before driving (a drive may end the level against something): with no key and an idle wheel, the
+  // tilt steers the standing car's wheels.
+  // The steering follows the tilt at the car's own rate: the phone is held tilted for up to 3 s (an
+  // event every 100 ms, as a phone sends them) and the furthest steering is kept.
+  const tilt = async (gamma) => {
+    const side = Math.sign(gamma);
+    let furthest = -Infinity; // the steering furthest toward the tilt's side, signed toward it
+    for (let i = 0; i < 30; i++) {
+      await page.evaluate((g) => {
+        window.dispatchEvent(new DeviceOrientationEvent('deviceorientation', { alpha: 0, beta: 20, gamma: g }));
+      }, gamma);
+      await sleep(100);
+      const t = await state();
+      furthest = Math.max(furthest, side * car(t).components.CarController.steering);
+      if (furthest > 0.3) break;
+    }
+    return side * furthest;
+  };
+  const right = await tilt(35);
+  const left = await tilt(-35);
+  // Level again, so the tilt does not steer the drive below.
+  await page.evaluate(() =>
+    window.dispatchEvent(new DeviceOrientationEvent('deviceorientation', { alpha: 0, beta: 20, gamma: 0 })));
+  await sleep(1500);
+  check('a device-orientation event steers the car (tilt)', right > 0.2 && left < -0.2,
+    `steering ${right.toFixed(2)} tilted right, ${left.toFixed(2)} tilted left`);
+
+  // ---------------------------------------------------------------- 4. fingers on the gas pedal and the wheel
+  s = await state();
   const before = car(s).position;
   const gas = await centreOf(active(s, 'GameCanvas/uiControls/GasPedal'));
   const wheel = await centreOf(active(s, 'GameCanvas/uiControls/SteeringWheel'));
@@ -176,31 +205,6 @@ try {
   const moved = Math.hypot(after[0] - before[0], after[2] - before[2]);
   check('touches on the gas pedal and the wheel drive the car', moved > 0.5 && steeringSeen > 0.1,
     `moved ${moved.toFixed(2)} m, steering up to ${steeringSeen.toFixed(2)}`);
-
-  // ---------------------------------------------------------------- 4. tilt
-  // The wheel is let go and springs back; with no key and an idle wheel, the tilt steers.
-  await sleep(1500);
-  // The steering follows the tilt at the car's own rate: the phone is held tilted for up to 3 s (an
-  // event every 100 ms, as a phone sends them) and the furthest steering is kept.
-  const tilt = async (gamma) => {
-    let furthest = 0;
-    for (let i = 0; i < 30; i++) {
-      await page.evaluate((g) => {
-        window.dispatchEvent(new DeviceOrientationEvent('deviceorientation', { alpha: 0, beta: 20, gamma: g }));
-      }, gamma);
-      await sleep(100);
-      const t = await state();
-      const steering = car(t).components.CarController.steering;
-      if (Math.abs(steering) > Math.abs(furthest)) furthest = steering;
-      if (Math.abs(furthest) > 0.3) break;
-    }
-    return furthest;
-  };
-  const right = await tilt(35);
-  const left = await tilt(-35);
-  await tilt(0);
-  check('a device-orientation event steers the car (tilt)', right > 0.2 && left < -0.2,
-    `steering ${right.toFixed(2)} tilted right, ${left.toFixed(2)} tilted left`);
 
   // ---------------------------------------------------------------- 5. frame rate of level 1 at 1280x720
   const f0 = await state();
@@ -241,7 +245,8 @@ try {
       `canvas ${size[0]}x${size[1]}, ${phone.file}`);
     if (menu) {
       await tap(endsWith(menu, 'panelMain/ButtonPlay'));
-      const level = await waitFor((t) => t.scene.buildIndex === 2 && car(t) && car(t).components.CarController.engineRunning, 120000);
+      // At three device pixels a CSS pixel the software renderer is slow: a few frames of the level do.
+      const level = await waitFor((t) => t.scene.buildIndex === 2 && car(t) && t.frames > menu.frames + 20, 120000);
       await sleep(500);
       const shotLevel = await shot(`level1-${w}x${h}-dpr3`);
       check(`level 1 shows on a ${w}x${h} screen`, level !== null && shotLevel.stats.spread > 20, shotLevel.file);

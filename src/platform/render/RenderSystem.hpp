@@ -35,8 +35,15 @@ int guiFontIndexFor(float pixels);
 struct RenderOptions {
   bool headless = true;
   Window::Settings window;
+#ifdef __EMSCRIPTEN__
+  // A phone's browser: no multisampled target (a resolve costs a full-screen copy or two there) and a
+  // smaller shadow map.
+  int msaaSamples = 0;
+  int shadowMapSize = 1024;
+#else
   int msaaSamples = 4;       // 0 or 1 turns anti-aliasing off
   int shadowMapSize = 2048;  // texels a side; 0 turns shadows off
+#endif
 };
 
 class RenderSystem : public WorldSystem {
