@@ -181,7 +181,17 @@ try {
   check('a device-orientation event steers the car (tilt)', right > 0.2 && left < -0.2,
     `steering ${right.toFixed(2)} tilted right, ${left.toFixed(2)} tilted left`);
 
-  // ---------------------------------------------------------------- 4. fingers on the gas pedal and the wheel
+  // ---------------------------------------------------------------- 4. frame rate of level 1 at 1280x720 (before the drive, in the level's own view)
+  const f0 = await state();
+  const t0 = Date.now();
+  await sleep(5000);
+  const f1 = await state();
+  const fps = (f1.frames - f0.frames) / ((Date.now() - t0) / 1000);
+  figures.push(`level 1 at 1280x720 in SwiftShader: ${fps.toFixed(1)} frames per second (goal: at least 30)`);
+  const game = await shot('level1-1280x720');
+  check('level 1 draws', game.stats.spread > 20, game.file);
+
+  // ---------------------------------------------------------------- 5. fingers on the gas pedal and the wheel
   s = await state();
   const before = car(s).position;
   const gas = await centreOf(active(s, 'GameCanvas/uiControls/GasPedal'));
@@ -205,16 +215,6 @@ try {
   const moved = Math.hypot(after[0] - before[0], after[2] - before[2]);
   check('touches on the gas pedal and the wheel drive the car', moved > 0.5 && steeringSeen > 0.1,
     `moved ${moved.toFixed(2)} m, steering up to ${steeringSeen.toFixed(2)}`);
-
-  // ---------------------------------------------------------------- 5. frame rate of level 1 at 1280x720
-  const f0 = await state();
-  const t0 = Date.now();
-  await sleep(5000);
-  const f1 = await state();
-  const fps = (f1.frames - f0.frames) / ((Date.now() - t0) / 1000);
-  figures.push(`level 1 at 1280x720 in SwiftShader: ${fps.toFixed(1)} frames per second (goal: at least 30)`);
-  const game = await shot('level1-1280x720');
-  check('level 1 draws', game.stats.spread > 20, game.file);
 
   // ---------------------------------------------------------------- 6. the automatic driver wins level 1
   await openPage({ width: 1280, height: 720, deviceScaleFactor: 1 });

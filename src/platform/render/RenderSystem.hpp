@@ -35,13 +35,10 @@ int guiFontIndexFor(float pixels);
 struct RenderOptions {
   bool headless = true;
   Window::Settings window;
+  int msaaSamples = 4;  // 0 or 1 turns anti-aliasing off
 #ifdef __EMSCRIPTEN__
-  // A phone's browser: no multisampled target (a resolve costs a full-screen copy or two there) and a
-  // smaller shadow map.
-  int msaaSamples = 0;
-  int shadowMapSize = 1024;
+  int shadowMapSize = 1024;  // a phone's browser: a quarter of the desktop's shadow texels
 #else
-  int msaaSamples = 4;       // 0 or 1 turns anti-aliasing off
   int shadowMapSize = 2048;  // texels a side; 0 turns shadows off
 #endif
 };
