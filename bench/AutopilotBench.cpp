@@ -22,6 +22,9 @@
 //  - Plan: the driver's path search alone, from the level's start marker into its bay, in microseconds
 //    (with the expansions, the path's points and a digest of their bits, to tell two builds' paths apart);
 //  - PeakMemory: the largest resident size of `parking-game --headless --level N --autopilot`.
+// The floor the frame must keep: the whole game frame at least kFloorSpeed times real time, and our
+// frame at most kFloorRatio times the bare physics step (the paired median); the last lines say
+// whether it is met, with the figures.
 // One core, Release: cmake --preset release && cmake --build build/release --target bench_autopilot.
 //   bench_autopilot [--level N]   (default 100, a slalom in the middle of the curve)
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
@@ -62,6 +65,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kFloorSpeed = 500.0;
+constexpr double kFloorRatio = 1.5;
 int gLevel = 100;
 
 std::filesystem::path scratch() {
@@ -520,9 +525,9 @@ int main(int argc, char** argv) {
 
   std::printf("\nLevel %d played by the automatic driver: %.1f s of game time\n", gLevel, gGameSeconds);
   std::printf(
-      "  whole game frame:       %7.0f x real time (%.0f x without the frame that plans; goal: at least "
-      "200)\n",
-      gPlaySpeed, gPlaySpeedNoPlan);
+      "  whole game frame:       %7.0f x real time (%.0f x without the frame that plans; floor: at least "
+      "%.0f)\n",
+      gPlaySpeed, gPlaySpeedNoPlan, kFloorSpeed);
   std::printf(
       "  Bullet within the play: %7.0f x real time (the play's own stepSimulation calls, timed in plays of "
       "their own)\n",
@@ -535,9 +540,9 @@ int main(int argc, char** argv) {
               gBulletSpeed);
   if (gPaired.median > 0.0)
     std::printf(
-        "  our frame / bare step:  %7.2f (%.2f without planning; goal: at most 1.25), the median of %d pairs "
-        "of a play and a replay next to it (lowest %.2f, highest %.2f)\n",
-        gPaired.median, gPaired.medianNoPlan, gPaired.pairs, gPaired.lowest, gPaired.highest);
+        "  our frame / bare step:  %7.2f (%.2f without planning; floor: at most %.2f), the median of %d "
+        "pairs of a play and a replay next to it (lowest %.2f, highest %.2f)\n",
+        gPaired.median, gPaired.medianNoPlan, kFloorRatio, gPaired.pairs, gPaired.lowest, gPaired.highest);
   if (gPlaySpeed > 0.0) {
     std::printf(
         "                          %7.2f (%.2f without planning), the separate plays and replays above\n",
@@ -555,6 +560,12 @@ int main(int argc, char** argv) {
   std::printf("  layout load:            %7.2f ms (goal: under 20 ms)\n", gLoadMs);
   if (gPlanMicros > 0.0) std::printf("  the path search alone:  %7.0f us\n", gPlanMicros);
   std::printf("  peak memory, headless:  %7.1f MB (goal: under 80 MB)\n", peak);
+  const bool fastEnough = gPlaySpeed >= kFloorSpeed;
+  const bool leanEnough = gPaired.median > 0.0 && gPaired.median <= kFloorRatio;
+  std::printf(
+      "\nFloor %s: %.0f x real time (at least %.0f: %s), our frame %.2f x the bare step (at most %.2f: %s)\n",
+      fastEnough && leanEnough ? "met" : "NOT met", gPlaySpeed, kFloorSpeed, fastEnough ? "met" : "not met",
+      gPaired.median, kFloorRatio, leanEnough ? "met" : "not met");
   platform::prefs().close();
   std::filesystem::remove_all(data);
   benchmark::Shutdown();

@@ -1,7 +1,7 @@
 # Every library comes from Debian's packages (scripts/deps installs them); nothing is downloaded. Each is
 # found through its own CMake package or one of the Find modules beside this file, which also work on
-# other distributions; ImGui and stb are built from third_party/. The web build (scripts/web) has its
-# own list.
+# other distributions; ImGui and stb are built from third_party/. (The fuzz build compiles the decoders
+# from their Debian sources instead: FuzzDecoders.cmake.) The web build (scripts/web) has its own list.
 if(EMSCRIPTEN)
   include(${CMAKE_CURRENT_LIST_DIR}/Web.cmake)
   return()
@@ -16,15 +16,21 @@ find_package(glm REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(OpenSSL 3 REQUIRED)
 find_package(CURL REQUIRED)
-find_package(pugixml REQUIRED)
+if(PG_FUZZ)
+  # The decoders of outside data, compiled from source with instrumentation.
+  include(${CMAKE_CURRENT_LIST_DIR}/FuzzDecoders.cmake)
+else()
+  find_package(pugixml REQUIRED)
+  find_package(PNG REQUIRED)
+  find_package(JPEG REQUIRED)
+endif()
 find_package(Bullet REQUIRED)
 # 2.0.14 brings SDL_OpenURL and the virtual joystick the gamepad tests drive.
 find_package(SDL2 2.0.14 REQUIRED)
 find_package(Epoxy REQUIRED)
-find_package(PNG REQUIRED)
-find_package(JPEG REQUIRED)
 if(PG_TESTS)
   find_package(GTest REQUIRED)
+  find_package(httplib REQUIRED)
 endif()
 if(PG_BENCH)
   find_package(benchmark REQUIRED)

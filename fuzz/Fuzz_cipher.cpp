@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "PackCipher.hpp"
 #include "platform/crypto/StringCipher.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -15,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::array<std::uint8_t, 32> salt{}, iv{};
   for (std::size_t i = 0; i < size && i < 64; ++i) (i < 32 ? salt[i] : iv[i - 32]) = data[i];
   const auto back =
-      platform::crypto::decryptText(platform::crypto::encryptText(text, kPassphrase, salt, iv), kPassphrase);
+      platform::crypto::decryptText(publisher_pack::encryptText(text, kPassphrase, salt, iv), kPassphrase);
   if (!back || *back != text) std::abort();
   return 0;
 }

@@ -1,8 +1,6 @@
 // Level layouts: any JSON document instantiates a tree of objects or is refused with one line.
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/Log.hpp"
 #include "platform/scene/Resources.hpp"
 #include "platform/scene/World.hpp"
@@ -10,10 +8,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = (platform::log::setStderr(false), true);
   (void)quiet;
-  const auto doc = nlohmann::json::parse(data, data + size, nullptr, false);
-  if (doc.is_discarded()) return 0;
+  // The text as the game reads a layout file: bounded, parsed and checked, then built.
+  const auto doc =
+      platform::Resources::parseDocument(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz");
+  if (!doc) return 0;
   platform::World world;
-  platform::Resources::instantiateNode(world, doc, nullptr, "fuzz");
+  platform::Resources::instantiateNode(world, **doc, nullptr, "fuzz");
   world.frame(1.0f / 60.0f);
   return 0;
 }

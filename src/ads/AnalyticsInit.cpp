@@ -19,6 +19,9 @@ void AnalyticsInit::start() {
     platform::log::error("Event analytics dependencies unresolved: " +
                          std::string(platform::sdk::dependencyStatusName(status)));
   });
+  // The check is a folder test of a moment: waiting for it here puts its answer at this frame in every
+  // run, where a free-running worker would land it in whatever frame the host's speed gives.
+  platform::sdk::EventAnalyticsSdk::shared().waitForDependencyCheck();
 }
 
 }  // namespace ads

@@ -289,7 +289,7 @@ void PrivacyTextGetter::onloadprivacycontent() {
 }
 
 platform::Routine PrivacyTextGetter::RequestText(std::string address) {
-  return fetchShippedText(world(), std::move(address), [this](const std::string& text) {
+  return fetchShippedText(world(), std::move(address), [](const std::string& text) {
     if (auto plain = decryptedText(text, "Privacy text")) privacy_Content = std::move(*plain);
   });
 }

@@ -5,19 +5,31 @@
 #include <cstdio>
 #include <iostream>
 
-#include "platform/files/Files.hpp"
+#include "app/AssetsDir.hpp"
+#include "platform/os/Paths.hpp"
 
 namespace app {
+
+const char* const kProductName = PG_PRODUCT_NAME;
+const char* const kProductVersion = PG_PRODUCT_VERSION;
 
 platform::Result<Options> parseOptions(int argc, char** argv, int& exitCode) {
   Options o;
   CLI::App cli{"parking-game: park the car in the marked bay without touching anything"};
+  cli.footer(
+      "Exit status: 0 when the run ends (--frames, --seconds, a quit); with --autopilot 0 won, 1 lost, 2\n"
+      "neither; 1 when no window with an OpenGL 3.3 core context can be opened; 2 for a refused argument;\n"
+      "128 + N after signal N (143 SIGTERM, 130 SIGINT), which end the run cleanly in every mode.");
   std::string dataDir, assetsDir;
+  cli.set_version_flag("--version", std::string(kProductName) + " " + kProductVersion,
+                       "Print the product's name and version and exit");
   cli.add_flag("--headless", o.headless,
                "No window, no GPU, no audio; fixed frame time, as fast as possible");
   cli.add_option("--data-dir", dataDir,
                  "Folder for settings, log and caches (default $XDG_DATA_HOME/parking-game)");
-  cli.add_option("--assets", assetsDir, "Folder holding config.json, Resources/ and StreamingAssets/");
+  cli.add_option("--assets", assetsDir,
+                 "Folder holding config.json, Resources/ and StreamingAssets/ (default $PARKING_ASSETS, "
+                 "else beside the program or in its share/parking-game folder)");
   cli.add_option("--scene", o.scene, "Build index of the scene to start in")->check(CLI::NonNegativeNumber);
   cli.add_option("--frames", o.frames, "Exit 0 after this many frames")->check(CLI::PositiveNumber);
   cli.add_option("--seconds", o.seconds, "Exit 0 after this many seconds of simulated time")
@@ -43,6 +55,8 @@ platform::Result<Options> parseOptions(int argc, char** argv, int& exitCode) {
           return "expected WxH with each side from 240 to 7680, such as 720x1280";
         return {};
       });
+  cli.add_option("--frame-stats", o.frameStatsFile,
+                 "Write what each frame cost (times, draw calls, triangles, GL state changes) here at exit");
   cli.add_flag("--ads-preview", o.adsPreview, "Show each interstitial as a plain card the player closes");
   cli.add_option("--level", o.level, "Start the game scene at this level index (0 is the first level)");
   cli.add_option("--steer", o.steer,
@@ -63,9 +77,10 @@ platform::Result<Options> parseOptions(int argc, char** argv, int& exitCode) {
     exitCode = cli.exit(e, std::cout, std::cerr) == 0 ? 0 : 2;
     return platform::Error{e.what()};
   }
-  o.dataDir = dataDir.empty() ? platform::files::defaultDataDir() : std::filesystem::path(dataDir);
-  o.assetsDir =
-      assetsDir.empty() ? std::filesystem::path(PG_DEFAULT_ASSETS_DIR) : std::filesystem::path(assetsDir);
+  o.dataDir = dataDir.empty() ? platform::os::preferenceDir("parking-game") : std::filesystem::path(dataDir);
+  AssetsLookup assets = findAssets(assetsSearchHere(assetsDir));
+  o.assetsDir = std::move(assets.chosen);
+  o.assetsTried = std::move(assets.tried);
   if (o.logFile.empty()) o.logFile = (o.dataDir / "game.log").string();
   if (o.autopilot && !o.seconds) o.seconds = 180.0;
   if (!windowSize.empty())

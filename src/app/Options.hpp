@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Result.hpp"
 
@@ -10,8 +11,8 @@ namespace app {
 
 struct Options {
   bool headless = false;
-  std::filesystem::path dataDir;    // default: $XDG_DATA_HOME/parking-game
-  std::filesystem::path assetsDir;  // default: the assets folder next to the program's sources
+  std::filesystem::path dataDir;    // default: the system's preference folder for parking-game
+  std::filesystem::path assetsDir;  // default: as app/AssetsDir.hpp finds it; empty when none was found
   std::optional<int> scene;         // build index to start in
   std::optional<long> frames;       // stop after this many frames
   std::optional<double> seconds;    // stop after this much simulated time
@@ -22,6 +23,7 @@ struct Options {
   std::string scriptFile;            // automation script
   std::string platform = "desktop";  // which platform branches of the game run
   std::string screenshotFile;        // windowed: a PNG of the last frame, written at exit
+  std::string frameStatsFile;        // what each frame cost (FrameStats.hpp), written at exit
   int windowWidth = 1280;            // windowed: the window's size in points (--window-size WxH)
   int windowHeight = 720;
   bool adsPreview = false;  // interstitials show as a card the player closes
@@ -38,10 +40,16 @@ struct Options {
   // The automatic driver parks the car; the program exits when the level is won (0) or lost (1), or
   // with 2 after --seconds (180 s of game time unless given) with neither.
   bool autopilot = false;
+  // The folders the asset search looked at, in order, for the message when it found none.
+  std::vector<std::filesystem::path> assetsTried;
 };
 
-// Parses argv. Returns the options, or an exit code when the program should stop at once (help: 0,
-// bad arguments: 2, after printing why).
+// The product's name and version, as --version prints them and the window's title shows the name.
+extern const char* const kProductName;
+extern const char* const kProductVersion;
+
+// Parses argv. Returns the options, or an exit code when the program should stop at once (help and
+// --version: 0, bad arguments: 2, after printing why).
 platform::Result<Options> parseOptions(int argc, char** argv, int& exitCode);
 
 }  // namespace app

@@ -1,7 +1,8 @@
 #pragma once
 // Installs the engine services into the world in frame order: input first (it also applies the
-// automation script), physics, animation, render (window and ImGui frame), the retained UI after it,
-// audio and the ad SDK. Registers every component kind layouts may carry.
+// automation script), the gamepads (read from SDL in windowed runs), physics, animation, render (window and
+// ImGui frame), the retained UI after it, audio and the ad SDK. Registers every component kind layouts may
+// carry.
 #include <optional>
 
 #include "app/Options.hpp"

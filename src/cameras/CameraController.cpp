@@ -60,8 +60,14 @@ platform::Routine CameraController::LerpOrbitCenter(float time) {
 void CameraController::GetInput() {
   const platform::Input& input = platform::Input::of(world());
   const float dt = time().deltaTime;
-  angleH += std::clamp(input.getAxis("Mouse X"), -1.0f, 1.0f) * horizontalAimingSpeed * sensitiveness * dt;
-  angleV += std::clamp(input.getAxis("Mouse Y"), -1.0f, 1.0f) * verticalAimingSpeed * sensitiveness * dt;
+  glm::vec2 axes{input.getAxis("Mouse X"), input.getAxis("Mouse Y")};
+  // A finger turns the view as the pointer does, its movement at the axes' scale (0.1 per pixel). A real
+  // touch also moves the pointer, so it counts once.
+  if (axes == glm::vec2(0.0f) && input.touchCount() > 0)
+    if (const platform::Touch first = input.touch(0); first.phase == platform::TouchPhase::Moved)
+      axes = first.deltaPosition * 0.1f;
+  angleH += std::clamp(axes.x, -1.0f, 1.0f) * horizontalAimingSpeed * sensitiveness * dt;
+  angleV += std::clamp(axes.y, -1.0f, 1.0f) * verticalAimingSpeed * sensitiveness * dt;
   angleV = std::clamp(angleV, minVerticalAngle, maxVerticalAngle);
 }
 

@@ -88,7 +88,7 @@ void AnimatorMovement::SetPositionRotation() {
       // The facing is the aim's rotation for the slerp: writing it to the aim first and reading it back
       // would give the same rotation worn by a round trip through the aim's parent, and the slerp's
       // result is written over it anyway.
-      const auto facing = levelFacingRotation(bodyForward.x, bodyForward.z);
+      const auto facing = facingRotation({bodyForward.x, 0.0f, bodyForward.z});
       aimRotation = facing ? *facing : t.rotation();
       blend = dt / c->rotateSmoothnessAim;
     }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/input/Input.hpp"
 #include "platform/scene/World.hpp"
 
@@ -49,8 +51,15 @@ void CGUI::onGUI() {
   }
 }
 
+void CGUI::describe(nlohmann::json& out) const {
+  out["showHelp"] = showHelp;
+  nlohmann::json texts = nlohmann::json::array();
+  for (const HelpRow& row : rows()) texts.push_back(std::string(row.text));
+  out["rows"] = std::move(texts);
+}
+
 std::span<const HelpRow> CGUI::rows() const {
-  if (showHelp) return kFullHelp;
+  if (showHelp) return sceneHelp.empty() ? std::span<const HelpRow>(kFullHelp) : sceneHelp;
   return kCollapsedHelp;
 }
 

@@ -29,9 +29,14 @@ class CGUI : public platform::Behaviour {
 
   // The look of the buttons, shared with the scene; empty leaves the GUI's default look.
   std::shared_ptr<const platform::ui::gui::Skin> mySkin;
+  // The full list a scene shows instead of the default one, so that it names only keys that work there
+  // (rows as above; the texts must outlive the script). Empty: the default list.
+  std::span<const HelpRow> sceneHelp;
 
   void update() override;
   void onGUI() override;
+  // {"showHelp", "rows": the texts the next GUI pass draws}
+  void describe(nlohmann::json& out) const override;
 
   bool helpShown() const { return showHelp; }
   // The rows the next GUI pass draws, top to bottom; valid for the life of the program.

@@ -1,5 +1,7 @@
 #include "character/CarPhysics.hpp"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -106,6 +108,12 @@ void CarPhysics::floatStep(platform::Rigidbody& rigidbody) {
   const float t = std::clamp(time().deltaTime * kTurnRate / rotateSmoothness, 0.0f, 1.0f);
   // lookAt leaves the pose alone when the blend cancels out (a heading straight behind at t = 0.5).
   own.lookAt(own.position() + glm::mix(facing, horizontalForward, t));
+}
+
+void CarPhysics::describe(nlohmann::json& out) const {
+  out["engineOn"] = engineOn;
+  out["floatingCar"] = floatingCar;
+  out["levitationHeight"] = levitationHeight;
 }
 
 }  // namespace character

@@ -86,6 +86,8 @@ class CarPhysics : public platform::Behaviour {
   void awake() override;
   void update() override;
   const platform::OperationTable& operations() const override;
+  // {"engineOn", "floatingCar", "levitationHeight"}
+  void describe(nlohmann::json& out) const override;
 
   void StartEngine();
   void OffEngine();

@@ -17,10 +17,6 @@ float unsignedAngle(const glm::vec3& a, const glm::vec3& b);
 // The world rotation that faces along `facing` with world up kept up, or nullopt for a direction that
 // cannot be faced (zero or straight up or down).
 std::optional<glm::quat> facingRotation(const glm::vec3& facing);
-// facingRotation({x, 0, z}) bit for bit (signs of zeros and the nullopt cases included), with the
-// arithmetic on the known zero left out: about half the divisions, for a caller that levels a
-// direction every frame.
-std::optional<glm::quat> levelFacingRotation(float x, float z);
 // Turns the object to facingRotation(facing); nothing for a direction it cannot face.
 void face(platform::Transform& t, const glm::vec3& facing);
 // Turns the object about the axis through `point` along `axis` by `degrees` (position and rotation;

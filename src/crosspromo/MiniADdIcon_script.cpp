@@ -1,12 +1,11 @@
 #include "crosspromo/MiniADdIcon_script.hpp"
 
 #include <algorithm>
-#include <cstdint>
-#include <span>
 
 #include <glm/geometric.hpp>
 
 #include "crosspromo/IconCache.hpp"
+#include "crosspromo/IconPictures.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/files/Files.hpp"
@@ -37,19 +36,6 @@ constexpr float kPixelsPerUnit = 128.0f;
 // none.
 std::string packageOf(const std::string& address) {
   return publisher::QuorvaneAds::GetProductName(address).value_or(address);
-}
-
-std::span<const std::uint8_t> bytesOf(const std::string& text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-// A texture holding the picture in `bytes`, which came from `address`, or nullptr: the picture was
-// refused with its one line, and the address is not fetched again in this run.
-std::shared_ptr<platform::Texture> decode(const std::string& address, const std::string& bytes,
-                                          const std::string& name) {
-  auto image = platform::decodeOutsidePicture(address, bytesOf(bytes));
-  if (!image) return nullptr;
-  return std::make_shared<platform::Texture>(std::move(*image), name);
 }
 
 std::shared_ptr<const platform::Sprite> spriteOf(const std::shared_ptr<platform::Texture>& texture) {
@@ -233,11 +219,10 @@ platform::Routine MiniADdIcon_script::GetAddPackage() {
     co_return;
   }
   if (isCached(*file)) {
-    if (auto bytes = platform::files::readWholeFile(*file))
-      if (auto texture = decode(url, *bytes, tempaddpackage)) {
-        show(texture);
-        co_return;
-      }
+    if (auto texture = readCachedIcon(*file, url, tempaddpackage)) {
+      show(texture);
+      co_return;
+    }
     // An unreadable or undecodable cache file: hide rather than show a blank icon.
     gameObject().setActive(false);
     co_return;
@@ -250,7 +235,7 @@ platform::Routine MiniADdIcon_script::GetAddPackage() {
     gameObject().setActive(false);
     co_return;
   }
-  auto texture = decode(url, request.text(), tempaddpackage);
+  auto texture = decodeIcon(url, request.text(), tempaddpackage);
   if (!texture) {
     // Not a picture: nothing to show, and nothing cached (a cached file is never refreshed).
     gameObject().setActive(false);
@@ -302,11 +287,10 @@ platform::Routine MiniADdIcon_script::temporaryload_icon() {
     co_return;
   }
   if (isCached(*file)) {
-    if (auto bytes = platform::files::readWholeFile(*file))
-      if (auto texture = decode(switchurl, *bytes, switchtempaddpackage)) {
-        attach(texture);
-        co_return;
-      }
+    if (auto texture = readCachedIcon(*file, switchurl, switchtempaddpackage)) {
+      attach(texture);
+      co_return;
+    }
     startRoutine(retryNextFrame());
     co_return;
   }
@@ -321,7 +305,7 @@ platform::Routine MiniADdIcon_script::temporaryload_icon() {
     ManageswitchController();
     co_return;
   }
-  auto texture = decode(switchurl, request.text(), switchtempaddpackage);
+  auto texture = decodeIcon(switchurl, request.text(), switchtempaddpackage);
   if (!texture) {
     startRoutine(retryNextFrame());
     co_return;

@@ -37,6 +37,13 @@ void show(platform::ui::Label* label, bool holds, std::string text) {
   label->color = holds ? kHolds : kFails;
 }
 
+// A label that says nothing is hidden, with the backing it may have.
+void say(platform::ui::Label& label, std::string text) {
+  GameObject& o = label.gameObject();
+  if (o.activeSelf() != !text.empty()) o.setActive(!text.empty());
+  label.text = std::move(text);
+}
+
 GameObject* findBay(platform::World& world) {
   return world.find(PlayerCar::kFinishArea);
 }
@@ -164,7 +171,7 @@ void ParkingSensors::update() {
   nearest_ = nearest;
   const float interval = beepInterval(nearest);
   if (platform::ui::Label* l = label.get()) {
-    l->text = interval > 0.0f ? "SENSOR " + fixed(nearest, 1) + " m" : "";
+    say(*l, interval > 0.0f ? "SENSOR " + fixed(nearest, 1) + " m" : "");
     l->color = nearest >= 0.0f && nearest < 0.6f ? glm::vec4(1.0f, 0.5f, 0.4f, 1.0f)
                                                  : glm::vec4(1.0f, 0.85f, 0.4f, 1.0f);
   }
@@ -219,7 +226,7 @@ void BayGuide::lateUpdate() {
   const int metres = shown_ ? static_cast<int>(std::lround(distance_)) : 0;
   if (metres != shownMetres_) {
     shownMetres_ = metres;
-    if (platform::ui::Label* l = label.get()) l->text = shown_ ? "BAY " + std::to_string(metres) + " m" : "";
+    if (platform::ui::Label* l = label.get()) say(*l, shown_ ? "BAY " + std::to_string(metres) + " m" : "");
   }
 }
 

@@ -10,10 +10,12 @@
 //                   reverse, and the follow camera looks back over the car.
 //   ParkingSensors  ray casts from the car body's edge against the obstacle layer; while an obstacle is
 //                   within kRange metres of the body the sensor beeps, faster as it comes nearer, and
-//                   shows the distance. The stored key "parkingSensorSound" (int, default 1) turns the
-//                   sound off when 0; the distance shows either way.
+//                   shows the distance (its label is hidden while out of range). The stored key
+//                   "parkingSensorSound" (int, default 1) turns the sound off when 0; the distance shows
+//                   either way.
 //   BayGuide        an arrow on the ground just ahead of the car that points to the bay, and the
-//                   distance to it, shown while the bay is farther than kHideWithin metres.
+//                   distance to it, shown while the bay is farther than kHideWithin metres (the label is
+//                   hidden otherwise).
 //
 // Each finds "Area_Finish" when it starts (after the level controller loaded the layout); without a bay
 // the aids that need one show nothing. Owned by their scene objects; references are weak. Each updates

@@ -1,5 +1,6 @@
 #include "game/Engine.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,7 @@
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/render/StaticBatch.hpp"
 #include "platform/scene/Resources.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -39,6 +41,14 @@ using platform::Ref;
 
 void setShown(const Ref<GameObject>& panel, bool shown) {
   if (GameObject* p = panel.get()) p->setActive(shown);
+}
+
+// The progress to store once the level before `advanced` is won or skipped: a level replayed from the
+// level list never takes the stored progress back; after a finished game (200) the next win starts it
+// over.
+int progressAfter(int advanced) {
+  const int stored = read(kCurrentLevel);
+  return stored < Engine::kLevelCount ? std::max(stored, advanced) : advanced;
 }
 
 }  // namespace
@@ -149,6 +159,9 @@ void Engine::ResetStaticVariables() {
 void Engine::LoadLevel() {
   platform::Resources::instantiate(
       world(), std::string(kLayoutPrefix) + std::to_string(StaticVariables::currentLevel));
+  // The layout's props never move: a few merged meshes draw them.
+  for (const char* props : {"Obstacles", "Decor"})
+    if (GameObject* o = world().find(props)) platform::combineStaticMeshes(*o);
   GameObject* marker = world().find(kStartMarker);
   GameObject* car = playerCar.get();
   if (!marker || !car) return;
@@ -157,6 +170,11 @@ void Engine::LoadLevel() {
 }
 
 void Engine::IsEnded() {
+  if (demonstration && (StaticVariables::crashed || StaticVariables::parked) && !egpEnded) {
+    setShown(uiControls, false);
+    egpEnded = true;
+    return;
+  }
   if (StaticVariables::crashed && !egpEnded) {
     if (GameObject* marker = world().find(kStartMarker)) world().destroy(*marker);
     setShown(uiControls, false);
@@ -169,7 +187,7 @@ void Engine::IsEnded() {
     invoke("successad", 3.0f);
     setShown(uiControls, false);
     StaticVariables::currentLevel += 1;
-    write(kCurrentLevel, StaticVariables::currentLevel);
+    write(kCurrentLevel, progressAfter(StaticVariables::currentLevel));
     if (character::Character* c = character.get()) c->InterruptInteraction();
     egpEnded = true;
   }
@@ -285,7 +303,7 @@ void Engine::SkipLevel() {
   StaticVariables::currentLevel += 1;
   // The load happens at the start of the next frame, so the steps below still run first.
   if (StaticVariables::currentLevel == kLevelCount) world().loadScene(kMenuScene);
-  write(kCurrentLevel, StaticVariables::currentLevel);
+  write(kCurrentLevel, progressAfter(StaticVariables::currentLevel));
   write(kSkipCount, read(kSkipCount) + 1);
   platform::log::info("Skip Processed Starting Next Level");
   startRoutine(WaitAndLoadScene());
@@ -415,6 +433,7 @@ void Engine::showChild(const Ref<GameObject>& panel, int index, bool shown) cons
 }
 
 void Engine::requestInterstitial(int placement) {
+  if (demonstration) return;
   if (ads::VelmorantAds* facade = ads::VelmorantAds::Instance(world())) facade->ShowInterstitial(placement);
 }
 

@@ -120,6 +120,11 @@ class Engine : public platform::Behaviour {
   static inline int doorMaterialIndex = 1;
   static inline bool isHaveRightDoor = true;
 
+  // ---- SHOW ME (game/ShowMe.hpp): the level is being shown by the automatic driver. Its outcome is taken
+  // (ended(), the car frozen, the controls hidden) but stores nothing, sends no event and schedules no
+  // chain, and no interstitial is asked for.
+  bool demonstration = false;
+
   // ---- steering side hints: the hand shown for the left and for the right steering position.
   platform::Ref<platform::GameObject> lefthand;
   platform::Ref<platform::GameObject> righthand;

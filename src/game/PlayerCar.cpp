@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/MarkerShape.hpp"
 #include "game/ParkingRule.hpp"
 #include "game/StaticVariables.hpp"
 #include "platform/audio/AudioSource.hpp"
@@ -44,10 +45,10 @@ void PlayerCar::onTriggerStay(platform::Collider& other) {
   const platform::vehicle::CarController* controller = carController.get();
   const float speed = controller ? controller->speedKmh() : 0.0f;
   if (isParked(car, bay, speed)) {
-    setMarkers(colorGreen);
+    setMarkers(colorGreen, MarkerState::Parked);
     StaticVariables::parked = true;
   } else {
-    setMarkers(kRed);
+    setMarkers(kRed, MarkerState::InsideNotParked);
     StaticVariables::parked = false;
   }
   controlState = false;
@@ -55,7 +56,7 @@ void PlayerCar::onTriggerStay(platform::Collider& other) {
 
 void PlayerCar::onTriggerExit(platform::Collider& other) {
   if (other.gameObject().name() != kFinishArea) return;
-  setMarkers(kYellow);
+  setMarkers(kYellow, MarkerState::Left);
   StaticVariables::parked = false;
 }
 
@@ -77,11 +78,12 @@ void PlayerCar::describe(nlohmann::json& out) const {
   out["remembered"] = originalMaterials.size();
 }
 
-void PlayerCar::setMarkers(const glm::vec4& color) {
+void PlayerCar::setMarkers(const glm::vec4& color, MarkerState state) {
   for (const auto& marker : areaFinishBorders) {
     GameObject* m = marker.get();
     auto* renderer = m ? m->getComponent<platform::MeshRenderer>() : nullptr;
     if (renderer && !renderer->sharedMaterials().empty()) renderer->material()->setColor(color);
+    if (m) MarkerShape::apply(*m, state);
   }
 }
 

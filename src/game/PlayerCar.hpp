@@ -34,6 +34,8 @@ class CarController;
 
 namespace game {
 
+enum class MarkerState;
+
 class PlayerCar : public platform::Behaviour {
  public:
   static constexpr std::string_view kFinishArea = "Area_Finish";
@@ -84,7 +86,8 @@ class PlayerCar : public platform::Behaviour {
   platform::Routine CrashedObjectAnimation(platform::Ref<platform::GameObject> crashedObject);
 
  private:
-  void setMarkers(const glm::vec4& color);
+  // Colours and shapes the four markers (MarkerShape.hpp).
+  void setMarkers(const glm::vec4& color, MarkerState state);
   // The record of this object, taken now if it has none yet.
   RememberedObject remember(platform::GameObject& object);
 };

@@ -1,15 +1,17 @@
 #include "game/StoredKeys.hpp"
 
+#include <algorithm>
+
 #include "platform/prefs/Prefs.hpp"
 #include "platform/vehicle/ArrayStorage.hpp"
 
 namespace game {
 
-// A failed commit has already written its log line and the value stays in the in-memory copy, so the
-// game carries on either way.
+// A write the file cannot take yet waits in the store's memory (the store says so in the log once), so
+// the game carries on either way.
 
 int read(const IntKey& key) {
-  return platform::prefs().getInt(key.name, key.def);
+  return std::clamp(platform::prefs().getInt(key.name, key.def), key.min, key.max);
 }
 void write(const IntKey& key, int value) {
   platform::prefs().setInt(key.name, value);

@@ -3,8 +3,9 @@
 // when absent. Keys are case-sensitive and never deleted. The ad SDK and the car-controller package
 // keep keys of their own in the same store; they are not listed here.
 //
-// Reads give the default when the key is absent (or holds another type); writes go to the store at
-// once, one key at a time, each its own committed transaction. Main thread.
+// Reads give the default when the key is absent (or holds another type), and clamp int keys to their
+// range; writes go to the store at once, one key at a time, each its own committed transaction. Main thread.
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -12,10 +13,20 @@
 
 namespace game {
 
+// Reads are clamped to [min, max]: a value edited from outside the game (or written by a broken
+// build) can hold any 32-bit integer, and keys that feed arithmetic must not overflow it.
 struct IntKey {
   std::string_view name;
   int def;
+  int min = std::numeric_limits<int>::min();
+  int max = std::numeric_limits<int>::max();
 };
+
+// The bound of the counters that only ever grow or shrink by small steps (tokens, skips): far beyond
+// anything a player reaches, far below where a step could overflow.
+inline constexpr int kCounterLimit = 1'000'000;
+// The bound of the reward counters, which may go negative and take any amount in one addition.
+inline constexpr int kRewardLimit = 1'000'000'000;
 
 // An int key whose default depends on where it is read: the caller passes it.
 struct ContextIntKey {
@@ -33,13 +44,13 @@ struct ColorKey {
 };
 
 // Zero-based index of the next level to play; 200 after the last level was won or skipped.
-inline constexpr IntKey kCurrentLevel{"currentLevel", 0};
+inline constexpr IntKey kCurrentLevel{"currentLevel", 0, 0, 200};
 // Skip tokens the player holds.
-inline constexpr IntKey kTokenBalance{"tokenBalance", 0};
+inline constexpr IntKey kTokenBalance{"tokenBalance", 0, 0, kCounterLimit};
 // 0 until the 10 starting tokens have been granted.
 inline constexpr IntKey kOnetime{"onetime", 0};
 // Skips since the last daily reset.
-inline constexpr IntKey kSkipCount{"skipCount", 0};
+inline constexpr IntKey kSkipCount{"skipCount", 0, 0, kCounterLimit};
 // Day of the month (1 to 31, local date) of the last "skipCount" reset.
 inline constexpr IntKey kDay{"day", 0};
 // 0 until the main menu's first-start set-up has run.
@@ -54,8 +65,10 @@ inline constexpr ContextIntKey kCarColorSelected{"CarColorSelected"};
 inline constexpr ColorKey kCpp{"cpp"};
 // Steering side, copied to StaticVariables::steerPosition.
 inline constexpr IntKey kSteerPosition{"steerPosition", 0};
-// Control type shown as selected: 0 tilt, 1 buttons, 2 steering wheel. Only ever read.
+// Control type: 0 tilt, 1 buttons, 2 steering wheel; written by the menu's choice, and the car steers by it.
 inline constexpr IntKey kControl{"Control", 2};
+// 1 = the frame-rate readout shows in the game scenes; 0 = not.
+inline constexpr IntKey kShowFps{"showFps", 0};
 // 1 = automatic top camera off; anything else = on.
 inline constexpr IntKey kAutoTopCamera{"autotopcamera", 0};
 // Publisher game id: the prefix of every publisher file name.
@@ -67,9 +80,9 @@ inline constexpr IntKey kConsentAnswered{"ConsentAnswered", 0};
 // Privacy policy accepted when 1.
 inline constexpr IntKey kPrivacyAccepted{"PrivacyAccepted", 0};
 // Reward counters of the persisted-values manager; no step of the game changes them.
-inline constexpr IntKey kCoins{"Coins", 0};
-inline constexpr IntKey kDiamonds{"Diamonds", 0};
-inline constexpr IntKey kGems{"Gems", 0};
+inline constexpr IntKey kCoins{"Coins", 0, -kRewardLimit, kRewardLimit};
+inline constexpr IntKey kDiamonds{"Diamonds", 0, -kRewardLimit, kRewardLimit};
+inline constexpr IntKey kGems{"Gems", 0, -kRewardLimit, kRewardLimit};
 
 int read(const IntKey& key);
 void write(const IntKey& key, int value);

@@ -81,6 +81,7 @@ void Menu::Init() {
       Check();
   }
   CarControlSettings(-1);
+  ShowTiltSensitivity();
   SteerPositionSettings(-1);
   LoadLevelInfo();
   LoadSkip();

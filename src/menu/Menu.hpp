@@ -7,7 +7,8 @@
 //   1. listener volume 1;
 //   2. when the menu has run before ("consent" not 0): the stored preset ("ispicking" 10:
 //      CarColorSettings("cb")) or the stored free colour (Check());
-//   3. CarControlSettings(-1); 4. SteerPositionSettings(-1); 5. LoadLevelInfo(); 6. LoadSkip();
+//   3. CarControlSettings(-1) and ShowTiltSensitivity(); 4. SteerPositionSettings(-1); 5. LoadLevelInfo(); 6.
+//   LoadSkip();
 //   7. first run ("consent" 0): "ispicking" 10, "cb" 6, CarColorSettings(6), "consent" 1;
 //   8. panelMain shown;
 //   9. first run of the token grant ("onetime" 0): "tokenBalance" 10, "onetime" 1, and the token
@@ -20,8 +21,9 @@
 // "body" and doorMaterialIndex of "doorLeft" (and "doorRight" when isHaveRightDoor), the slots copied
 // to game::Engine's static fields for the game scene; free colours from the colour picker on slot 0 of
 // "body" and slot 1 of "doorLeft" (and of "doorRight" when isHaveRightDoor), stored under "cpp". Control
-// settings (MenuControls.cpp): the steering side (stored, copied to StaticVariables), the control-type marks
-// (only shown), the tilt sensitivity (into the car-controller package's settings, not stored).
+// settings (MenuControls.cpp): the steering side (stored, copied to StaticVariables), the control type
+// (stored under "Control" and handed to the car-controller package, which steers by it), the tilt sensitivity
+// (into the package's settings, which keep it in the store; the slider shows the kept value on each visit).
 //
 // Bad data (a preset number outside materialColors, a missing part or slot) writes one error line and
 // leaves the car's paint as it is. Main thread only.
@@ -128,6 +130,8 @@ class Menu : public platform::Behaviour {
   void SteerPositionSettings(int steerPosition);
   void CarControlSettings(int controlId);
   void ChangeGyroSensitivity();
+  // The slider and its label at the package's kept sensitivity (each menu visit).
+  void ShowTiltSensitivity();
 };
 
 // The sensitivity label's text: one decimal, and no digit before the separator below 1 (0.5 reads

@@ -52,13 +52,26 @@ void Menu::SteerPositionSettings(int steerPosition) {
 }
 
 void Menu::CarControlSettings(int controlId) {
-  if (controlId == -1) controlId = game::read(game::kControl);
+  if (controlId == -1)
+    controlId = game::read(game::kControl);
+  else if (controlId >= 0 && controlId <= 2)
+    game::write(game::kControl, controlId);
+  // The package steers by the chosen type; an unknown stored value keeps the wheel.
+  CarSettings().setControlType(controlId >= 0 && controlId <= 2
+                                   ? static_cast<platform::vehicle::ControlType>(controlId)
+                                   : platform::vehicle::ControlType::Wheel);
   tint(imageSensor, colorGrey);
   tint(imageButton, colorGrey);
   tint(imageSteer, colorGrey);
   if (controlId == 0) tint(imageSensor, colorGreen);
   if (controlId == 1) tint(imageButton, colorGreen);
   if (controlId == 2) tint(imageSteer, colorGreen);
+}
+
+void Menu::ShowTiltSensitivity() {
+  const float kept = CarSettings().tiltSensitivity();
+  if (platform::ui::Slider* slider = sliderSensitivity.get()) slider->setValueWithoutNotify(kept);
+  if (platform::ui::Label* label = textSliderSensitivityRate.get()) label->text = sensitivityText(kept);
 }
 
 void Menu::ChangeGyroSensitivity() {

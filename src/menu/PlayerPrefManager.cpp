@@ -1,5 +1,6 @@
 #include "menu/PlayerPrefManager.hpp"
 
+#include <algorithm>
 #include <memory>
 
 #include "game/StoredKeys.hpp"
@@ -10,8 +11,10 @@
 namespace menu {
 
 namespace {
+// The sum is taken in 64 bits and kept within the counter's range, so no amount overflows it.
 void add(const game::IntKey& key, int amount) {
-  game::write(key, game::read(key) + amount);
+  const long long sum = static_cast<long long>(game::read(key)) + amount;
+  game::write(key, static_cast<int>(std::clamp<long long>(sum, key.min, key.max)));
 }
 }  // namespace
 

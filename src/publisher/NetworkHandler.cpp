@@ -18,6 +18,12 @@ namespace {
 // A web host answers a missing file with its own page, which names this.
 constexpr std::string_view kMissingFilePageMark = "site-info";
 
+// After the delegate has written its own lines for the failure (the load counter's), the one line that
+// says which address failed and why: curl's error text or the HTTP status.
+void logFailure(const std::string& url, const std::string& reason) {
+  platform::log::error("Remote document not fetched: " + url + ": " + reason);
+}
+
 platform::Routine WaitForRequest(std::shared_ptr<NetworkHandler::State> state,
                                  platform::net::WebRequest request) {
   co_await platform::net::untilDone(request);
@@ -27,9 +33,11 @@ platform::Routine WaitForRequest(std::shared_ptr<NetworkHandler::State> state,
   if (request.failed()) {
     UtilsSdk::Log("WWW Error: " + request.error());
     delegate->NetworkCallFailure(request.error());
+    logFailure(state->url, request.error());
   } else if (request.text().find(kMissingFilePageMark) != std::string::npos) {
     UtilsSdk::Log("URL is: " + state->url);
     delegate->NetworkCallFailure("No Ad File Found");
+    logFailure(state->url, "No Ad File Found (the host answered with its page for a missing file)");
   } else {
     UtilsSdk::Log("WWW Ok!: " + request.text());
     delegate->NetworkCallSuccess(request.text());
@@ -74,6 +82,7 @@ void NetworkHandler::SendRequest() {
   if (!web) {
     state_->networkDelegate.reset();
     delegate->NetworkCallFailure("Web requests are not available");
+    logFailure(state_->url, "Web requests are not available");
     return;
   }
   platform::net::WebRequest request = web->get(state_->url);

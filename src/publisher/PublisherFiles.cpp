@@ -60,4 +60,18 @@ platform::Result<std::string> decrypt(std::string_view cipherText, const Quorvan
   return platform::crypto::decryptText(cipherText, key);
 }
 
+std::vector<std::string> splitAtLineFeeds(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = text.find('\n', from);
+    if (at == std::string::npos) {
+      lines.push_back(text.substr(from));
+      return lines;
+    }
+    lines.push_back(text.substr(from, at - from));
+    from = at + 1;
+  }
+}
+
 }  // namespace publisher::files

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Result.hpp"
 
@@ -43,6 +44,10 @@ std::string fileAddress(const std::filesystem::path& file);
 std::string cipherPassphrase(const QuorvaneAds& ads);
 // Decrypts a publisher file's text with that passphrase. The error says why, never the passphrase.
 platform::Result<std::string> decrypt(std::string_view cipherText, const QuorvaneAds& ads);
+
+// The lines of a decrypted text file: split at every line feed (the only separator); empty pieces stay,
+// so "a\nb\n" gives "a", "b", "".
+std::vector<std::string> splitAtLineFeeds(const std::string& text);
 
 }  // namespace files
 }  // namespace publisher

@@ -37,20 +37,6 @@ net::WebRequest request(platform::World& world, const std::string& address,
   return {};
 }
 
-std::vector<std::string> splitAtLineFeeds(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t at = text.find('\n', from);
-    if (at == std::string::npos) {
-      lines.push_back(text.substr(from));
-      return lines;
-    }
-    lines.push_back(text.substr(from, at - from));
-    from = at + 1;
-  }
-}
-
 }  // namespace
 
 void Quorvanelocal::awake() {
@@ -155,7 +141,7 @@ platform::Routine Quorvanelocal::ReadLoadingText(std::string address) {
     log::error("Loading text does not decrypt: " + plain.error());
     co_return;
   }
-  loading_Words = splitAtLineFeeds(*plain);
+  loading_Words = files::splitAtLineFeeds(*plain);
   loadingLine = 0;
   invokeRepeating("loadstrings", 1.0f, 2.0f);
 }

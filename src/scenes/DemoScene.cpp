@@ -231,6 +231,10 @@ void buildDemo(World& world) {
 
 }  // namespace
 
+void buildDemoLot(World& world) {
+  buildLot(world);
+}
+
 void registerDemoScene(World& world) {
   world.registerScene(kDemoSceneIndex, "demo", buildDemo);
 }

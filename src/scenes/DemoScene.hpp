@@ -22,5 +22,8 @@ inline constexpr int kDemoSceneIndex = 99;
 inline constexpr glm::vec4 kDemoCarPaint{0.80f, 0.09f, 0.10f, 1.0f};
 
 void registerDemoScene(platform::World& world);
+// The demo's lot (sun, ground, bays, parked cars "ParkedCar1".."ParkedCar6", cones, wall, pillars,
+// barriers, lamps, trees), looks only: no colliders. The TEST DRIVE scene stands on it too.
+void buildDemoLot(platform::World& world);
 
 }  // namespace scenes

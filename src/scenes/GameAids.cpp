@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "game/DrivingAids.hpp"
+#include "game/StoredKeys.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/render/Material.hpp"
@@ -53,10 +54,45 @@ void buildReversingLights(World& world, GameObject& car, game::GearDisplay& disp
   display.reversingLights = lights.ref();
 }
 
+// Says ON or OFF on the automatic top camera's switch, from the stored choice: when the scene starts and
+// in the frame after each press (once the switch's own listener has stored the new choice).
+class TopCamSwitchText : public Behaviour {
+ public:
+  Ref<ui::Label> label;
+  void start() override { show(); }
+  void update() override {
+    if (!pressed_) return;
+    pressed_ = false;
+    show();
+  }
+  void pressed() { pressed_ = true; }
+
+ private:
+  void show() {
+    if (ui::Label* l = label.get())
+      l->text = game::read(game::kAutoTopCamera) == 1 ? "AUTO TOP CAM: OFF" : "AUTO TOP CAM: ON";
+  }
+  bool pressed_ = false;
+};
+
+void labelTopCamSwitch(GameObject& controls) {
+  Transform* button = controls.transform().findDescendant("ButtonAutoTopCam");
+  Transform* text = controls.transform().findDescendant("ButtonAutoTopCamLabel");
+  if (!button || !text) return;
+  auto& script = button->gameObject().addComponent<TopCamSwitchText>();
+  script.label = text->gameObject().getRef<ui::Label>();
+  const Ref<TopCamSwitchText> ref = refOf(script);
+  if (auto* b = button->gameObject().getComponent<ui::Button>())
+    b->addListener([ref] {
+      if (TopCamSwitchText* s = ref.get()) s->pressed();
+    });
+}
+
 }  // namespace
 
 void buildDrivingAids(World& world, GameObject& controls, GameObject& car, vehicle::FollowCamera& camera) {
   auto* controller = car.getComponent<vehicle::CarController>();
+  labelTopCamSwitch(controls);
 
   // The parking rule, live: a card at the upper left under the top camera's switch.
   GameObject& card = rect(world, controls, "ParkingAid", {0.0f, 1.0f}, {200.0f, -140.0f}, {370.0f, 112.0f});
@@ -98,6 +134,7 @@ void buildDrivingAids(World& world, GameObject& controls, GameObject& car, vehic
   // The sensors' distance in the middle of the screen, above the keys hint.
   auto& sensorLabel = textLabel(world, controls, "SensorLabel", {0.5f, 0.0f}, {0.0f, 80.0f}, {360.0f, 40.0f},
                                 "", 30.0f, kAmberText);
+  building::backText(sensorLabel.gameObject(), {220.0f, 40.0f});
   GameObject& sensors = world.createObject("ParkingSensors", &car.transform());
   auto& beeper = sensors.addComponent<AudioSource>(findClip("beep"));
   beeper.volume = 0.6f;
@@ -113,8 +150,9 @@ void buildDrivingAids(World& world, GameObject& controls, GameObject& car, vehic
   arrow.addComponent<MeshRenderer>(arrowMesh(), std::vector<std::shared_ptr<Material>>{paint}).castShadows =
       false;
   arrow.setActive(false);
-  auto& guideLabel = textLabel(world, controls, "BayGuideLabel", {0.5f, 1.0f}, {0.0f, -86.0f},
+  auto& guideLabel = textLabel(world, controls, "BayGuideLabel", {0.5f, 1.0f}, {0.0f, -92.0f},
                                {300.0f, 34.0f}, "", 26.0f, kAmberText);
+  building::backText(guideLabel.gameObject(), {170.0f, 36.0f});
   auto& guide = controls.addComponent<game::BayGuide>();
   guide.car = car.ref();
   guide.arrow = arrow.ref();

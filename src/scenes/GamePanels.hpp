@@ -2,6 +2,9 @@
 // Additions to the game scene's panels and flow, built while the scene is built:
 //   "egCrashed" child 2 "MainMenu": a way to the menu from the crash panel, shown whenever the panel's
 //     retry button (child 1) is shown;
+//   the result on the completed panel (buildResultPanel);
+//   "egCrashed" child 3 "ButtonShowMe" and the banner "ShowMeBanner", with "ShowMe" on the canvas
+//     (game/ShowMe.hpp);
 //   "IntroSkip" on the canvas with its hint "SkipIntroHint" (game/IntroSkip.hpp).
 // Main thread, while the scene is built.
 #include <functional>
@@ -22,12 +25,18 @@ class Engine;
 
 namespace scenes {
 
-// A panel's button: a rounded rect centred at `position` (reference units from the panel's centre) with
-// dark text on `color`.
+// A panel's button: a rounded rect at `position` from `anchor` (reference units, see ui::RectTransform)
+// with text on `color` (dark text on a light colour, white on a dark one).
 platform::GameObject& panelButton(platform::World& world, platform::GameObject& parent,
-                                  const std::string& name, glm::vec2 position, glm::vec2 size,
-                                  const std::string& text, const glm::vec4& color,
-                                  std::function<void()> onClick);
+                                  const std::string& name, glm::vec2 anchor, glm::vec2 position,
+                                  glm::vec2 size, const std::string& text, const glm::vec4& color,
+                                  std::function<void()> onClick, float fontSize = 26.0f);
+
+// The completed panel shows the result (game/LevelResult.hpp) and leaves the parked car in view: no dim,
+// the card at the top with the title, three stars ("ResultStar1".."3") and "CompletedSubtitle" giving
+// the time and accuracy, the buttons along the bottom. The script "LevelResult" sits on the canvas.
+void buildResultPanel(platform::World& world, platform::GameObject& canvas, platform::GameObject& completed,
+                      platform::GameObject& car, const platform::Ref<game::Engine>& engine);
 
 void buildRetryHelpers(platform::World& world, platform::GameObject& canvas, platform::GameObject& crashed,
                        const platform::Ref<game::Engine>& engine);

@@ -23,7 +23,9 @@
 #include "game/CarPaints.hpp"
 #include "game/Engine.hpp"
 #include "game/Layers.hpp"
+#include "game/PauseTriggers.hpp"
 #include "game/PlayerCar.hpp"
+#include "game/PlayerSettings.hpp"
 #include "game/StaticVariables.hpp"
 #include "game/StoredKeys.hpp"
 #include "platform/anim/Animator.hpp"
@@ -39,6 +41,7 @@
 #include "platform/render/Light.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/Models.hpp"
+#include "platform/render/StaticBatch.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -46,11 +49,15 @@
 #include "platform/vehicle/CarInput.hpp"
 #include "platform/vehicle/CarSceneManager.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
+#include "scenes/FrameRateSetting.hpp"
 #include "scenes/GameAids.hpp"
 #include "scenes/GamePanels.hpp"
 #include "scenes/GameSprites.hpp"
+#include "scenes/GamepadNavigation.hpp"
 #include "scenes/PublisherPlacements.hpp"
 #include "scenes/SceneBuilding.hpp"
+#include "scenes/ScreenFit.hpp"
+#include "scenes/SteeringModes.hpp"
 
 namespace scenes {
 
@@ -347,6 +354,7 @@ void buildSurroundings(World& world) {
   }
   place(buildWall(world, {70.0f, 1.4f, 0.4f}, &decor.transform()), {0.0f, 0.0f, 50.0f});
   place(buildWall(world, {70.0f, 1.4f, 0.4f}, &decor.transform()), {-50.0f, 0.0f, 0.0f}, 90.0f);
+  combineStaticMeshes(decor);
 }
 
 struct CarParts {
@@ -474,6 +482,7 @@ void buildControls(World& world, GameObject& canvas, Screen& s, WheelSide side, 
   GameObject& wheelPicture =
       rect(world, wheel, "SteeringWheelPicture", {0.5f, 0.5f}, {0.0f, 0.0f}, {270.0f, 270.0f});
   wheelPicture.addComponent<ui::Image>().setSprite(sprites::steeringWheel());
+  addSteeringModes(world, controls, wheel, {wheelAnchor, 0.0f}, {toward * 190.0f, 185.0f}, *input);
 
   // The pedals, seen from the driver's seat: brake inboard, gas at the edge.
   GameObject& brake =
@@ -537,8 +546,8 @@ void buildControls(World& world, GameObject& canvas, Screen& s, WheelSide side, 
                             {220.0f, 52.0f}, "AUTO TOP CAM", 20.0f, {0.55f, 0.9f, 1.0f, 1.0f});
   s.autoTopCamLabel = &topCamLabel;
   s.autoTopCamButton = &topCam;
-  label(world, controls, "KeysHint", {0.5f, 0.0f}, {0.0f, 22.0f}, {700.0f, 26.0f},
-        "Keys: arrows or W A S D to drive, Space for the handbrake", 16.0f, {1.0f, 1.0f, 1.0f, 0.75f});
+  label(world, controls, "KeysHint", {0.5f, 0.0f}, {0.0f, 22.0f}, {700.0f, 26.0f}, game::keysHint(), 16.0f,
+        {1.0f, 1.0f, 1.0f, 0.75f});
 
   auto& driving = controls.addComponent<OnScreenDrivingControls>();
   driving.input = refOf(*input);
@@ -645,6 +654,7 @@ void buildGameScene(World& world, WheelSide side) {
   auto& engine = engineObject.addComponent<game::Engine>();
   auto& placement = engineObject.addComponent<LevelStartPlacement>();
   const Ref<game::Engine> engineRef = refOf(engine);
+  engineObject.addComponent<game::PauseTriggers>().engine = engineRef;
 
   buildSurroundings(world);
   const CarParts car = buildPlayerCar(world);
@@ -690,6 +700,8 @@ void buildGameScene(World& world, WheelSide side) {
   buildPanels(world, canvas, screen, engineRef);
   buildDrivingAids(world, *screen.uiControls, *car.car, follow);
   buildRetryHelpers(world, canvas, *screen.egCrashed, engineRef);
+  buildResultPanel(world, canvas, *screen.egCompleted, *car.car, engineRef);
+  fitGameScreen(world, canvas, cameraObject);
 
   GameObject& managerObject = world.createObject("CarSceneManager");
   auto& manager = managerObject.addComponent<vehicle::CarSceneManager>();
@@ -716,6 +728,7 @@ void buildGameScene(World& world, WheelSide side) {
   adsObject.addComponent<ads::VelmorantAds>().userConsent = ads::storedAdConsent();
   // The start-up analytics run in the start-up scene, once per process; here only the level start.
   world.createObject("Analytics").addComponent<ads::starting_analytics>();
+  addFrameRateReadout(world);
 
   // The level controller's references and settings.
   const GameSceneSwitches& switches = gameSceneSwitches();
@@ -724,6 +737,7 @@ void buildGameScene(World& world, WheelSide side) {
   engine.egCrashed = screen.egCrashed->ref();
   engine.paused = screen.paused->ref();
   engine.uiControls = screen.uiControls->ref();
+  canvas.addComponent<GamepadNavigation>().idleWhileShown = screen.uiControls->ref();
   engine.rtGas = refOf(*screen.gasPicture);
   engine.textCompleted = refOf(*screen.textCompleted);
   engine.character = refOf(*driver.character);

@@ -11,9 +11,11 @@
 //   "DriverRig" with "DriverBody" and "DriverModel" (layer 10), standing in the car's zone;
 //   "CameraRig" > "Main Camera": Camera, the intro Animator and the FollowCamera (off until the intro ends);
 //   "CarSceneManager" (off until 0.5 s after the intro); "CrashSound"; "CarAroundShell" (layer 12) with
-//     CarAroundControl; "VelmorantAds"; "Analytics" with the level-start analytics;
+//     CarAroundControl; "VelmorantAds"; "Analytics" with the level-start analytics; "FrameRate"
+//     (ShowFps, active while the "showFps" setting is on, FrameRateSetting.hpp);
 //   "GameCanvas" with the panels named after the level controller's fields: "uiControls" (the driving
-//     controls "SteeringWheel", "GasPedal", "BrakePedal", the hints "lefthand"/"righthand", the
+//     controls "SteeringWheel", "GasPedal", "BrakePedal", the hints "lefthand"/"righthand", the steering
+//     buttons "SteerLeftButton"/"SteerRightButton" and "TiltHint" (SteeringModes.hpp), the
 //     "ButtonAutoTopCam"), "paused" (0 "PauseResumeGame", 1 "MainMenu"), the pause button
 //     "PauseResumeGame", "egCompleted" (1 "ButtonNextLevel", 2 "MainMenu"), "egCrashed"
 //     (1 "ButtonRestartLevel"), each with the cross-promotion icon and a native-ad panel after its

@@ -194,4 +194,65 @@ std::shared_ptr<const Sprite> steerArrows() {
   return sprite;
 }
 
+namespace {
+
+// A star of five points as ten triangles: five points on a pentagon made of five more.
+std::shared_ptr<const Sprite> star(const std::string& name, const glm::vec4& fill, const glm::vec4& edge) {
+  const glm::vec2 c{64.0f, 62.0f};
+  auto corner = [&](int i, float r) {
+    const float a = glm::radians(90.0f + 36.0f * static_cast<float>(i));
+    return c + r * glm::vec2(std::cos(a), std::sin(a));
+  };
+  auto starDistance = [=](glm::vec2 p, float grow) {
+    float d = 1e9f;
+    for (int k = 0; k < 5; ++k) {
+      const glm::vec2 outer = corner(2 * k, 60.0f), left = corner(2 * k - 1, 24.0f),
+                      right = corner(2 * k + 1, 24.0f);
+      d = std::min({d, triangle(p, outer, left, right), triangle(p, c, left, right)});
+    }
+    return d - grow;
+  };
+  std::vector<Shape> shapes;
+  shapes.push_back({[=](glm::vec2 p) { return starDistance(p, 3.0f); }, edge});
+  shapes.push_back({[=](glm::vec2 p) { return starDistance(p, 0.0f); }, fill});
+  return paint(name, 128, 128, shapes);
+}
+
+}  // namespace
+
+std::shared_ptr<const Sprite> starFull() {
+  static const auto sprite = star("StarFull", {1.0f, 0.8f, 0.18f, 1.0f}, {0.45f, 0.28f, 0.02f, 1.0f});
+  return sprite;
+}
+
+std::shared_ptr<const Sprite> starEmpty() {
+  static const auto sprite = star("StarEmpty", {0.25f, 0.28f, 0.34f, 1.0f}, {0.55f, 0.58f, 0.64f, 1.0f});
+  return sprite;
+}
+
+std::shared_ptr<const Sprite> gameLogo() {
+  static const auto sprite = [] {
+    const glm::vec2 c{128.0f, 128.0f};
+    std::vector<Shape> shapes;
+    shapes.push_back({[=](glm::vec2 p) { return box(p, c, {124.0f, 124.0f}, 34.0f); }, kWhite});
+    shapes.push_back({[=](glm::vec2 p) {
+                        return box(p, c, {110.0f, 110.0f}, 26.0f);
+                      },
+                      {0.1f, 0.36f, 0.78f, 1.0f}});
+    // The "P": a stem and a bowl (the right half of a ring joined to the stem by two bars).
+    const glm::vec2 bowl{140.0f, 160.0f};
+    shapes.push_back({[=](glm::vec2 p) {
+                        const float stem = box(p, {92.0f, 128.0f}, {17.0f, 78.0f}, 3.0f);
+                        const float ring =
+                            std::max(std::abs(glm::length(p - bowl) - 32.0f) - 16.0f, bowl.x - p.x);
+                        const float bars = std::min(box(p, {118.0f, 192.0f}, {26.0f, 16.0f}, 0.0f),
+                                                    box(p, {118.0f, 128.0f}, {26.0f, 16.0f}, 0.0f));
+                        return std::min({stem, ring, bars});
+                      },
+                      kWhite});
+    return paint("GameLogo", 256, 256, shapes);
+  }();
+  return sprite;
+}
+
 }  // namespace scenes::sprites

@@ -7,6 +7,7 @@
 #include "platform/scene/Transform.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "scenes/LinkNotice.hpp"
 #include "scenes/PrivacyScreen.hpp"
 #include "scenes/PublisherPlacements.hpp"
 #include "scenes/SceneBuilding.hpp"
@@ -40,6 +41,8 @@ void placeMenuPublisherScripts(World& world, GameObject& canvas, GameObject& pan
   consent.addComponent<ui::Button>().addListener([controlRef] {
     if (ads::AdConsentControl* c = controlRef.get()) c->Toggle();
   });
+
+  buildLinkNotice(world, canvas);
 
   // The PRIVACY button opens the privacy screen.
   GameObject& privacy = buildPrivacyScreen(world, canvas);

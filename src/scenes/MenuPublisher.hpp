@@ -6,7 +6,8 @@
 //     above the row of small buttons; the PRIVACY button "ButtonLink" opens the privacy screen
 //     (PrivacyScreen.hpp);
 //   panelOptions, the car and controls selection: SelectionSceneAds (placement 7);
-//   "BackToMainMenuAd" (placement 1): an interstitial on every return to the menu but the first.
+//   "BackToMainMenuAd" (placement 1): an interstitial on every return to the menu but the first;
+//   "LinkNotice" (LinkNotice.hpp): a link that cannot open says so.
 #include "platform/scene/GameObject.hpp"
 #include "platform/scene/World.hpp"
 

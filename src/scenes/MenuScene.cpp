@@ -1,4 +1,6 @@
 #include "scenes/MenuScene.hpp"
+#include "scenes/MenuLevels.hpp"
+#include "scenes/ScreenFit.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -24,12 +26,17 @@
 #include "platform/render/Mesh.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/Models.hpp"
+#include "platform/render/StaticBatch.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/ColorPicker.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "scenes/FrameRateSetting.hpp"
+#include "scenes/GamepadNavigation.hpp"
 #include "scenes/MenuPublisher.hpp"
+#include "scenes/PlayerSettingsScreen.hpp"
 #include "scenes/SceneBuilding.hpp"
+#include "scenes/TestDriveScene.hpp"
 
 namespace scenes {
 
@@ -179,6 +186,7 @@ GameObject& buildStage(World& world) {
   }
   GameObject& wall = buildWall(world, {40.0f, 1.2f, 0.3f}, &lot.transform());
   wall.transform().setLocalPosition({0.0f, 0.0f, 19.5f});
+  combineStaticMeshes(lot);
 
   // The car: the game's hatchback, painted by the menu as the stored colour says.
   HatchbackOptions look;
@@ -440,9 +448,15 @@ void buildMenuScene(World& world) {
   MenuScreen s;
   buildTopBar(world, canvas);
   buildMainPanel(world, canvas, s, menuRef);
+  buildLevelsScreen(world, canvas, *s.panelMain, menuRef);
+  fitMenuScreen(world, canvas);
   buildOptionsPanel(world, canvas, s, menuRef, static_cast<int>(presets.size()), picker, presets);
   buildNotices(world, canvas, s, menuRef);
   placeMenuPublisherScripts(world, canvas, *s.panelMain, *s.panelOptions);
+  addTestDriveButton(world, *s.panelMain);
+  addFrameRateToggle(world, *s.panelOptions);
+  buildPlayerSettingsScreen(world, canvas);
+  canvas.addComponent<GamepadNavigation>();
   // Hidden until Init shows it.
   s.panelMain->setActive(false);
 

@@ -12,7 +12,10 @@
 //     "panelOptions" (hidden): the preset swatches "Preset0".."Preset<n-1>", "ButtonPickColor" (opens
 //       the colour picker "ColorPicker"), the steering buttons "imageSteerLeft" and "imageSteerRight"
 //       (child 0 not selected, child 1 selected), the control types "imageSensor", "imageButton",
-//       "imageSteer", the slider "sliderSensitivity" with "textSliderSensitivityRate", "ButtonBack";
+//       "imageSteer", the slider "sliderSensitivity" with "textSliderSensitivityRate", "ButtonBack",
+//       the frame-rate setting "ButtonShowFps" (FrameRateSetting.hpp);
+//     "ButtonTestDrive" on panelMain opens the TEST DRIVE playground (TestDriveScene.hpp); the
+//       publisher's scripts are listed in MenuPublisher.hpp;
 //     "panelConsent" (hidden) with "ButtonConfirmConsent"; "panelInternetReachability" (hidden) with
 //       "ButtonMainMenu"; "loadingforads" (hidden), the loading screen of Play;
 //     the token counter "TokenCounter" (Printtokens) with its label "TokenCount".

@@ -18,7 +18,6 @@ using building::fullScreen;
 using building::rect;
 
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kInk{0.08f, 0.08f, 0.1f, 1.0f};
 constexpr glm::vec4 kSoftText{0.78f, 0.84f, 0.93f, 1.0f};
 constexpr glm::vec4 kCard{0.07f, 0.10f, 0.16f, 0.96f};
 constexpr glm::vec4 kGreen{0.35f, 0.86f, 0.42f, 1.0f};
@@ -34,17 +33,7 @@ ui::Label& text(World& world, GameObject& parent, const std::string& name, glm::
   return l;
 }
 
-GameObject& button(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor,
-                   glm::vec2 position, glm::vec2 size, const std::string& caption, const glm::vec4& color,
-                   std::function<void()> click) {
-  GameObject& o = rect(world, parent, name, anchor, position, size);
-  auto& image = o.addComponent<ui::Image>();
-  image.color = color;
-  image.cornerRadius = 14.0f;
-  o.addComponent<ui::Button>().addListener(std::move(click));
-  text(world, o, name + "Label", {0.5f, 0.5f}, {0.0f, 0.0f}, size, caption, 22.0f, kInk);
-  return o;
-}
+constexpr auto button = building::captionButton;
 
 // Shows the text the getter read, once it is there (on Android it arrives with a web request).
 class PrivacyTextLabel : public Behaviour {

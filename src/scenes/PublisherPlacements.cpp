@@ -10,6 +10,7 @@
 #include "platform/scene/Transform.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "scenes/LinkNotice.hpp"
 #include "scenes/SceneBuilding.hpp"
 
 namespace scenes::placements {
@@ -131,10 +132,13 @@ void placeOutcomePanelScripts(World& world, GameObject& completed, GameObject& c
   constexpr int kWonPlacement = 6;
   constexpr int kLostPlacement = 5;
   for (GameObject* panel : {&completed, &crashed}) {
-    crossPromotionIcon(world, *panel, {0.5f, 0.5f}, {400.0f, 80.0f});
+    // Clear of the card even when it slides one width to the left.
+    crossPromotionIcon(world, *panel, {0.5f, 0.5f}, {465.0f, 80.0f});
     nativeAdPanel(world, *panel, panel == &completed ? kWonPlacement : kLostPlacement, {0.5f, 0.5f},
                   {-455.0f, 40.0f});
   }
+  // A store link the icon cannot open says so, over the panels.
+  if (Transform* canvas = completed.transform().parent()) buildLinkNotice(world, canvas->gameObject());
 }
 
 }  // namespace scenes::placements

@@ -33,7 +33,8 @@ platform::GameObject& iconAdSlot(platform::World& world, platform::GameObject& p
 
 // The completed and crashed panels of a game scene: each gets the cross-promotion icon right of its
 // card and a native-ad panel left of it (placement 6 on the completed panel, 5 on the crashed one, the
-// placements of their interstitials).
+// placements of their interstitials); the game canvas (their parent) gets the link notice
+// (LinkNotice.hpp) after them.
 void placeOutcomePanelScripts(platform::World& world, platform::GameObject& completed,
                               platform::GameObject& crashed);
 

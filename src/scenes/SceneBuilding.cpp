@@ -51,4 +51,26 @@ platform::ui::Label& plainLabel(platform::World& world, platform::GameObject& pa
   return l;
 }
 
+platform::GameObject& captionButton(platform::World& world, platform::GameObject& parent,
+                                    const std::string& name, glm::vec2 anchor, glm::vec2 position,
+                                    glm::vec2 size, const std::string& caption, const glm::vec4& color,
+                                    std::function<void()> click) {
+  platform::GameObject& o = rect(world, parent, name, anchor, position, size);
+  auto& image = o.addComponent<platform::ui::Image>();
+  image.color = color;
+  image.cornerRadius = 14.0f;
+  o.addComponent<platform::ui::Button>().addListener(std::move(click));
+  plainLabel(world, o, name + "Label", {0.5f, 0.5f}, {0.0f, 0.0f}, size, caption, 22.0f,
+             {0.08f, 0.08f, 0.1f, 1.0f});
+  return o;
+}
+
+void backText(platform::GameObject& label, glm::vec2 size) {
+  if (auto* r = label.getComponent<platform::ui::RectTransform>()) r->sizeDelta = size;
+  auto& backing = label.addComponent<platform::ui::Image>();
+  backing.color = {0.03f, 0.05f, 0.09f, 0.72f};
+  backing.cornerRadius = 10.0f;
+  backing.raycastTarget = false;
+}
+
 }  // namespace scenes::building

@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers the scenes are built with (main thread, while a scene is built).
+#include <functional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -33,5 +34,15 @@ platform::ui::Label& textLabel(platform::World& world, platform::GameObject& par
 platform::ui::Label& plainLabel(platform::World& world, platform::GameObject& parent, const std::string& name,
                                 glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& text,
                                 float fontSize, const glm::vec4& color);
+
+// A rounded button with a dark caption "<name>Label" (22 units) that calls `click` when pressed.
+platform::GameObject& captionButton(platform::World& world, platform::GameObject& parent,
+                                    const std::string& name, glm::vec2 anchor, glm::vec2 position,
+                                    glm::vec2 size, const std::string& caption, const glm::vec4& color,
+                                    std::function<void()> click);
+
+// Gives a label a dark, rounded backing of its own (drawn under its text, taking no presses), so that
+// it stays readable over a pale sky or bright paint; `size` becomes the label's rect size.
+void backText(platform::GameObject& label, glm::vec2 size);
 
 }  // namespace scenes::building

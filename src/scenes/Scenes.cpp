@@ -4,6 +4,7 @@
 #include "scenes/GameScene.hpp"
 #include "scenes/MenuScene.hpp"
 #include "scenes/StartupScene.hpp"
+#include "scenes/TestDriveScene.hpp"
 
 namespace scenes {
 
@@ -12,6 +13,7 @@ void registerScenes(platform::World& world) {
   registerMenuScene(world);
   registerGameScenes(world);
   registerDemoScene(world);
+  registerTestDriveScene(world);
 }
 
 }  // namespace scenes

@@ -1,4 +1,5 @@
 #include "scenes/StartupScene.hpp"
+#include "scenes/SplashLogo.hpp"
 
 #include <functional>
 #include <string>
@@ -137,6 +138,7 @@ void buildStartupScene(World& world) {
       label(world, splash, "LoadingLine", {0.5f, 0.0f}, {0.0f, 60.0f}, {1000.0f, 50.0f}, "", 26.0f, kWhite);
   line.shadowColor = {0.0f, 0.0f, 0.0f, 0.6f};
   loader.loadingLabel = refOf(line);
+  addSplashLogo(world, splash);
   splash.setActive(false);
 
   consent.consentad_untickpanel = untick.ref();

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "AdsWorld.hpp"
+#include "PackCipher.hpp"
 #include "ads/AdsConsentFirstController.hpp"
 #include "ads/GameId.hpp"
 #include "ads/PrivacyManager.hpp"
@@ -35,7 +36,7 @@ constexpr const char* kPrivacy = "We keep your progress on this device.";
 
 std::string encrypt(const std::string& plain) {
   std::array<std::uint8_t, 32> salt{}, iv{};
-  return platform::crypto::encryptText(plain, kPassphrase, salt, iv);
+  return publisher_pack::encryptText(plain, kPassphrase, salt, iv);
 }
 
 std::string picture(int width, int height) {

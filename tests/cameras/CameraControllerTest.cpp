@@ -105,6 +105,19 @@ TEST_F(OrbitCamera, PointerTurnsTheViewWithTheAxisHeldToOneAndPitchHeldToItsLimi
   }
 }
 
+TEST_F(OrbitCamera, AFingerTurnsTheViewAsThePointerDoes) {
+  input->queueTouch(0, platform::TouchPhase::Began, {400.0f, 300.0f});
+  run(1);
+  EXPECT_EQ(orbit->angleH, 0.0f) << "a finger that only lands turns nothing";
+  // 5 pixels read as the axis at 0.5: half of 270 degrees per second.
+  input->queueTouch(0, platform::TouchPhase::Moved, {405.0f, 300.0f});
+  run(1);
+  EXPECT_NEAR(orbit->angleH, 135.0f * kFrame, 1e-4f);
+  input->queueTouch(0, platform::TouchPhase::Moved, {405.0f, 320.0f});
+  run(1);
+  EXPECT_NEAR(orbit->angleV, 270.0f * kFrame, 1e-3f) << "up is positive, held to one";
+}
+
 TEST_F(OrbitCamera, DistanceEasesOutWhenFreeAndSnapsInFrontOfAWall) {
   const float free = std::sqrt(0.5f * 0.5f + 2.4f * 2.4f);  // about 2.45
   run(1);

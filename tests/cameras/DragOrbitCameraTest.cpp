@@ -216,7 +216,7 @@ TEST(PointerCamera, EnablingAgainStartsOverFromTheCurrentPose) {
   EXPECT_FLOAT_EQ(rig.camera->distance(), 5.0f);
 }
 
-TEST(MenuCamera, ATenPixelDragOfTheFirstTouchTurnsFortyDegrees) {
+TEST(MenuCamera, ATenPixelDragOfTheFirstTouchOrOfTheMouseTurnsFortyDegrees) {
   MenuRig rig;
   rig.input->queueTouch(0, platform::TouchPhase::Began, {400.0f, 300.0f});
   rig.run(1);
@@ -227,14 +227,19 @@ TEST(MenuCamera, ATenPixelDragOfTheFirstTouchTurnsFortyDegrees) {
   // Eased 0.1 of the way from 0 toward 40.
   EXPECT_NEAR(rig.heading(), 4.0f, 0.1f);
 
-  // The pointer alone does not turn this camera.
+  // A mouse drag turns it as a finger does; a pointer that only moves does not.
   rig.input->queueTouch(0, platform::TouchPhase::Ended, {410.0f, 300.0f});
   rig.run(1);
-  rig.input->queuePointerButton(0, true, rig.pointer);
   rig.movePointer({50.0f, 0.0f});
   rig.run(1);
   EXPECT_NEAR(rig.camera->yaw(), 40.0f, 1e-3f);
   EXPECT_NEAR(rig.camera->idleCount(), 0.04f, 1e-5f);
+  rig.input->queuePointerButton(0, true, rig.pointer);
+  rig.run(1);
+  rig.movePointer({10.0f, 0.0f});
+  rig.run(1);
+  EXPECT_NEAR(rig.camera->yaw(), 80.0f, 1e-3f);
+  EXPECT_EQ(rig.camera->idleCount(), 0.0f);
 }
 
 TEST(MenuCamera, AStillFingerCountsAsIdle) {

@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
-#include <limits>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "CharacterFixture.hpp"
@@ -14,41 +10,6 @@
 #include "platform/core/Log.hpp"
 
 using namespace character_test;
-
-// The levelled facing must be the general one to the bit: the seated driver's body is steered by it
-// every frame and its pose feeds the physics.
-TEST(Facing, LevelFacingIsTheGeneralFacingOfTheLevelledDirectionBitForBit) {
-  const auto bits = [](const std::optional<glm::quat>& q) {
-    if (!q) return std::string("none");
-    std::string out;
-    for (int i = 0; i < 4; ++i) out += std::to_string(std::bit_cast<std::uint32_t>((*q)[i])) + " ";
-    return out;
-  };
-  const auto check = [&](float x, float z) {
-    EXPECT_EQ(bits(character::levelFacingRotation(x, z)), bits(character::facingRotation({x, 0.0f, z})))
-        << std::hexfloat << x << ", " << z;
-  };
-  // Zeros of both signs, the edge of the length threshold, axis directions, huge and tiny values, and
-  // values that are not finite.
-  const float inf = std::numeric_limits<float>::infinity();
-  const float edge[] = {
-      0.0f,   -0.0f, 1.0f,  -1.0f,  1e-5f,       -1e-5f, 7.0711e-6f, 1.5e-5f,
-      1e-30f, 1e30f, 3e38f, -3e38f, 0.70710678f, inf,    -inf,       std::numeric_limits<float>::quiet_NaN()};
-  for (float x : edge)
-    for (float z : edge) check(x, z);
-  std::mt19937 rng(20261223);
-  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-  std::uniform_int_distribution<int> exponent(-30, 30);
-  for (int i = 0; i < 200000; ++i) {
-    const float x = std::ldexp(unit(rng), exponent(rng)), z = std::ldexp(unit(rng), exponent(rng));
-    check(x, z);
-    // A facing along one axis, as a car squared to the world gives: the other component a signed zero.
-    if (i % 8 == 0) {
-      check(x, i % 16 == 0 ? 0.0f : -0.0f);
-      check(i % 16 == 0 ? -0.0f : 0.0f, z);
-    }
-  }
-}
 
 TEST(Lean, SignedAngleTowardTheDesiredDirectionClampedTo30) {
   const struct {

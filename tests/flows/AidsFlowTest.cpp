@@ -7,7 +7,11 @@
 #include "FlowWorld.hpp"
 #include "game/DrivingAids.hpp"
 #include "game/ParkingRule.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/os/Os.hpp"
+#include "platform/render/Camera.hpp"
 #include "platform/scene/Dump.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
 
@@ -132,4 +136,56 @@ TEST(ParkingSensorsTest, TheBeepIntervalShortensWithDistanceAndStopsOutOfRange) 
   EXPECT_FLOAT_EQ(S::beepInterval(S::kRange), S::kSlowestBeep);
   EXPECT_FLOAT_EQ(S::beepInterval(0.1f), S::kFastestBeep);
   EXPECT_LT(S::beepInterval(1.0f), S::beepInterval(2.0f));
+}
+
+TEST_F(AidsFlow, APhoneHeldUprightGetsThePortraitLayoutAndAWiderView) {
+  play(0);
+  world.frame(kFrame);
+  auto& camera = *object("Main Camera").getComponent<platform::Camera>();
+  const float landscapeFov = camera.fieldOfView;
+  const glm::vec2 brakeLandscape =
+      object("BrakePedal").getComponent<platform::ui::RectTransform>()->anchoredPosition;
+  platform::Input::of(world).setScreenSize({720, 1280});
+  world.frame(kFrame);
+  world.frame(kFrame);
+  // 65 degrees across a 9:16 window need about 97 degrees up and down.
+  EXPECT_NEAR(camera.fieldOfView, 97.1f, 0.2f);
+  EXPECT_GT(camera.fieldOfView, landscapeFov);
+  const auto* brake = object("BrakePedal").getComponent<platform::ui::RectTransform>();
+  EXPECT_LT(std::abs(brake->anchoredPosition.x), std::abs(brakeLandscape.x)) << "inboard of the wheel";
+  // The wheel and the brake no longer overlap: both on the 720-unit-wide canvas.
+  const glm::vec4 wheel = object("SteeringWheel").getComponent<platform::ui::RectTransform>()->canvasRect();
+  const glm::vec4 pedal = brake->canvasRect();
+  EXPECT_LE(wheel.x + wheel.z, pedal.x);
+
+  platform::Input::of(world).setScreenSize({2400, 1080});
+  world.frame(kFrame);
+  world.frame(kFrame);
+  EXPECT_FLOAT_EQ(camera.fieldOfView, landscapeFov) << "a wide screen keeps the built view";
+  EXPECT_EQ(object("BrakePedal").getComponent<platform::ui::RectTransform>()->anchoredPosition,
+            brakeLandscape);
+}
+
+TEST_F(AidsFlow, TheTopCameraSwitchSaysOnOrOffAndTheKeysHintShowsOnADesktopOnly) {
+  play(0);
+  world.frame(kFrame);
+  const auto& switchText = *anyNamed("ButtonAutoTopCamLabel")->getComponent<platform::ui::Label>();
+  EXPECT_EQ(switchText.text, "AUTO TOP CAM: ON");
+  platform::Input::of(world).queueClick("ButtonAutoTopCam");
+  run(0.1f);
+  EXPECT_EQ(platform::prefs().getInt("autotopcamera", -1), 1);
+  EXPECT_EQ(switchText.text, "AUTO TOP CAM: OFF");
+
+  EXPECT_TRUE(shown("KeysHint")) << "a desktop";
+  platform::Input::of(world).queueTouch(4, platform::TouchPhase::Began, {640, 400});
+  run(0.05f);
+  platform::Input::of(world).queueTouch(4, platform::TouchPhase::Ended, {640, 400});
+  run(0.05f);
+  EXPECT_FALSE(shown("KeysHint")) << "touched: a phone";
+
+  platform::os::setTouchDevice(true);
+  play(0);
+  world.frame(kFrame);
+  EXPECT_FALSE(shown("KeysHint"));
+  platform::os::setTouchDevice(false);
 }

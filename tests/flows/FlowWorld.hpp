@@ -4,6 +4,8 @@
 // fresh data folder (settings store, ads.jsonl, analytics.jsonl) and the log captured. Frames last 1/60 s.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "character/Character.hpp"
 #include "game/Engine.hpp"
 #include "game/IntroSkip.hpp"
+#include "game/ShowMe.hpp"
 #include "game/StaticVariables.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Config.hpp"
@@ -34,6 +37,25 @@
 namespace flowtest {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
+inline constexpr float kBayZ = 14.0f;  // the fixtures' bay centre, straight ahead of the start
+
+// Drives straight up the lane and stops with the car's origin on the bay's centre.
+inline platform::vehicle::CarInputs parkInTheBay(const platform::vehicle::CarController& car) {
+  const glm::vec3 p = car.transform().position();
+  const float v = car.forwardSpeed();
+  const float remaining = kBayZ - p.z;
+  platform::vehicle::CarInputs in;
+  in.steer = std::clamp(-0.4f * p.x, -1.0f, 1.0f);
+  const float target = std::min(4.0f, std::sqrt(2.0f * 1.5f * std::max(remaining - 0.1f, 0.0f)));
+  if (remaining > 0.15f) {
+    if (v < target - 0.1f) in.gas = 0.5f;
+    if (v > target + 0.3f && v > 0.3f) in.brake = std::clamp((v - target) * 0.5f, 0.15f, 1.0f);
+  } else {
+    in.handbrake = true;
+    if (v > 0.4f) in.brake = 1.0f;
+  }
+  return in;
+}
 
 class FlowWorld : public ::testing::Test {
  protected:
@@ -49,7 +71,9 @@ class FlowWorld : public ::testing::Test {
     game::StaticVariables::steerPosition = 0;
     platform::AudioListener::setVolume(1.0f);
     scenes::gameSceneSwitches() = {};
-    game::IntroSkip::forgetStartedLevels();  // each test starts its levels as a fresh process would
+    // Each test starts its levels as a fresh process would.
+    game::IntroSkip::forgetStartedLevels();
+    game::ShowMe::reset();
     app::Options options;
     options.headless = true;
     app::installSystems(world, options, std::nullopt);
@@ -110,6 +134,15 @@ class FlowWorld : public ::testing::Test {
     for (platform::GameObject* o : world.objects())
       if (o->name() == name && !o->isDestroyed()) return o;
     return nullptr;
+  }
+  // The child named `child` of `panel` is active itself (its panel may still be hidden).
+  bool childShown(std::string_view panel, std::string_view child) const {
+    platform::GameObject* p = anyNamed(panel);
+    if (!p) return false;
+    for (int i = 0; i < p->transform().childCount(); ++i)
+      if (platform::GameObject& c = p->transform().child(i)->gameObject(); c.name() == child)
+        return c.activeSelf();
+    return false;
   }
   bool childShown(std::string_view panel, int index) const {
     platform::GameObject* p = anyNamed(panel);

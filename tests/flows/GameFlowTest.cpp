@@ -1,6 +1,6 @@
 // Whole levels of the game scene, headless, on the hand-made layouts of tests/flows/assets:
-// Level_0, Level_1 and Level_199 have the bay 14 m straight ahead of the start and a barrier across the
-// lane 5 m behind it; Level_5 is not JSON, Level_6 has a bad node, Level_7 does not exist.
+// Level_0, Level_1, Level_2 and Level_199 have the bay 14 m straight ahead of the start and a barrier across
+// the lane 5 m behind it; Level_5 is not JSON, Level_6 has a bad node, Level_7 does not exist.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "platform/vehicle/CarSceneManager.hpp"
+#include "platform/vehicle/CarSettings.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
 #include "scenes/MenuScene.hpp"
 
@@ -27,26 +28,7 @@ using platform::vehicle::CarInputs;
 
 namespace {
 
-constexpr float kBayZ = 14.0f;  // the fixtures' bay centre, straight ahead of the start
 constexpr double kStep = 1.0 / 60.0 + 1e-6;
-
-// Drives straight up the lane and stops with the car's origin on the bay's centre.
-CarInputs parkInTheBay(const platform::vehicle::CarController& car) {
-  const glm::vec3 p = car.transform().position();
-  const float v = car.forwardSpeed();
-  const float remaining = kBayZ - p.z;
-  CarInputs in;
-  in.steer = std::clamp(-0.4f * p.x, -1.0f, 1.0f);
-  const float target = std::min(4.0f, std::sqrt(2.0f * 1.5f * std::max(remaining - 0.1f, 0.0f)));
-  if (remaining > 0.15f) {
-    if (v < target - 0.1f) in.gas = 0.5f;
-    if (v > target + 0.3f && v > 0.3f) in.brake = std::clamp((v - target) * 0.5f, 0.15f, 1.0f);
-  } else {
-    in.handbrake = true;
-    if (v > 0.4f) in.brake = 1.0f;
-  }
-  return in;
-}
 
 }  // namespace
 
@@ -384,6 +366,24 @@ TEST_F(GameFlow, ASkipSpendsATokenAndPlaysTheNextLevelWithoutTheWinChain) {
   EXPECT_EQ(game::read(game::kTokenBalance), 0);
 }
 
+// Counters edited from outside to the ends of the 32-bit range: a skip counts within their bounds
+// instead of overflowing, and a negative balance offers nothing.
+TEST_F(GameFlow, ASkipWithHostileStoredCountersStaysWithinTheirBounds) {
+  play(0);
+  run(0.2f);
+  platform::prefs().setInt("tokenBalance", 2147483647);
+  platform::prefs().setInt("skipCount", 2147483647);
+  engine().SkipLevelButton();
+  EXPECT_EQ(log.count("Skip Processed Starting Next Level"), 1);
+  EXPECT_EQ(platform::prefs().getInt("tokenBalance"), game::kCounterLimit - 1);
+  EXPECT_EQ(game::read(game::kSkipCount), game::kCounterLimit);
+
+  platform::prefs().setInt("tokenBalance", -2147483647 - 1);
+  engine().SkipLevelButton();
+  EXPECT_EQ(log.count("Skip Processed Starting Next Level"), 1);
+  EXPECT_EQ(platform::prefs().getInt("tokenBalance"), -2147483647 - 1) << "nothing spent";
+}
+
 // ---------------------------------------------------------------- pausing
 
 TEST_F(GameFlow, PauseFreezesAndMutesThenTheChainAsksForTheAdAndShowsTheButtons) {
@@ -634,4 +634,28 @@ TEST_F(GameFlow, TheOnScreenWheelAndPedalsDriveTheCarAndComeBackWhenLetGo) {
   input.queueTouch(3, platform::TouchPhase::Ended, point("BrakePedal", {0.5f, 0.5f}));
   run(0.1f);
   EXPECT_EQ(car().inputs().brake, 0.0f);
+}
+
+TEST_F(GameFlow, TheStoredControlTypeDecidesWhatSteers) {
+  using platform::vehicle::ControlType;
+  struct Case {
+    int stored;
+    ControlType type;
+    bool wheel, buttons, tiltHint;
+    const char* hint;
+  };
+  for (const Case& c : {Case{0, ControlType::Tilt, false, false, true, "TILT TO STEER"},
+                        Case{1, ControlType::Buttons, false, true, false, "HOLD TO STEER"},
+                        Case{2, ControlType::Wheel, true, false, false, "DRAG TO STEER"}}) {
+    game::write(game::kControl, c.stored);
+    play(0);
+    world.frame(kFrame);
+    EXPECT_EQ(platform::vehicle::CarSettings::shared().controlType(), c.type) << c.stored;
+    EXPECT_EQ(shown("SteeringWheel"), c.wheel) << c.stored;
+    EXPECT_EQ(shown("SteerLeftButton"), c.buttons) << c.stored;
+    EXPECT_EQ(shown("SteerRightButton"), c.buttons) << c.stored;
+    EXPECT_EQ(shown("TiltHint"), c.tiltHint) << c.stored;
+    EXPECT_EQ(anyNamed("lefthandLabel")->getComponent<platform::ui::Label>()->text, c.hint);
+  }
+  platform::vehicle::CarSettings::shared().reset();
 }

@@ -112,14 +112,18 @@ TEST_F(MenuFlow, TheLabelsShowTheNextLevelAndTheTruncatedPercentage) {
     int stored;
     const char* level;
     const char* progress;
+    int index;  // StaticVariables::currentLevel afterwards
   };
-  for (const Case& c : {Case{0, " 1/200", " 0%"}, Case{2, " 3/200", " 1%"}, Case{199, " 200/200", " 99%"},
-                        Case{200, " 201/200", " 100%"}}) {
+  // A store edited from outside reads within the levels, so the label's +1 cannot overflow.
+  for (const Case& c :
+       {Case{0, " 1/200", " 0%", 0}, Case{2, " 3/200", " 1%", 2}, Case{199, " 200/200", " 99%", 199},
+        Case{200, " 201/200", " 100%", 200}, Case{2147483647, " 201/200", " 100%", 200},
+        Case{-1, " 1/200", " 0%", 0}, Case{-2147483647 - 1, " 1/200", " 0%", 0}}) {
     game::write(game::kCurrentLevel, c.stored);
     openMenu();
     EXPECT_EQ(text("textCurrentLevel"), c.level) << c.stored;
     EXPECT_EQ(text("textProgress"), c.progress) << c.stored;
-    EXPECT_EQ(StaticVariables::currentLevel, c.stored);
+    EXPECT_EQ(StaticVariables::currentLevel, c.index);
   }
 }
 
@@ -208,19 +212,27 @@ TEST_F(MenuFlow, ControlSettingsAreStoredShownAndKeptAcrossVisits) {
   click("imageButton");
   EXPECT_EQ(tintOf("imageButton"), theMenu().colorGreen);
   EXPECT_EQ(tintOf("imageSteer"), theMenu().colorGrey);
-  EXPECT_EQ(stored("Control"), -999) << "the control type is only shown";
+  EXPECT_EQ(stored("Control"), 1);
+  using platform::vehicle::ControlType;
+  EXPECT_EQ(platform::vehicle::CarSettings::shared().controlType(), ControlType::Buttons);
 
   theMenu().sliderSensitivity->setValue(0.3f);
   EXPECT_EQ(text("textSliderSensitivityRate"), ".3");
   EXPECT_FLOAT_EQ(platform::vehicle::CarSettings::shared().tiltSensitivity(), 0.3f);
 
+  // A restart: the package's settings start over and read back what was stored.
   StaticVariables::steerPosition = 0;
+  platform::vehicle::CarSettings::shared().reset();
+  platform::vehicle::CarSettings::shared().restoreStored();
   openMenu();
   EXPECT_EQ(StaticVariables::steerPosition, 1) << "copied from the store at every visit";
   EXPECT_TRUE(childShown("imageSteerRight", 1));
-  EXPECT_EQ(tintOf("imageSteer"), theMenu().colorGreen) << "the stored type (2) again";
-  EXPECT_EQ(tintOf("imageButton"), theMenu().colorGrey);
-  EXPECT_FLOAT_EQ(platform::vehicle::CarSettings::shared().tiltSensitivity(), 0.3f) << "kept for the process";
+  EXPECT_EQ(tintOf("imageButton"), theMenu().colorGreen) << "the stored type (1) again";
+  EXPECT_EQ(tintOf("imageSteer"), theMenu().colorGrey);
+  EXPECT_EQ(platform::vehicle::CarSettings::shared().controlType(), ControlType::Buttons);
+  EXPECT_FLOAT_EQ(platform::vehicle::CarSettings::shared().tiltSensitivity(), 0.3f) << "kept in the store";
+  EXPECT_EQ(text("textSliderSensitivityRate"), ".3") << "the slider shows the kept value";
+  EXPECT_FLOAT_EQ(theMenu().sliderSensitivity->value(), 0.3f);
 }
 
 TEST_F(MenuFlow, ColourChoicesAreStoredShownRestoredAndPickedUpByTheGameScene) {

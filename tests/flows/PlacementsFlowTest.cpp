@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "PublisherFlowWorld.hpp"
+#include "app/AdPreviewCard.hpp"
 #include "crosspromo/MiniADdIcon_script.hpp"
+#include "platform/sdk/AdMediationSdk.hpp"
 #include "scenes/GameScene.hpp"
 
 using namespace flowtest;
@@ -237,6 +239,64 @@ TEST_F(Placements, TheStartUpAnalyticsGoOutOncePerProcessInTheStartUpScene) {
   EXPECT_EQ(analytics("GameStarted").size(), 1u);
   EXPECT_EQ(analytics("LevlStarted1").size(), 1u);
   EXPECT_EQ(analytics("LevlStarted2").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Placements, AStoreLinkWithNoStoreSaysSoOnScreenForAMoment) {
+  shipLocalDocument("", "");
+  start();  // the SDK is initialised, so RATE US asks it for the store link
+  world.loadSceneNow(scenes::kMenuScene);
+  world.frame(kFrame);
+  EXPECT_FALSE(shown("LinkNoticeCard"));
+  click("ButtonRateUs");
+  const double toldAt = world.time().time;
+  EXPECT_TRUE(shown("LinkNoticeCard"));
+  EXPECT_EQ(anyNamed("LinkNoticeText")->getComponent<platform::ui::Label>()->text, "No store on this device");
+  const auto gone = runUntil([&] { return !shown("LinkNoticeCard"); }, 4.0f);
+  ASSERT_TRUE(gone);
+  EXPECT_NEAR(*gone - toldAt, 2.5, 3 * kFrame);
+}
+
+}  // namespace
+
+namespace {
+
+// --ads-preview: the card over the game takes every press, and its CLOSE button closes it.
+TEST(AdPreview, TheInterstitialCardTakesThePressesUntilItsCloseButtonClosesIt) {
+  sdktest::TempDataDir data;
+  platform::World world;
+  app::Options options;
+  options.headless = true;
+  options.adsPreview = true;
+  app::installSystems(world, options, std::nullopt);
+  scenes::registerScenes(world);
+  world.loadSceneNow(scenes::kMenuScene);
+  auto* sdk = world.system<platform::sdk::AdMediationSdk>();
+  ASSERT_TRUE(sdk->initialize(false, {}));
+  ASSERT_TRUE(sdk->showInterstitial(4));
+  ASSERT_TRUE(world.find("AdPreviewCard")) << "the card's object is there";
+  world.frame(kFrame);
+  world.frame(kFrame);  // drawn once, its controls take presses from now on
+
+  // GUI units are screen pixels at 1280 x 720 with y down; pointer positions have y up.
+  auto& input = platform::Input::of(world);
+  input.setScreenSize({1280, 720});
+  auto clickAt = [&](float guiX, float guiY) {
+    input.queuePointerButton(0, true, {guiX, 720.0f - guiY});
+    world.frame(kFrame);
+    input.queuePointerButton(0, false, {guiX, 720.0f - guiY});
+    world.frame(kFrame);
+  };
+  // A press on PLAY's place under the card does not start the game.
+  clickAt(230.0f, 350.0f);
+  EXPECT_TRUE(sdk->cardShowing());
+  EXPECT_FALSE(world.find("loadingforads")) << "the press did not reach the menu";
+  clickAt(app::AdPreviewCard::kCloseX + app::AdPreviewCard::kCloseWidth / 2,
+          app::AdPreviewCard::kCloseY + app::AdPreviewCard::kCloseHeight / 2);
+  EXPECT_FALSE(sdk->cardShowing());
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -182,4 +184,56 @@ TEST_F(GameProgram, ScriptedKeysDriveIntoTheBayAndWinTheLevel) {
   }
   EXPECT_NEAR(adAt - eventAt, 1.5, 0.02);
   EXPECT_NE(read("game.log").find("INFO Analytics: LevelCompleted1"), std::string::npos);
+}
+
+TEST_F(GameProgram, AScriptedClickOpensTheTestDriveWithItsAidsCameraAndHelpAndEscapeReturns) {
+  script("at 0.5 click ButtonTestDrive\nat 1.5 key down f1\nat 1.6 key up f1\n");
+  ASSERT_EQ(run("--scene 1 --seconds 2 " + scriptArg()), 0) << read("stderr.txt");
+  const auto doc = dump();
+  EXPECT_EQ(doc["scene"]["name"], "TestDrive");
+  auto scripts = [&](const std::string& path) {
+    const auto* o = objectAt(doc, path);
+    return o ? (*o)["scripts"] : nlohmann::json::array();
+  };
+  auto has = [](const nlohmann::json& list, const char* name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+  };
+  for (const char* aid : {"CarPhysics", "TractionHelper", "CarControllerAlt", "SoundController"})
+    EXPECT_TRUE(has(scripts("TestCar"), aid)) << aid;
+  EXPECT_TRUE(has(scripts("TestCar/RearWing"), "Wing"));
+  EXPECT_TRUE(has(scripts("Main Camera"), "CameraController"));
+  EXPECT_TRUE(has(scripts("FrameRate"), "ShowFps"));
+  const auto* help = objectAt(doc, "Help");
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE((*help)["components"]["CGUI"]["showHelp"].get<bool>()) << "F1 opened the list";
+  EXPECT_EQ((*help)["components"]["CGUI"]["rows"][0], "WASD / arrows - drive");
+
+  script("at 0.5 click ButtonTestDrive\nat 1.5 key down escape\nat 1.6 key up escape\n");
+  ASSERT_EQ(run("--scene 1 --seconds 2 " + scriptArg()), 0) << read("stderr.txt");
+  EXPECT_EQ(dump()["scene"]["name"], "Menu");
+}
+
+TEST_F(GameProgram, ScriptedClicksStoreTheConsentAndThePrivacyAcceptanceAndReportThem) {
+  ::setenv("PARKING_CONNECTIVITY_PROBE_URL", "http://127.0.0.1:9/", 1);
+  script(
+      "at 0.5 click ButtonTick\nat 1.0 click ButtonConsentOkTicked\n"  // the menu opens at 7 s
+      "at 8.0 click ButtonLink\nat 8.5 click ButtonAccept\n");
+  ASSERT_EQ(run("--seconds 9.5 " + scriptArg()), 0) << read("stderr.txt");
+  ::unsetenv("PARKING_CONNECTIVITY_PROBE_URL");
+  platform::Prefs stored;
+  stored.open(dir_ / "settings.db");
+  EXPECT_EQ(stored.getInt("ConsentAd", -1), 1);
+  EXPECT_EQ(stored.getInt("PrivacyAccepted", -1), 1);
+  stored.close();
+  std::vector<bool> consents;
+  std::istringstream ads(read("ads.jsonl"));
+  for (std::string line; std::getline(ads, line);) {
+    const auto j = nlohmann::json::parse(line);
+    if (j["kind"] == "init") consents.push_back(j["consent"].get<bool>());
+  }
+  ASSERT_GE(consents.size(), 3u) << "start-up, after OK, and the menu";
+  EXPECT_FALSE(consents.front()) << "nothing was given at the start";
+  EXPECT_TRUE(consents.back()) << "the ticked OK gave consent";
+  EXPECT_NE(read("analytics.jsonl").find("\"event\":\"PrivacyAccepted\""), std::string::npos);
+  EXPECT_EQ(dump()["scene"]["name"], "Menu");
 }

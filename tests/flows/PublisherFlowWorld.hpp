@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "FlowWorld.hpp"
+#include "PackCipher.hpp"
 #include "crosspromo/LoadAdIcon.hpp"
 #include "game/StoredKeys.hpp"
 #include "menu/AGameUtils.hpp"
@@ -38,7 +39,7 @@ inline constexpr const char* kPassphrase = "Fw3kQ8zL1mN6pR2s";
 
 inline std::string encrypt(const std::string& plain) {
   std::array<std::uint8_t, 32> salt{}, iv{};
-  return platform::crypto::encryptText(plain, kPassphrase, salt, iv);
+  return publisher_pack::encryptText(plain, kPassphrase, salt, iv);
 }
 
 inline std::string picture() {

@@ -69,12 +69,45 @@ TEST_F(RetryFlow, TheCrashPanelOffersTheMainMenuWithTheRetry) {
   const double poll = runUntilOutcome(0.2f);
   runUntil([&] { return world.time().time > poll + 5.05; }, 6.0f);
   ASSERT_TRUE(shown("ButtonRestartLevel"));
-  platform::Transform& panel = anyNamed("egCrashed")->transform();
-  platform::GameObject* menuButton = nullptr;
-  for (int i = 0; i < panel.childCount(); ++i)
-    if (panel.child(i)->gameObject().name() == "MainMenu") menuButton = &panel.child(i)->gameObject();
-  ASSERT_NE(menuButton, nullptr);
-  ASSERT_TRUE(menuButton->activeInHierarchy());
+  ASSERT_TRUE(childShown("egCrashed", "MainMenu"));
   platform::Input::of(world).queueClick("MainMenu");
   ASSERT_TRUE(runUntil([&] { return world.activeScene()->buildIndex == scenes::kMenuScene; }, 0.5f));
+}
+
+TEST_F(RetryFlow, AfterTwoLossesShowMeParksTheCarWhileStoringNothingThenThePlayerRetries) {
+  auto loseOnce = [&] {
+    runUntilDriving();
+    crashBackward();
+    const double poll = runUntilOutcome(0.2f);
+    runUntil([&] { return world.time().time > poll + 5.05; }, 6.0f);
+  };
+  play(0);
+  loseOnce();
+  EXPECT_FALSE(childShown("egCrashed", "ButtonShowMe")) << "one loss: no offer yet";
+  platform::Input::of(world).queueClick("ButtonRestartLevel");
+  ASSERT_TRUE(runUntil([&] { return !engine().ended() && find("Level_0"); }, 0.5f));
+  loseOnce();
+  ASSERT_TRUE(childShown("egCrashed", "ButtonShowMe")) << "offered after the second loss";
+
+  const std::size_t adsBefore = adRequests("interstitial").size();
+  platform::Input::of(world).queueClick("ButtonShowMe");
+  ASSERT_TRUE(runUntil([&] { return find("Autopilot") != nullptr; }, 1.0f));
+  EXPECT_TRUE(engine().demonstration);
+  EXPECT_TRUE(shown("ShowMeBanner"));
+  ASSERT_TRUE(runUntil([&] { return engine().ended(); }, 120.0f)) << "the automatic driver parks";
+  EXPECT_TRUE(game::StaticVariables::parked);
+  EXPECT_FALSE(game::StaticVariables::crashed);
+  EXPECT_EQ(game::StaticVariables::currentLevel, 0) << "a shown level is not a win";
+  run(5.2f);  // past where the win chain would have shown its panel and asked for its ad
+  EXPECT_FALSE(shown("egCompleted"));
+  EXPECT_EQ(platform::prefs().getInt("currentLevel", -1), -1) << "nothing stored";
+  EXPECT_EQ(platform::prefs().getInt("levelStars0", -1), -1);
+  EXPECT_TRUE(analytics("LevelCompleted1").empty());
+  EXPECT_EQ(adRequests("interstitial").size(), adsBefore) << "no interstitial during the demonstration";
+
+  // Then the level starts over for the player.
+  ASSERT_TRUE(find("Level_0"));
+  EXPECT_FALSE(engine().demonstration);
+  EXPECT_EQ(find("Autopilot"), nullptr);
+  EXPECT_FALSE(engine().ended());
 }

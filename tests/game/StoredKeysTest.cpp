@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -72,6 +73,38 @@ TEST_F(StoredKeysTest, IntKeysHaveTheirNamesAndDefaults) {
     EXPECT_TRUE(names.insert(row.key.name).second) << "two keys share a name";
   }
   EXPECT_EQ(names.size(), 19u);  // every key of the table, each once
+}
+
+// A store edited from outside can hold any 32-bit value; the keys that feed arithmetic read within
+// their range, the others (only ever compared) read as stored.
+TEST_F(StoredKeysTest, HostileIntegersReadWithinTheirKeysRange) {
+  constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
+  const struct {
+    const game::IntKey& key;
+    int stored;
+    int read;
+  } table[] = {
+      {game::kCurrentLevel, kMax, 200},
+      {game::kCurrentLevel, 201, 200},
+      {game::kCurrentLevel, -1, 0},
+      {game::kCurrentLevel, kMin, 0},
+      {game::kCurrentLevel, 137, 137},
+      {game::kTokenBalance, kMax, game::kCounterLimit},
+      {game::kTokenBalance, -3, 0},
+      {game::kTokenBalance, 7, 7},
+      {game::kSkipCount, kMax, game::kCounterLimit},
+      {game::kSkipCount, kMin, 0},
+      {game::kCoins, kMax, game::kRewardLimit},
+      {game::kGems, kMin, -game::kRewardLimit},
+      {game::kDiamonds, -2, -2},
+      {game::kDay, kMax, kMax},
+      {game::kSteerPosition, kMin, kMin},
+  };
+  for (const auto& row : table) {
+    SCOPED_TRACE(std::string(row.key.name) + " = " + std::to_string(row.stored));
+    platform::prefs().setInt(row.key.name, row.stored);
+    EXPECT_EQ(game::read(row.key), row.read);
+  }
 }
 
 TEST_F(StoredKeysTest, KeyHoldingAnotherTypeReadsAsItsDefault) {

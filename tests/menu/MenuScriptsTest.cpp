@@ -112,6 +112,14 @@ TEST_F(MenuScripts, RewardCountersAddAndTheFirstManagerStaysTheSharedOne) {
   EXPECT_EQ(manager.GetGameCoins(), 8);
   EXPECT_EQ(manager.GetGameDiamonds(), 0);
   EXPECT_EQ(manager.GetGameGems(), 0);
+
+  // Additions saturate at the counters' bound instead of overflowing.
+  platform::prefs().setInt("Coins", 2147483647);
+  manager.SetGameCoins(2147483647);
+  EXPECT_EQ(manager.GetGameCoins(), game::kRewardLimit);
+  platform::prefs().setInt("Gems", -5);
+  manager.SetGameGems(-2147483647 - 1);
+  EXPECT_EQ(manager.GetGameGems(), -game::kRewardLimit);
 }
 
 TEST_F(MenuScripts, WithoutAManagerInTheSceneInstanceMakesABareOne) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "PackCipher.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/crypto/StringCipher.hpp"
 #include "platform/net/LocalServer.hpp"
@@ -54,7 +55,7 @@ class NetworkHandlerTest : public ::testing::Test {
     s.Get("/account", [](const httplib::Request&, httplib::Response& res) {
       std::array<std::uint8_t, 32> salt{}, iv{};
       res.set_content(
-          platform::crypto::encryptText(
+          publisher_pack::encryptText(
               "<A><IDs NativePopupCount='1' Package1='https://cdn.example/i/com.pub.acc.png'/></A>",
               kPassphrase, salt, iv),
           "text/plain");
@@ -119,6 +120,34 @@ TEST_F(NetworkHandlerTest, OutcomesReachTheDelegate) {
     EXPECT_FALSE(cap.contains("WWW Error: "));
     EXPECT_FALSE(cap.contains("WWW Ok!: "));
   }
+}
+
+TEST_F(NetworkHandlerTest, AFailedFetchLogsTheLoadCounterThenTheAddressAndTheReason) {
+  const struct {
+    std::string url, reason;
+  } cases[] = {
+      {local.url("/missing"), "HTTP error 404"},
+      {local.url("/host-page"), "No Ad File Found (the host answered with its page for a missing file)"},
+      {"http://127.0.0.1:1/account.xml", "Couldn't connect to server"},
+      {"file:///etc/passwd", "address refused (only http and https are requested)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    QuorvaneAds ads;
+    receiver->ads = &ads;
+    receiver->outcomes.clear();
+    Capture cap;
+    fetch(c.url);
+    ASSERT_EQ(receiver->outcomes.size(), 1u);
+    // The load counter's line as the game writes it, then the one line with the address and why.
+    const auto& lines = cap.entries();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "1");
+    EXPECT_EQ(lines[0].level, platform::log::Level::Error);
+    EXPECT_EQ(lines[1].text.rfind("Remote document not fetched: " + c.url + ": ", 0), 0u) << lines[1].text;
+    EXPECT_NE(lines[1].text.find(c.reason), std::string::npos) << lines[1].text;
+  }
+  receiver->ads = nullptr;
 }
 
 TEST_F(NetworkHandlerTest, DebugLinesWhenSwitchedOn) {

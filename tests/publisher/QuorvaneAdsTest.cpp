@@ -5,6 +5,7 @@
 #include <array>
 #include <set>
 
+#include "PackCipher.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/crypto/StringCipher.hpp"
 
@@ -20,7 +21,7 @@ std::string encrypt(const std::string& plain) {
   std::array<std::uint8_t, 32> salt{}, iv{};
   salt.fill(0x11);
   iv.fill(0x22);
-  return platform::crypto::encryptText(plain, kPassphrase, salt, iv);
+  return publisher_pack::encryptText(plain, kPassphrase, salt, iv);
 }
 
 const std::string kLocal =
@@ -229,7 +230,7 @@ TEST_F(QuorvaneAdsTest, RemoteTextThatDoesNotDecryptKeepsTheCounterAtTwo) {
   std::string wrongKey;
   {
     std::array<std::uint8_t, 32> salt{}, iv{};
-    wrongKey = platform::crypto::encryptText(kAccount, "another-passphrs", salt, iv);
+    wrongKey = publisher_pack::encryptText(kAccount, "another-passphrs", salt, iv);
   }
   const struct {
     std::string text, line;

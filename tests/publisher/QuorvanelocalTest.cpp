@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "PackCipher.hpp"
 #include "crosspromo/IconCache.hpp"
 #include "crosspromo/LoadAdIcon.hpp"
 #include "game/StoredKeys.hpp"
@@ -23,6 +24,8 @@
 #include "platform/net/WebRequest.hpp"
 #include "platform/os/Os.hpp"
 #include "platform/prefs/Prefs.hpp"
+#include "platform/render/CraftedPictures.hpp"
+#include "platform/render/OutsidePictures.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/sdk/JournalFixture.hpp"
 #include "publisher/PublisherFiles.hpp"
@@ -42,7 +45,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 std::string encrypt(const std::string& plain) {
   std::array<std::uint8_t, 32> salt{}, iv{};
   salt[0] = 7;
-  return platform::crypto::encryptText(plain, kPassphrase, salt, iv);
+  return publisher_pack::encryptText(plain, kPassphrase, salt, iv);
 }
 
 class LoaderTest : public ::testing::Test {
@@ -330,6 +333,28 @@ TEST_F(LoaderTest, AGameIdThatIsNotAPlainNameFormsNoPath) {
   EXPECT_EQ(log.count("Publisher file name refused (not a plain file name): ../../etc/UserDetails.xml"), 1);
   EXPECT_TRUE(loader.filePath.empty());
   EXPECT_EQ(QuorvaneAds::shared().xmltype, XML::Local);
+}
+
+TEST_F(LoaderTest, AHostileDisclaimerPictureIsRefusedOnceAndNotReadByALaterLoader) {
+  platform::forgetRefusedPictures();
+  shipLocalDocument("", "");
+  // A JPEG whose scan names a Huffman table no segment defines, under the disclaimer's name.
+  ship("Disclaimer.png", crafted::text(crafted::jpegNamingAnUndefinedTable()));
+  const auto refusals = [&] {
+    int n = 0;
+    for (const auto& e : log.entries()) n += e.text.rfind("Picture refused: ", 0) == 0 ? 1 : 0;
+    return n;
+  };
+  Quorvanelocal& first = startLoader();
+  run(0.3f);
+  EXPECT_EQ(refusals(), 1);
+  EXPECT_FALSE(first.disclaimer);
+  Quorvanelocal::onetimecall = false;
+  Quorvanelocal& later = world.createObject("Quorvanelocal2").addComponent<Quorvanelocal>();
+  run(0.3f);
+  EXPECT_EQ(refusals(), 1) << "the refused picture is not read again in this run";
+  EXPECT_FALSE(later.disclaimer);
+  platform::forgetRefusedPictures();
 }
 
 TEST_F(LoaderTest, ALaterLoaderReadsNoDocumentButStillProbes) {

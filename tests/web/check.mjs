@@ -244,7 +244,8 @@ try {
       menu !== null && size[0] === w * 3 && size[1] === h * 3 && phone.stats.spread > 20,
       `canvas ${size[0]}x${size[1]}, ${phone.file}`);
     if (menu) {
-      await tap(endsWith(menu, 'panelMain/ButtonPlay'));
+      // The rect as it is now: the menu's panels may still have been moving when `menu` was read.
+      await tap(endsWith(await state(), 'panelMain/ButtonPlay'));
       // At three device pixels a CSS pixel the software renderer is slow: a few frames of the level do.
       const level = await waitFor((t) => t.scene.buildIndex === 2 && car(t) && t.frames > menu.frames + 20, 120000);
       await sleep(500);

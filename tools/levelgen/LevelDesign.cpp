@@ -277,18 +277,49 @@ void sizeBay(Design& d) {
   d.baySize = {kCarWidth + 2.0f * d.margin, lengthFor(d.margin)};
 }
 
-void designStraight(Design& d, Dice& dice, float t, int attempt) {
+// The first twelve levels teach one thing at a time: each adds one thing to what came before (a side
+// offset at the start, a neighbour close by, a kerb behind the bay, a barrier to stop short of, a first
+// gentle turn), then they come back in pairs.
+struct Lesson {
+  float startOffset;  // metres to the side of the bay's axis at the start
+  int neighbours;     // parked cars in the bays beside the player's (0, 1 or 2)
+  bool kerb;          // a planted kerb closes the bay's back instead of the row's wall
+  bool stopShort;     // a barrier across the lane just past the bay's end
+  float turn;         // degrees the bay is turned from the lane's direction
+  float sideways;     // metres the bay stands off the lane's axis
+};
+constexpr Lesson kLessons[12] = {
+    {0.0f, 0, false, false, 0.0f, 0.0f},     //  1 straight ahead into an empty row
+    {1.8f, 0, false, false, 0.0f, 0.0f},     //  2 starting off to one side
+    {0.0f, 1, false, false, 0.0f, 0.0f},     //  3 a neighbour close by
+    {0.0f, 0, true, false, 0.0f, 0.0f},      //  4 a kerb behind the bay
+    {0.0f, 0, false, true, 0.0f, 0.0f},      //  5 stopping short of a barrier
+    {0.0f, 0, false, false, 18.0f, 2.0f},    //  6 a first gentle turn
+    {-1.8f, 1, false, false, 0.0f, 0.0f},    //  7 offset and a neighbour
+    {0.0f, 2, false, false, 0.0f, 0.0f},     //  8 neighbours on both sides
+    {1.5f, 1, true, false, 0.0f, 0.0f},      //  9 a kerb with a neighbour
+    {0.0f, 1, false, false, -22.0f, -2.5f},  // 10 a turn past a neighbour
+    {1.2f, 2, false, true, 0.0f, 0.0f},      // 11 two neighbours and a barrier
+    {0.0f, 2, true, false, 26.0f, 3.0f},     // 12 everything at once
+};
+
+void designFirstLessons(Design& d, Dice& dice, int index, int attempt) {
+  const Lesson& lesson = kLessons[std::clamp(index, 0, 11)];
   sizeBay(d);
-  const float distance = 13.0f + 5.0f * dice.unit() + static_cast<float>(attempt);
-  d.bay = {0.0f, distance};
-  d.bayYaw = 0.0f;
-  const float offset = t < 0.3f ? 0.0f : dice.range(-2.5f, 2.5f) * t;
-  d.start = {offset, 0.0f};
+  const float distance = 14.0f + 2.0f * dice.unit() + static_cast<float>(attempt);
+  d.bay = {lesson.sideways, distance};
+  d.bayYaw = lesson.turn;
+  d.start = {lesson.startOffset, 0.0f};
   d.startYaw = 0.0f;
-  bayRow(d, dice, {1.0f, 0.0f}, 3, t < 0.2f ? 0 : (t < 0.6f ? 1 : 2), 0.6f);
-  for (float side : {-1.0f, 1.0f}) {
+  const bool open = lesson.kerb || lesson.stopShort;
+  bayRow(d, dice, side(d.bayYaw), 3, lesson.neighbours, 0.0f, !open);
+  const vec2 h = heading(d.bayYaw);
+  if (lesson.kerb)
+    d.island(d.bay + h * (d.baySize.y * 0.5f + 0.6f), d.bayYaw, {d.baySize.x + 2.0f, 1.0f}, 3.8f);
+  if (lesson.stopShort) d.barrier(d.bay + h * (d.baySize.y * 0.5f + 0.8f), d.bayYaw, d.baySize.x + 3.0f);
+  for (float sideSign : {-1.0f, 1.0f}) {
     const float out = 6.2f + dice.range(0.0f, 1.0f);
-    d.island({side * out, distance * 0.45f}, 0.0f, {1.6f, 4.5f}, dice.range(3.5f, 4.8f));
+    d.island({sideSign * out, distance * 0.45f}, 0.0f, {1.6f, 4.5f}, dice.range(3.5f, 4.8f));
   }
   surroundings(d, -4.0f, distance, 7.0f);
 }
@@ -442,7 +473,7 @@ json designLevel(int index, std::uint32_t seed, int attempt) {
   };
 
   if (plan.kind == "straight") {
-    designStraight(d, dice, within(0, 12), attempt);
+    designFirstLessons(d, dice, index, attempt);
   } else if (plan.kind == "turn") {
     designSideBay(d, dice, within(12, 20), attempt, 9.0f + dice.range(0.0f, 5.0f),
                   7.4f - 1.0f * within(12, 20), 0.0f, 90.0f);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "PackCipher.hpp"
 #include "platform/crypto/StringCipher.hpp"
 #include "platform/files/Files.hpp"
 
@@ -11,8 +12,8 @@ platform::Result<std::string> pack(std::string_view plain, std::string_view pass
   if (passphrase.empty()) return platform::Error{"the cipher passphrase is not configured"};
   std::array<std::uint8_t, platform::crypto::kCipherSaltBytes> salt{};
   std::array<std::uint8_t, platform::crypto::kCipherIvBytes> iv{};
-  if (!platform::crypto::randomSaltAndIv(salt, iv)) return platform::Error{"the random source failed"};
-  std::string text = platform::crypto::encryptText(plain, passphrase, salt, iv);
+  if (!randomSaltAndIv(salt, iv)) return platform::Error{"the random source failed"};
+  std::string text = encryptText(plain, passphrase, salt, iv);
   const auto back = platform::crypto::decryptText(text, passphrase);
   if (!back || *back != plain) return platform::Error{"the encrypted text did not decrypt back to the input"};
   return text;

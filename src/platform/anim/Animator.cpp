@@ -78,7 +78,7 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
   current_ = {};
   if (!controller_) return;
   for (const auto& p : controller_->parameters())
-    parameters_.push_back({p.defaultFloat, 0.0f, p.defaultBool, p.type, false, {}});
+    parameters_.push_back({p.defaultFloat, 0.0f, p.defaultBool, p.type, false});
   current_.state = controller_->defaultState();
 }
 
@@ -157,7 +157,7 @@ void Animator::setFloat(std::string_view name, float value, float dampTime, floa
   if (auto* p = parameter(name, ParameterType::Float, "setFloat")) setDamped(*p, value, dampTime, deltaTime);
 }
 
-void Animator::setFloatAtChecked(int index, float value, float dampTime, float deltaTime) {
+void Animator::setFloatAt(int index, float value, float dampTime, float deltaTime) {
   if (!std::isfinite(value) || !std::isfinite(dampTime) || !std::isfinite(deltaTime)) {
     warnNotANumberAt(index);
     return;
@@ -166,18 +166,14 @@ void Animator::setFloatAtChecked(int index, float value, float dampTime, float d
     setDamped(*p, value, dampTime, deltaTime);
 }
 
-void Animator::stepSpring(ParameterValue& p, float value, float dampTime, float deltaTime) {
+void Animator::setDamped(ParameterValue& p, float value, float dampTime, float deltaTime) {
   if (!(dampTime > 0.0f)) {
     writeValue(p, value);
     p.velocity = 0.0f;
     return;
   }
   if (!(deltaTime > 0.0f)) return;
-  // A spring at rest on its target was already passed over by setDamped.
-  const float before = p.value, velocityBefore = p.velocity;
   writeValue(p, smoothDamp(p.value, value, p.velocity, dampTime, deltaTime));
-  const bool stalled = sameBits(p.value, before) && sameBits(p.velocity, velocityBefore);
-  p.stall = {stalled, before, velocityBefore, value, dampTime, deltaTime};
 }
 
 float Animator::getFloat(std::string_view name) const {
@@ -189,7 +185,7 @@ void Animator::setBool(std::string_view name, bool value) {
   if (auto* p = parameter(name, ParameterType::Bool, "setBool")) writeFlag(*p, value);
 }
 
-void Animator::setBoolAtChecked(int index, bool value) {
+void Animator::setBoolAt(int index, bool value) {
   if (auto* p = parameterAt(index, ParameterType::Bool, "setBool")) writeFlag(*p, value);
 }
 
@@ -266,36 +262,38 @@ void Animator::motionWeights(const AnimatorController::State& state, std::vector
   const Motion& m = state.def.motion;
   out.clear();
   if (m.clip) {
-    out.push_back({m.clip.get(), 1.0f, m.clip->length});
+    out.push_back({m.clip.get(), 1.0f});
     return;
   }
+  if (m.children.empty()) return;
   auto value = [&](int i) { return i < 0 ? 0.0f : parameters_[static_cast<std::size_t>(i)].value; };
+  auto push = [&](const BlendChild& c, float w) {
+    if (w > 0.0f) out.push_back({c.clip.get(), w});
+  };
+  const auto& c = m.children;
   const float x = value(state.blendXParameter);
-  if (const auto& k = state.keys; !k.empty()) {
-    auto push = [&](const AnimatorController::State::BlendKey& key, float w) {
-      if (w > 0.0f) out.push_back({key.clip, w, key.length});
-    };
-    if (x <= k.front().x) return push(k.front(), 1.0f);
-    if (x >= k.back().x) return push(k.back(), 1.0f);
-    for (std::size_t i = 0; i + 1 < k.size(); ++i) {
-      const float x0 = k[i].x, x1 = k[i + 1].x;
+
+  if (m.blendY.empty()) {
+    if (x <= c.front().position.x) return push(c.front(), 1.0f);
+    if (x >= c.back().position.x) return push(c.back(), 1.0f);
+    for (std::size_t i = 0; i + 1 < c.size(); ++i) {
+      const float x0 = c[i].position.x, x1 = c[i + 1].position.x;
       if (x < x1) {
         const float f = x1 > x0 ? (x - x0) / (x1 - x0) : 1.0f;
-        push(k[i], 1.0f - f);
-        push(k[i + 1], f);
+        push(c[i], 1.0f - f);
+        push(c[i + 1], f);
         return;
       }
     }
-    return push(k.back(), 1.0f);
+    return push(c.back(), 1.0f);
   }
-  if (m.children.empty()) return;
-  directionalWeights(m.children, glm::vec2(x, value(state.blendYParameter)), out);
+  directionalWeights(c, glm::vec2(x, value(state.blendYParameter)), out);
 }
 
 void Animator::directionalWeights(const std::vector<BlendChild>& c, glm::vec2 input,
                                   std::vector<Weighted>& out) {
   auto push = [&](const BlendChild& child, float w) {
-    if (w > 0.0f) out.push_back({child.clip.get(), w, child.clip->length});
+    if (w > 0.0f) out.push_back({child.clip.get(), w});
   };
   int centre = -1;
   for (std::size_t i = 0; i < c.size(); ++i)
@@ -358,11 +356,11 @@ void Animator::step(Playback& playback, float dt, float stateWeight, FrameWork& 
   motionWeights(state, work.weights);
   if (work.weights.empty()) return;
   double meanLength = 0.0;
-  for (const auto& w : work.weights) meanLength += static_cast<double>(w.weight) * w.length;
+  for (const auto& w : work.weights) meanLength += static_cast<double>(w.weight) * w.clip->length;
   const double before = playback.time;
   if (meanLength > 0.0) playback.time += static_cast<double>(dt) * state.def.speed * speed_ / meanLength;
   for (const auto& w : work.weights) {
-    const double length = w.length;
+    const double length = w.clip->length;
     const double from = before * length;
     const double to = playback.time * length;
     // A clip without root motion adds exactly nothing to the frame's delta, and one without events
@@ -429,9 +427,10 @@ const AnimatorController::Transition* Animator::firingTransition(double before, 
     quietState_ = -1;
   }
   // Without exit times the answer is a function of the state and the tested parameters: unchanged
-  // since a check that found nothing, it is nothing again (evaluate asks knownQuiet() first).
+  // since a check that found nothing, it is nothing again.
   const bool timeless = controller_->anyStateTimeless() &&
                         controller_->states()[static_cast<std::size_t>(current_.state)].timeless;
+  if (timeless && quietState_ == current_.state && quietVersion_ == conditionsVersion_) return nullptr;
   const auto* t = transitionToTake(before, after);
   if (!t && timeless) {
     quietState_ = current_.state;
@@ -506,8 +505,7 @@ void Animator::evaluate(float dt) {
   } else {
     const double before = current_.time;
     step(current_, dt, 1.0f, work_);
-    if (!knownQuiet())
-      if (const auto* t = firingTransition(before, current_.time)) take(*t);
+    if (const auto* t = firingTransition(before, current_.time)) take(*t);
   }
 
   if (culling_ == Culling::AlwaysAnimate) {

@@ -49,7 +49,6 @@
 
 #include "platform/anim/AnimatorController.hpp"
 #include "platform/anim/PoseBinder.hpp"
-#include "platform/core/SameBits.hpp"
 #include "platform/scene/Component.hpp"
 
 namespace platform {
@@ -94,21 +93,8 @@ class Animator : public Behaviour {
     return controller_ ? controller_->findParameter(name) : -1;
   }
   std::uint64_t controllerSerial() const { return controllerSerial_; }
-  // Inline for the usual call (an index in range, of the right type, finite values); any other goes to
-  // the checks and their error lines out of line.
-  void setFloatAt(int index, float value, float dampTime, float deltaTime) {
-    if (ParameterValue* p = typedAt(index, ParameterType::Float);
-        p && std::isfinite(value) && std::isfinite(dampTime) && std::isfinite(deltaTime))
-      setDamped(*p, value, dampTime, deltaTime);
-    else
-      setFloatAtChecked(index, value, dampTime, deltaTime);
-  }
-  void setBoolAt(int index, bool value) {
-    if (ParameterValue* p = typedAt(index, ParameterType::Bool))
-      writeFlag(*p, value);
-    else
-      setBoolAtChecked(index, value);
-  }
+  void setFloatAt(int index, float value, float dampTime, float deltaTime);
+  void setBoolAt(int index, bool value);
 
   // ---- state of layer 0. During a cross-fade the current state is still the one being left.
   const std::string& currentStateName() const;
@@ -158,28 +144,17 @@ class Animator : public Behaviour {
     int state = -1;
     double time = 0.0;  // normalized, counting every pass
   };
-  // A parameter's value with its type, copied from the controller so that the calls of every frame
-  // check the type without reading the controller's definitions. 36 bytes: the driver's four fit in
-  // three cache lines.
+  // A parameter's value with its type (copied from the controller's definition).
   struct ParameterValue {
     float value = 0.0f;
     float velocity = 0.0f;  // of the damping spring
     bool flag = false;
     ParameterType type = ParameterType::Float;
     bool tested = false;  // some transition's condition reads it (as of conditionsRevision_)
-    // The last spring step that left value and velocity as they were, with its inputs: the step is a
-    // pure function of them, so the same inputs again change nothing. A spring can stall so short of
-    // its target (a denormal away, where each step rounds back to where it was) and stay there for
-    // good; the values it then steps on are slow denormal arithmetic.
-    struct Stall {
-      bool valid = false;
-      float value = 0.0f, velocity = 0.0f, target = 0.0f, dampTime = 0.0f, deltaTime = 0.0f;
-    } stall;
   };
   struct Weighted {
     const AnimationClip* clip = nullptr;
     float weight = 0.0f;
-    float length = 1.0f;  // the clip's, carried along so that the step need not read the clip
   };
   // A clip's share of the frame's pose, at its playback time (seconds, counting every pass); the time
   // within the clip is worked out only when the pose is written.
@@ -199,38 +174,13 @@ class Animator : public Behaviour {
   // The parameter at index i (in range), or nullptr and an error line when it is not of the type.
   const ParameterValue* typedParameter(int i, ParameterType type, const char* use) const;
   ParameterValue* parameterAt(int index, ParameterType type, const char* use);
-  // The parameter at `index` when it is in range and of exactly `type`, else nullptr (and no error line:
-  // the callers above fall back to the checked calls). An animator without a controller has no
-  // parameters, so an index in range means a controller.
-  ParameterValue* typedAt(int index, ParameterType type) {
-    if (index < 0 || static_cast<std::size_t>(index) >= parameters_.size()) return nullptr;
-    ParameterValue& p = parameters_[static_cast<std::size_t>(index)];
-    return p.type == type ? &p : nullptr;
-  }
-  void setFloatAtChecked(int index, float value, float dampTime, float deltaTime);
-  void setBoolAtChecked(int index, bool value);
   std::string ownerLabel() const;
-  // The error lines, kept out of the parameter calls that run every frame.
+  // The error lines of the parameter calls.
   void warnWrongType(const std::string& name, const char* use) const;
   void warnNoIndex(int index) const;
   void warnNotANumberAt(int index) const;
-  // The spring's step (see setFloat). Inline for its commonest outcomes, where it changes nothing: a
-  // value at rest on its target (smoothDamp would give the target and a velocity of +0 too), and a
-  // stalled spring stepped again with the same inputs. A driver's drive values sit at either for whole
-  // drives.
-  void setDamped(ParameterValue& p, float value, float dampTime, float deltaTime) {
-    const ParameterValue::Stall& s = p.stall;
-    if (s.valid && sameBits(s.value, p.value) && sameBits(s.velocity, p.velocity) &&
-        sameBits(s.target, value) && sameBits(s.dampTime, dampTime) && sameBits(s.deltaTime, deltaTime))
-      return;
-    if (dampTime > 0.0f && deltaTime > 0.0f && sameBits(p.value, value) && p.velocity == 0.0f) {
-      p.velocity = 0.0f;
-      return;
-    }
-    stepSpring(p, value, dampTime, deltaTime);
-  }
-  // setDamped's remaining cases (never a spring at rest on its target with both times above 0).
-  void stepSpring(ParameterValue& p, float value, float dampTime, float deltaTime);
+  // The spring's step (see setFloat).
+  void setDamped(ParameterValue& p, float value, float dampTime, float deltaTime);
   // Every write of a parameter goes through these: a change to a tested one moves conditionsVersion_.
   void writeValue(ParameterValue& p, float value) {
     if (p.tested && !sameBits(p.value, value)) ++conditionsVersion_;
@@ -240,16 +190,9 @@ class Animator : public Behaviour {
     if (p.tested && p.flag != flag) ++conditionsVersion_;
     p.flag = flag;
   }
-  // The transition of the current state that fires this frame, if any. A check that finds none in a
-  // state whose transitions have no exit time is remembered for knownQuiet().
+  // The transition of the current state that fires this frame, if any; skips the check when the
+  // state's transitions have no exit time and no tested parameter changed since it last found none.
   const AnimatorController::Transition* firingTransition(double before, double after);
-  // firingTransition's quick answer, inline for evaluate: the current state's last check found nothing
-  // and nothing it depends on has changed since (a quiet state is a timeless one, and that can only
-  // change with the controller's revision).
-  bool knownQuiet() const {
-    return quietState_ == current_.state && quietVersion_ == conditionsVersion_ &&
-           conditionsRevision_ == controller_->revision();
-  }
   const ParameterValue* parameter(std::string_view name, ParameterType type, const char* use) const;
   void motionWeights(const AnimatorController::State& state, std::vector<Weighted>& out) const;
   // motionWeights' simple directional 2D blend at `input` (out is empty), apart from the 1D blend that
@@ -276,8 +219,6 @@ class Animator : public Behaviour {
   void writeLayers(const std::vector<PlayedLayer>& layers);
   void warnOnce(const std::string& what) const;
 
-  // Laid out for the frame: what every evaluation (and the parameter calls) reads comes first and
-  // together, the pose binder and the scratch of rarer steps after it.
   std::shared_ptr<const AnimatorController> controller_;
   std::uint64_t controllerSerial_ = 0;
   std::vector<ParameterValue> parameters_;

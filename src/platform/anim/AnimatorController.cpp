@@ -121,9 +121,6 @@ int AnimatorController::addState(StateDef state) {
   if (m.isBlend()) {
     added.blendXParameter = findParameter(m.blendX);
     if (!m.blendY.empty()) added.blendYParameter = findParameter(m.blendY);
-    if (m.blendY.empty() && !m.clip)
-      for (const BlendChild& c : m.children)
-        added.keys.push_back({c.position.x, c.clip->length, c.clip.get()});
   }
   auto moves = [](const std::shared_ptr<const AnimationClip>& clip) {
     return clip && (clip->hasRootMotion() || clip->hasEvents());

@@ -114,14 +114,6 @@ class AnimatorController {
     // No clip of the motion moves the root or has events: playing it yields a pose and nothing else,
     // so the animator passes over the clips' root and event checks (a seated driver's states).
     bool still = true;
-    // A 1D blend's children as its every frame reads them, side by side: the threshold, the clip and
-    // the clip's length (clips are fixed once added). Empty for any other motion.
-    struct BlendKey {
-      float x = 0.0f;
-      float length = 1.0f;
-      const AnimationClip* clip = nullptr;
-    };
-    std::vector<BlendKey> keys;
   };
 
   explicit AnimatorController(std::string name = "Controller");

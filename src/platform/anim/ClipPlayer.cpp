@@ -57,7 +57,8 @@ void ClipPlayer::stop() {
   time_ = 0.0;
 }
 
-void ClipPlayer::advance(float dt) {
+void ClipPlayer::evaluate(float dt) {
+  if (!playing_) return;
   const auto clip = playing_;  // an event may play another clip
   if (!(dt >= 0.0f) || !std::isfinite(dt)) dt = 0.0f;
   const double before = time_;

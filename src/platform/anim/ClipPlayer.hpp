@@ -34,11 +34,8 @@ class ClipPlayer : public Behaviour {
   // Seconds since the playing clip started (0 when nothing plays).
   double time() const { return time_; }
 
-  // One frame; called by the AnimationSystem (tests may call it directly). Inline for the usual frame of
-  // a player at rest (a door between its swings), which has nothing to do.
-  void evaluate(float dt) {
-    if (playing_) advance(dt);
-  }
+  // One frame; called by the AnimationSystem (tests may call it directly).
+  void evaluate(float dt);
 
   // {"clips": [names], "playing": name or "", "time"}
   void describe(nlohmann::json& out) const override;
@@ -48,9 +45,6 @@ class ClipPlayer : public Behaviour {
   void onDetached() override;
 
  private:
-  // evaluate's frame of a playing clip.
-  void advance(float dt);
-
   std::vector<std::shared_ptr<const AnimationClip>> clips_;
   std::shared_ptr<const AnimationClip> playing_;
   double time_ = 0.0;

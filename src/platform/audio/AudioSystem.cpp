@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,7 @@ namespace platform {
 
 namespace {
 std::atomic<float> listenerVolume{1.0f};
+std::atomic<float> masterGain{1.0f};
 
 struct Slot {
   std::weak_ptr<Component> owner;  // empty for one-shots
@@ -39,12 +41,26 @@ float AudioListener::volume() {
   return listenerVolume.load();
 }
 
-void AudioListener::setVolume(float volume) {
+namespace {
+void storeVolume(std::atomic<float>& slot, float volume, const char* which) {
   if (!std::isfinite(volume)) {
-    log::error("Audio: the listener volume must be a number from 0 to 1");
+    log::error(std::string("Audio: the ") + which + " volume must be a number from 0 to 1");
     return;
   }
-  listenerVolume.store(std::clamp(volume, 0.0f, 1.0f));
+  slot.store(std::clamp(volume, 0.0f, 1.0f));
+}
+}  // namespace
+
+void AudioListener::setVolume(float volume) {
+  storeVolume(listenerVolume, volume, "listener");
+}
+
+float AudioListener::masterVolume() {
+  return masterGain.load();
+}
+
+void AudioListener::setMasterVolume(float volume) {
+  storeVolume(masterGain, volume, "master");
 }
 
 struct AudioSystem::Device {
@@ -60,7 +76,7 @@ struct AudioSystem::Device {
     const std::size_t count = static_cast<std::size_t>(bytes) / sizeof(float);
     std::fill(out, out + count, 0.0f);
     // Mix in place: the voices are the slots' own, so the cursor moves on where the game reads it.
-    const float listener = listenerVolume.load();
+    const float listener = listenerVolume.load() * masterGain.load();
     for (Slot& s : d->slots) mixVoice(s.voice, listener, std::span<float>(out, count), d->rate);
     limitOutput(std::span<float>(out, count));
   }
@@ -218,6 +234,7 @@ void AudioSystem::syncWithDevice(World&) {
 void AudioSystem::describe(nlohmann::json& out) const {
   out["device"] = hasDevice();
   out["listenerVolume"] = AudioListener::volume();
+  out["masterVolume"] = AudioListener::masterVolume();
   std::size_t voices = 0;
   if (device_) {
     SDL_LockAudioDevice(device_->id);

@@ -15,10 +15,14 @@ namespace platform {
 class AudioSource;
 
 // The global listener volume: every sound is scaled by it. 0..1, default 1; process-wide.
+// The master volume is the player's sound setting, a second factor kept apart from the listener volume
+// (which the game scene uses as its pause state): 0..1, default 1.
 class AudioListener {
  public:
   static float volume();
   static void setVolume(float volume);
+  static float masterVolume();
+  static void setMasterVolume(float volume);
 };
 
 struct AudioOptions {

@@ -4,21 +4,35 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
+#include "platform/core/JsonDepth.hpp"
 #include "platform/core/Log.hpp"
 
 namespace platform {
 
 bool Config::load(const std::filesystem::path& file) {
-  std::ifstream in(file);
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     log::error("Config not found: " + file.string());
     loadFromJson(nlohmann::json::object());
     return false;
   }
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return loadText(text.str(), file.string());
+}
+
+bool Config::loadText(std::string_view text, std::string_view origin) {
+  // Checked on the text: a parsed document that deep would overflow the stack when it is copied.
+  if (jsonNestingDepth(text, kMaxDepth) > kMaxDepth) {
+    log::error("Config nests deeper than " + std::to_string(kMaxDepth) + " levels: " + std::string(origin));
+    loadFromJson(nlohmann::json::object());
+    return false;
+  }
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
-    log::error("Config is not a JSON object: " + file.string());
+    log::error("Config is not a JSON object: " + std::string(origin));
     loadFromJson(nlohmann::json::object());
     return false;
   }

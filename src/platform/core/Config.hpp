@@ -15,8 +15,11 @@ namespace platform {
 
 class Config {
  public:
-  // Reads the file; a missing or malformed file writes one error line and leaves an empty config.
+  // Reads the file; a missing or malformed file, or one nested deeper than kMaxDepth, writes one error
+  // line and leaves an empty config.
   bool load(const std::filesystem::path& file);
+  // The same for the file's text; `origin` names it in the error line.
+  bool loadText(std::string_view text, std::string_view origin);
   // For tests and tools: use this document instead of a file.
   void loadFromJson(const nlohmann::json& doc);
 
@@ -31,6 +34,10 @@ class Config {
   std::vector<std::string> describe() const;
 
   static std::string envName(std::string_view name);
+
+  // The configuration is a flat object with arrays of strings: two levels. Anything nested deeper than
+  // this is not a configuration the game wrote.
+  static constexpr std::size_t kMaxDepth = 16;
 
   // The process-wide configuration the program loads at start.
   static Config& shared();

@@ -48,24 +48,58 @@ void emit(spdlog::sinks::sink& sink, const std::string& line) {
 
 }  // namespace
 
+std::string escapeControls(std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7F) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    } else if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+      // The second set of control characters, in its UTF-8 form: some terminals act on them too.
+      const auto d = static_cast<unsigned char>(text[++i]);
+      out += "\\u00";
+      out += kHex[d >> 4];
+      out += kHex[d & 0xF];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 std::string formatLine(double seconds, Level level, std::string_view text) {
   char stamp[48];
   std::snprintf(stamp, sizeof stamp, "[%.3f] %s ", seconds, level == Level::Info ? "INFO" : "ERROR");
   std::string line(stamp);
-  line.append(text);
+  line.append(escapeControls(text));
   return line;
 }
 
-void write(Level level, std::string_view text) {
+void write(Level level, std::string_view rawText) {
+  // Texts from outside (remote documents, configuration values, addresses) reach the log: escaped here,
+  // once, every message stays one line and none can pass for a line of its own.
+  const std::string text = escapeControls(rawText);
   State& s = state();
   std::lock_guard lock(s.mutex);
-  const std::string line = formatLine(now(s), level, text);
+  std::string line = formatLine(now(s), level, "");
+  line += text;
   if (s.toStderr) emit(*s.stderrSink, line);
   if (s.fileSink) {
     emit(*s.fileSink, line);
     s.fileSink->flush();
   }
-  for (CaptureBuffer* c : s.captures) c->entries.push_back({level, std::string(text)});
+  for (CaptureBuffer* c : s.captures) c->entries.push_back({level, text});
 }
 
 void info(std::string_view text) {

@@ -1,6 +1,8 @@
 #pragma once
 // The game's log. Every line reads "[<seconds since start, 3 decimals>] <INFO|ERROR> <text>" and goes to
 // every installed sink: standard error and <data-dir>/game.log in the program, a capture sink in tests.
+// Control characters in the text are escaped (escapeControls) before any sink sees it, so a message is
+// always exactly one line, whatever outside text it carries.
 // The clock is the engine's real time since start-up (deterministic in headless runs). Main thread only,
 // except where a caller documents otherwise; writes are serialised by a mutex so a background thread may
 // log too.
@@ -14,7 +16,12 @@ namespace platform::log {
 
 enum class Level { Info, Error };
 
-// Formats one line exactly as it is written, without the trailing newline.
+// The text with its control characters escaped: line feed, carriage return and tab as \n, \r, \t, the
+// other ASCII controls and DEL as \xHH, the UTF-8 controls U+0080 to U+009F as \u00HH. Everything else
+// (backslashes too) stays as it is.
+std::string escapeControls(std::string_view text);
+
+// Formats one line exactly as it is written (the text escaped), without the trailing newline.
 std::string formatLine(double seconds, Level level, std::string_view text);
 
 void info(std::string_view text);

@@ -20,8 +20,13 @@ class Rijndael {
   static std::optional<Rijndael> create(std::size_t blockBytes, std::span<const std::uint8_t> key);
 
   std::size_t blockBytes() const { return 4 * columns_; }
-  // One block of blockBytes() bytes each; `in` and `out` may be the same memory.
-  void encryptBlock(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) const;
+  std::size_t rounds() const { return rounds_; }
+  // The key of round 0 .. rounds(), blockBytes() bytes.
+  std::span<const std::uint8_t> roundKey(std::size_t round) const {
+    return std::span<const std::uint8_t>(roundKeys_).subspan(round * blockBytes(), blockBytes());
+  }
+  // One block of blockBytes() bytes each; `in` and `out` may be the same memory. The game only
+  // decrypts: the encrypting direction lives in tools/publisher-pack.
   void decryptBlock(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) const;
 
  private:
@@ -34,10 +39,8 @@ class Rijndael {
 };
 
 // CBC over whole blocks with PKCS#7 padding (1 to blockBytes() bytes, each holding the count). The IV is
-// one block. Encryption always succeeds; decryption gives nullopt when the cipher text is empty or not a
-// whole number of blocks, or the padding of the last block is malformed (wrong key, damaged data).
-std::vector<std::uint8_t> cbcEncryptPkcs7(const Rijndael& cipher, std::span<const std::uint8_t> iv,
-                                          std::span<const std::uint8_t> plain);
+// one block. Decryption gives nullopt when the cipher text is empty or not a whole number of blocks, or
+// the padding of the last block is malformed (wrong key, damaged data).
 std::optional<std::vector<std::uint8_t>> cbcDecryptPkcs7(const Rijndael& cipher,
                                                          std::span<const std::uint8_t> iv,
                                                          std::span<const std::uint8_t> cipherBytes);

@@ -1,12 +1,9 @@
 #include "platform/crypto/StringCipher.hpp"
 
 #ifdef __EMSCRIPTEN__
-#include <unistd.h>  // getentropy: the browser's crypto.getRandomValues
-
 #include "platform/crypto/PortableCrypto.hpp"
 #else
 #include <openssl/crypto.h>
-#include <openssl/rand.h>
 #endif
 
 #include <vector>
@@ -63,29 +60,6 @@ Result<std::string> decryptText(std::string_view cipherText, std::string_view pa
       cbcDecryptPkcs7(*cipher, all.subspan(kCipherSaltBytes, kCipherIvBytes), all.subspan(header));
   if (!plain) return Error{"encrypted text does not decrypt (wrong passphrase or damaged data)"};
   return std::string(plain->begin(), plain->end());
-}
-
-std::string encryptText(std::string_view plainText, std::string_view passphrase,
-                        std::span<const std::uint8_t, kCipherSaltBytes> salt,
-                        std::span<const std::uint8_t, kCipherIvBytes> iv) {
-  Key key{pbkdf2HmacSha1(passphrase, salt, kCipherIterations, kCipherKeyBytes)};
-  const auto cipher = Rijndael::create(kCipherBlockBytes, key.bytes);
-  const std::vector<std::uint8_t> plain(plainText.begin(), plainText.end());
-  const std::vector<std::uint8_t> encrypted = cbcEncryptPkcs7(*cipher, iv, plain);
-  std::vector<std::uint8_t> out(salt.begin(), salt.end());
-  out.insert(out.end(), iv.begin(), iv.end());
-  out.insert(out.end(), encrypted.begin(), encrypted.end());
-  return base64Encode(out);
-}
-
-bool randomSaltAndIv(std::span<std::uint8_t, kCipherSaltBytes> salt,
-                     std::span<std::uint8_t, kCipherIvBytes> iv) {
-#ifdef __EMSCRIPTEN__
-  return getentropy(salt.data(), salt.size()) == 0 && getentropy(iv.data(), iv.size()) == 0;
-#else
-  return RAND_bytes(salt.data(), static_cast<int>(salt.size())) == 1 &&
-         RAND_bytes(iv.data(), static_cast<int>(iv.size())) == 1;
-#endif
 }
 
 }  // namespace platform::crypto

@@ -2,9 +2,9 @@
 // The encrypted-text format of the publisher's files:
 //   Base64( salt[32] | iv[32] | Rijndael-256-CBC-PKCS#7(key, iv, utf8 text) )
 // with key = PBKDF2-HMAC-SHA1(passphrase, salt, 1000 iterations, 32 bytes) and a 256-bit block.
-// The game only decrypts; encryptText is for tools/publisher-pack and tests. Pure functions, any thread;
-// the cost is dominated by the 1000 key-derivation rounds (about a millisecond), then linear in the text.
-// The passphrase is a secret: it never appears in an error text.
+// The game only decrypts; the encrypting side is tools/publisher-pack's (PackCipher.hpp). Pure functions, any
+// thread; the cost is dominated by the 1000 key-derivation rounds (about a millisecond), then linear in the
+// text. The passphrase is a secret: it never appears in an error text.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -28,14 +28,5 @@ inline constexpr int kCipherIterations = 1000;
 // one block; not a whole number of blocks; padding malformed after decryption (wrong passphrase or damaged
 // data).
 Result<std::string> decryptText(std::string_view cipherText, std::string_view passphrase);
-
-// The inverse, with the given salt and IV (callers draw them from a secure random source).
-std::string encryptText(std::string_view plainText, std::string_view passphrase,
-                        std::span<const std::uint8_t, kCipherSaltBytes> salt,
-                        std::span<const std::uint8_t, kCipherIvBytes> iv);
-
-// 32 + 32 bytes from OpenSSL's secure random generator, for encryptText. False if it fails.
-bool randomSaltAndIv(std::span<std::uint8_t, kCipherSaltBytes> salt,
-                     std::span<std::uint8_t, kCipherIvBytes> iv);
 
 }  // namespace platform::crypto

@@ -42,6 +42,7 @@ const std::vector<KeyName>& keyNames() {
         {"space", SDLK_SPACE},
         {"return", SDLK_RETURN},
         {"escape", SDLK_ESCAPE},
+        {"back", SDLK_AC_BACK},  // a phone's or a remote's Back key
         {"tab", SDLK_TAB},
         {"backspace", SDLK_BACKSPACE},
         {"delete", SDLK_DELETE},
@@ -116,7 +117,7 @@ const char* touchPhaseName(TouchPhase phase) {
 }
 
 struct Input::RawEvent {
-  enum class Kind { Key, PointerMove, PointerButton, Wheel, Touch, Click, Quit, ReleaseAll };
+  enum class Kind { Key, PointerMove, PointerButton, Wheel, Touch, Click, Quit, Background };
   Kind kind = Kind::Quit;
   int key = -1;
   bool down = false;
@@ -256,6 +257,19 @@ bool Input::anyKey() const {
   return std::ranges::any_of(keyHeld_, [](bool b) { return b; }) || getMouseButton(0) || getMouseButton(1) ||
          getMouseButton(2);
 }
+std::string_view Input::firstKeyDown() const {
+  const auto& table = keyNames();
+  for (std::size_t i = 0; i < keyDown_.size() && i < table.size(); ++i)
+    if (keyDown_[i]) return table[i].name;
+  return {};
+}
+
+void Input::queueBackground() {
+  RawEvent e;
+  e.kind = RawEvent::Kind::Background;
+  queue_.push_back(std::move(e));
+}
+
 bool Input::anyKeyDown() const {
   return std::ranges::any_of(keyDown_, [](bool b) { return b; }) || getMouseButtonDown(0) ||
          getMouseButtonDown(1) || getMouseButtonDown(2);
@@ -443,6 +457,7 @@ void Input::beginFrame(World&) {
     keyEdges_ = false;
   }
   for (int b = 0; b < kButtons; ++b) down_[b] = up_[b] = downConsumed_[b] = upConsumed_[b] = false;
+  backgrounded_ = false;
   pointerMotion_ = {0.0f, 0.0f};
   wheel_ = 0.0f;
 
@@ -508,8 +523,10 @@ void Input::applyEvent(World& world, PointerRouter* router, const RawEvent& e) {
     case RawEvent::Kind::Quit:
       world.quit();
       break;
-    case RawEvent::Kind::ReleaseAll:
+    case RawEvent::Kind::Background:
+      // Keys released while another window has focus would otherwise stay held.
       releaseEverything(world, router);
+      backgrounded_ = true;
       break;
   }
 }
@@ -717,12 +734,14 @@ void Input::pollSdl(World& world) {
         world.quit();
         continue;
       case SDL_WINDOWEVENT:
-        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-          // Keys released while another window has focus would otherwise stay held.
-          e.kind = RawEvent::Kind::ReleaseAll;
+        if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST || ev.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+          e.kind = RawEvent::Kind::Background;
           queue_.push_back(std::move(e));
         }
         continue;
+      case SDL_APP_WILLENTERBACKGROUND:  // a phone's home button or an incoming call
+        e.kind = RawEvent::Kind::Background;
+        break;
       case SDL_KEYDOWN:
       case SDL_KEYUP:
         if (ev.key.repeat) continue;

@@ -99,14 +99,21 @@ class Input : public WorldSystem {
   // ---- keys, by name: "a".."z", "0".."9", "space", "return", "escape", "tab", "backspace", "delete",
   // "up", "down", "left", "right", "left shift", "right shift", "left ctrl", "right ctrl", "left alt",
   // "right alt", "f1".."f12", "insert", "home", "end", "page up", "page down", "enter" (keypad), "-",
-  // "=", "[", "]", ";", "'", ",", ".", "/", "\\", "`". An unknown name writes one error line (once per
-  // name) and reads false.
+  // "=", "[", "]", ";", "'", ",", ".", "/", "\\", "`", "back" (a phone's or remote's Back key). An unknown
+  // name writes one error line (once per name) and reads false.
   bool getKey(std::string_view name) const;
   bool getKeyDown(std::string_view name) const;
   bool getKeyUp(std::string_view name) const;
   bool anyKey() const;
   bool anyKeyDown() const;
   static bool isKeyName(std::string_view name);
+  // The name of a key pressed in this frame (the first in the name table when several were), or empty.
+  std::string_view firstKeyDown() const;
+
+  // ---- the window went to the background in this frame: it lost the focus or was minimised, or the
+  // app is being sent to the background (a phone). Every held key and button is released then, as at
+  // any loss of focus.
+  bool windowBackgrounded() const { return backgrounded_; }
 
   // ---- pointer buttons 0 left, 1 right, 2 middle (others read false); see UI consumption above.
   bool getMouseButton(int button) const;
@@ -170,6 +177,7 @@ class Input : public WorldSystem {
   void queueWheel(float notches);
   void queueTouch(int fingerId, TouchPhase phase, glm::vec2 position);
   void queueClick(std::string name);
+  void queueBackground();  // as if the window had lost the focus
 
   // Turns on SDL polling once the window exists (same as Options::pollSdl).
   void enableSdlEvents();
@@ -222,6 +230,7 @@ class Input : public WorldSystem {
   // keys, indexed like the name table
   std::vector<bool> keyHeld_, keyDown_, keyUp_;
   bool keyEdges_ = false;  // a key was marked down or up since the tables were last cleared
+  bool backgrounded_ = false;
   mutable std::set<std::string, std::less<>> reportedNames_;
 
   // pointer

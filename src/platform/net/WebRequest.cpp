@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -85,6 +87,7 @@ void finish(Transfer& t, CURLcode code) {
 struct WebClient::Impl {
   // Shared between the threads, under `mutex`.
   mutable std::mutex mutex;
+  std::condition_variable finishedOne;  // notified whenever `finished` grows
   std::vector<std::unique_ptr<Transfer>> submitted;
   FinishedTransfers finished;
   bool stopping = false;
@@ -122,6 +125,7 @@ struct WebClient::Impl {
           std::lock_guard lock(mutex);
           finished.emplace_back(std::move(t->state), std::move(t->outcome));
         }
+        finishedOne.notify_all();
         std::erase_if(running, [t](const auto& r) { return r.get() == t; });
       }
       curl_multi_poll(multi, nullptr, 0, 1000, nullptr);  // woken by submissions and by the destructor
@@ -169,6 +173,13 @@ WebRequest WebClient::get(std::string url, const RequestOptions& options) {
   }
   curl_multi_wakeup(impl_->multi);
   return WebRequest(state);
+}
+
+void WebClient::waitUntilAllFinished() {
+  if (outstanding_ == 0) return;
+  std::unique_lock lock(impl_->mutex);
+  const auto out = static_cast<std::size_t>(outstanding_);
+  impl_->finishedOne.wait(lock, [&] { return impl_->finished.size() >= out; });
 }
 
 int WebClient::deliverFinished() {

@@ -84,6 +84,9 @@ class WebClient {
   WebRequest get(std::string url, const RequestOptions& options = {});
   // Marks finished requests done. Returns how many were delivered.
   int deliverFinished();
+  // Blocks until every request handed out so far has finished (delivered or waiting to be), so that
+  // the next deliverFinished() delivers them all. Returns at once when none is out.
+  void waitUntilAllFinished();
   // Requests submitted and not yet delivered.
   int pending() const { return outstanding_; }
 
@@ -95,18 +98,29 @@ class WebClient {
 
 // The world system: a WebClient delivered to in pollInput. With no request out (most frames) the poll
 // takes no lock.
+//
+// Repeatable runs (headless): with `answerNextFrame`, the input step of each frame waits until every
+// request made before it has finished and delivers them all. A request made in frame N is therefore
+// done in frame N + 1 and a routine waiting for it resumes in that frame, whatever the host's or the
+// server's speed: game time stands still while the answer is awaited. Windowed runs never wait: a
+// request is delivered in the first frame after its answer arrived.
 class WebRequests final : public WorldSystem {
  public:
+  explicit WebRequests(bool answerNextFrame = false) : answerNextFrame_(answerNextFrame) {}
   WebRequest get(std::string url, const RequestOptions& options = {}) {
     return client_.get(std::move(url), options);
   }
   WebClient& client() { return client_; }
+  bool answersNextFrame() const { return answerNextFrame_; }
   void pollInput(World&) override {
-    if (client_.pending() > 0) client_.deliverFinished();
+    if (client_.pending() == 0) return;
+    if (answerNextFrame_) client_.waitUntilAllFinished();
+    client_.deliverFinished();
   }
 
  private:
   WebClient client_;
+  bool answerNextFrame_;
 };
 
 // For routines: resumes in the first frame after the request is done (an invalid request never is).

@@ -156,6 +156,11 @@ WebRequest WebClient::get(std::string url, const RequestOptions& options) {
   return WebRequest(state);
 }
 
+void WebClient::waitUntilAllFinished() {
+  // A page cannot wait for its own fetches: their answers arrive between frames, when the frame has
+  // returned to the browser. Requests are delivered in the first frame after they finish.
+}
+
 int WebClient::deliverFinished() {
   FinishedTransfers batch;
   batch.swap(impl_->finished);

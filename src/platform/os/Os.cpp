@@ -1,23 +1,17 @@
 #include "platform/os/Os.hpp"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#else
-#include <spawn.h>
-#include <sys/wait.h>
-#endif
-
 #include <SDL.h>
 
-#include <cctype>
-#include <string>
-#include <thread>
-
-#include "platform/core/Log.hpp"
-
-#ifndef __EMSCRIPTEN__
-extern char** environ;
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
 #endif
+
+#include <cctype>
+#include <cstdio>
+#include <string>
+
+#include "platform/core/Config.hpp"
+#include "platform/core/Log.hpp"
 
 namespace platform::os {
 
@@ -35,10 +29,63 @@ std::string schemeOf(std::string_view url) {
   }
   return scheme;
 }
+LinkNotice& linkNotice() {
+  static LinkNotice notice;
+  return notice;
+}
+
+bool cannotOpen(std::string_view message) {
+  if (linkNotice()) linkNotice()(message);
+  return false;
+}
+
+bool unreserved(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
 }  // namespace
+
+void setLinkNotice(LinkNotice notice) {
+  linkNotice() = std::move(notice);
+}
+
+std::string storeWebPage(std::string_view url, std::string_view pattern) {
+  constexpr std::string_view kStorePage = "market://details?id=";
+  constexpr std::string_view kPlaceholder = "{package}";
+  if (pattern.empty() || url.size() <= kStorePage.size() || !url.starts_with(kStorePage)) return {};
+  std::string package;
+  for (const char c : url.substr(kStorePage.size())) {
+    if (unreserved(c)) {
+      package.push_back(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+      package += hex;
+    }
+  }
+  std::string page(pattern);
+  const auto at = page.find(kPlaceholder);
+  if (at == std::string::npos) return {};
+  page.replace(at, kPlaceholder.size(), package);
+  const std::string scheme = schemeOf(page);
+  if ((scheme != "http" && scheme != "https") || !isOpenableLink(page)) return {};
+  return page;
+}
 
 void setHeadless(bool headless) {
   headlessRun = headless;
+}
+
+namespace {
+bool touchOnly = false;
+}
+
+void setTouchDevice(bool touch) {
+  touchOnly = touch;
+}
+
+bool touchDevice() {
+  return touchOnly;
 }
 
 bool isOpenableLink(std::string_view url) {
@@ -53,36 +100,30 @@ bool isOpenableLink(std::string_view url) {
 bool openLink(std::string_view url) {
   if (!isOpenableLink(url)) {
     log::error("Open link refused: not a web, store or mail link");
-    return false;
+    return cannotOpen("This link cannot be opened");
   }
   log::info("Open link: " + std::string(url));
-  if (headlessRun) return false;
-  if (schemeOf(url) == "market") {
-    log::info("Open link: no store on this device");
-    return false;
-  }
   std::string link(url);
-#ifdef __EMSCRIPTEN__
-  // A new tab that cannot reach back into the game's page.
-  // (With "noopener" window.open answers null even when the tab opened, so there is nothing to check.)
-  EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, link.c_str());
-  return true;
-#else
-  std::string program = "xdg-open";
-  char* argv[] = {program.data(), link.data(), nullptr};
-  pid_t pid = 0;
-  const int failed = posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
-  if (failed != 0) {
-    log::error("Open link: xdg-open cannot be started");
-    return false;
+  if (schemeOf(url) == "market") {
+    link = storeWebPage(url, Config::shared().textOr("store_web_url_pattern", ""));
+    if (link.empty()) {
+      log::info("Open link: no store on this device");
+      return cannotOpen("No store on this device");
+    }
+    log::info("Open link: the store page on the web, " + link);
   }
-  // The handler may run for a while; someone has to collect its exit status so it leaves no zombie.
-  std::thread([pid] {
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }).detach();
-  return true;
+  if (headlessRun) return false;
+#ifdef __EMSCRIPTEN__
+  // A new tab that cannot reach back into the game's page (SDL's own opener leaves it that link). With
+  // "noopener" window.open answers null even when the tab opened, so there is nothing to check.
+  EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, link.c_str());
+#else
+  if (SDL_OpenURL(link.c_str()) != 0) {
+    log::error(std::string("Open link: no handler started: ") + SDL_GetError());
+    return cannotOpen("No browser to open the link");
+  }
 #endif
+  return true;
 }
 
 void setNeverSleep(bool value) {

@@ -11,7 +11,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -277,31 +276,6 @@ class Engine {
   std::vector<Report> reports_;
   std::vector<ContactPoint> reportContacts_;  // the points of the collision enters in reports_
 };
-
-// a * b, bit for bit btTransform's own product (the plain scalar code of the Bullet we build
-// against), the basis rows worked out four lanes at once: each lane adds the same products in the
-// same order. The fourth lanes are zero, as Bullet's constructors leave them. A trigger riding a body
-// is placed this way in every step.
-inline btTransform composeFrames(const btTransform& a, const btTransform& b) {
-  const btMatrix3x3& m = a.getBasis();
-  const btMatrix3x3& n = b.getBasis();
-  const btScalar* n0 = n[0];
-  const btScalar* n1 = n[1];
-  const btScalar* n2 = n[2];
-  // Into a local array first: with the result unable to overlap what is read, the rows are packed.
-  float r[3][4];
-  for (int i = 0; i < 3; ++i) {
-    const btScalar* mi = m[i];
-    for (int k = 0; k < 4; ++k) r[i][k] = mi[0] * n0[k] + mi[1] * n1[k] + mi[2] * n2[k];
-  }
-  btTransform out;
-  for (int i = 0; i < 3; ++i) {
-    std::memcpy(static_cast<btScalar*>(out.getBasis()[i]), r[i], sizeof r[i]);
-    out.getBasis()[i][3] = 0.0f;
-  }
-  out.setOrigin(a(b.getOrigin()));
-  return out;
-}
 
 glm::vec3 toGlm(const btVector3& v);
 btVector3 toBullet(const glm::vec3& v);

@@ -94,8 +94,7 @@ void Engine::placeRidingTriggers() {
   for (auto& b : bodies_) {
     if (!b->inWorld) continue;
     for (ColliderSlot* t : b->triggers)
-      if (t->objectInWorld)
-        t->object->setWorldTransform(composeFrames(b->body->getWorldTransform(), t->local));
+      if (t->objectInWorld) t->object->setWorldTransform(b->body->getWorldTransform() * t->local);
   }
 }
 

@@ -157,27 +157,6 @@ void toObjects(const ColliderSlot& self, const char* moment, Behaviour::Moment o
     World::sendToScripts(*body, moment, call, only);
 }
 
-// The stay to the scripts of one object, out of the line of the step's walk (it holds the guard that
-// catches a script's exception).
-void sendStay(GameObject& object, Collider& other) {
-  World::sendToScripts(
-      object, "onTriggerStay", [&](Behaviour& s) { s.onTriggerStay(other); }, Behaviour::kTriggerStay);
-}
-
-// Stays come in every step for every overlap, so they have a way of their own, with nothing else to decide:
-// each object's list is read once before its turn, and nothing is touched for a side nobody hears.
-inline void deliverStay(const ColliderSlot& selfSlot, const ColliderSlot& otherSlot) {
-  GameObject& own = *selfSlot.gameObject;
-  GameObject* body = selfSlot.bodyObject;
-  const bool toOwn = !own.reportScripts().empty();
-  if (!toOwn && (!body || body->reportScripts().empty())) return;
-  Collider& other = *otherSlot.collider;
-  if (selfSlot.collider->isDestroyed() || other.isDestroyed()) return;
-  if (toOwn) sendStay(own, other);
-  // The body's list is looked at after the own scripts ran: one of them may have added a script to it.
-  if (body && !body->isDestroyed() && !body->reportScripts().empty()) sendStay(*body, other);
-}
-
 void deliverSide(Report::Type type, const ColliderSlot& selfSlot, const ColliderSlot& otherSlot,
                  std::span<const ContactPoint> contacts, bool flip) {
   Collider& self = *selfSlot.collider;
@@ -188,7 +167,9 @@ void deliverSide(Report::Type type, const ColliderSlot& selfSlot, const Collider
       toObjects(selfSlot, "onTriggerEnter", Behaviour::kTriggerEnter,
                 [&](Behaviour& s) { s.onTriggerEnter(other); });
       return;
-    case Report::Type::TriggerStay:  // delivered by deliverReports itself
+    case Report::Type::TriggerStay:
+      toObjects(selfSlot, "onTriggerStay", Behaviour::kTriggerStay,
+                [&](Behaviour& s) { s.onTriggerStay(other); });
       return;
     case Report::Type::TriggerExit:
       toObjects(selfSlot, "onTriggerExit", Behaviour::kTriggerExit,
@@ -227,12 +208,6 @@ void Engine::deliverReports() {
     const Report& r = reports_[i];
     if (r.cancelled) continue;
     // A side with no script to take it is passed by without building anything for it.
-    if (r.type == Report::Type::TriggerStay) {
-      // Both sides through one call, which is then built into this loop.
-      for (int side = 0; side < 2 && !(side == 1 && r.cancelled); ++side)
-        deliverStay(side == 0 ? *r.a : *r.b, side == 0 ? *r.b : *r.a);
-      continue;
-    }
     const std::span<const ContactPoint> contacts(reportContacts_.data() + r.firstContact, r.contactCount);
     if (anyReportScripts(*r.a)) deliverSide(r.type, *r.a, *r.b, contacts, false);
     if (!r.cancelled && anyReportScripts(*r.b)) deliverSide(r.type, *r.b, *r.a, contacts, true);

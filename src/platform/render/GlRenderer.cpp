@@ -14,6 +14,7 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/render/GlApi.hpp"
+#include "platform/render/GlState.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/Shaders.hpp"
 
@@ -199,7 +200,7 @@ struct GlRenderer::Impl {
   std::unordered_map<std::uint64_t, GpuTexture> textures;
 
   bool guiReady = false;
-  GLuint currentProgram = 0;
+  GlState gl;
   bool shadowsThisCamera = false;
 
   ~Impl() {
@@ -303,6 +304,7 @@ struct GlRenderer::Impl {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, uv)));
     glBindVertexArray(0);
+    gl.forget();  // the upload bound its own vertex array
     return meshes.emplace(m->id(), g).first->second;
   }
 
@@ -328,6 +330,7 @@ struct GlRenderer::Impl {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
+    gl.forget();  // the upload bound the texture
     return g.name;
   }
 
@@ -378,7 +381,7 @@ struct GlRenderer::Impl {
   }
 
   void drawShadows(const FrameData& f, const glm::mat4& lightViewProjection, RenderSystem::Stats& stats) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, shadowSize, shadowSize);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -388,27 +391,46 @@ struct GlRenderer::Impl {
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    glUseProgram(shadow.id);
+    gl.counted(8);  // the viewport, the switches and the offset above
+    gl.useProgram(shadow.id);
     glUniformMatrix4fv(shadow.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
     const Frustum frustum(lightViewProjection);
-    for (const DrawItem& item : f.items) {
-      if (!item.castShadows || item.transparent || !frustum.sees(item.worldBounds)) continue;
-      const GpuMesh& g = mesh(item.mesh);
+    const auto casts = [&](const DrawItem& item) { return item.castShadows && !item.transparent; };
+    for (std::size_t i = 0; i < f.items.size();) {
+      const DrawItem& item = f.items[i];
       const SubMesh& s = item.mesh->subMeshes()[static_cast<std::size_t>(item.subMesh)];
+      // Depth needs no material: the sub-meshes of one renderer (they follow each other in the frame)
+      // that lie end to end in the mesh's index list are drawn as one range.
+      std::uint32_t count = s.indexCount;
+      std::size_t next = i + 1;
+      while (next < f.items.size() && casts(item)) {
+        const DrawItem& n = f.items[next];
+        const SubMesh& ns = n.mesh->subMeshes()[static_cast<std::size_t>(n.subMesh)];
+        if (n.mesh != item.mesh || n.model != item.model || !casts(n) ||
+            ns.firstIndex != s.firstIndex + count)
+          break;
+        count += ns.indexCount;
+        ++next;
+      }
+      i = next;
+      if (!casts(item) || !frustum.sees(item.worldBounds)) continue;
+      const GpuMesh& g = mesh(item.mesh);
       glUniformMatrix4fv(shadow.model, 1, GL_FALSE, glm::value_ptr(item.model));
-      glBindVertexArray(g.vao);
+      gl.bindVertexArray(g.vao);
       glDrawElements(
-          GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
+          GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
           reinterpret_cast<const void*>(static_cast<std::size_t>(s.firstIndex) * sizeof(std::uint32_t)));
       ++stats.shadowDrawCalls;
+      stats.shadowTriangles += count / 3;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    gl.counted();
   }
 
   // Uniforms that stay the same for every draw of one camera, set once per program.
   void beginCamera(const FrameData& f, const glm::mat4& viewProjection, const CameraView& cam, bool shadowsOn,
                    const glm::mat4& lightViewProjection, float texelWorld) {
-    glUseProgram(standard.id);
+    gl.useProgram(standard.id);
     setFrameUniforms(standard, f);
     glUniformMatrix4fv(standard.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniformMatrix4fv(standard.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
@@ -420,16 +442,9 @@ struct GlRenderer::Impl {
     glUniform1f(standard.shadowStrength, f.sun.shadowStrength);
     glUniform1f(standard.normalBias, texelWorld * 1.5f);
     shadowsThisCamera = shadowsOn;
-    glUseProgram(unlit.id);
+    gl.useProgram(unlit.id);
     glUniformMatrix4fv(unlit.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform1i(unlit.mainTex, 0);
-    currentProgram = unlit.id;
-  }
-
-  void use(GLuint program) {
-    if (program == currentProgram) return;
-    glUseProgram(program);
-    currentProgram = program;
   }
 
   void drawItem(const DrawItem& item, RenderSystem::Stats& stats) {
@@ -439,10 +454,9 @@ struct GlRenderer::Impl {
     const glm::vec4 st(m.mainTextureScale, m.mainTextureOffset);
     const auto& texture =
         item.textureOverride ? item.textureOverride : std::shared_ptr<const Texture>(m.mainTexture());
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, textureOf(texture));
+    gl.bindTexture(0, textureOf(texture));
     if (m.shader() == "Standard") {
-      use(standard.id);
+      gl.useProgram(standard.id);
       glUniform1f(standard.shadowOn, shadowsThisCamera && item.receiveShadows ? 1.0f : 0.0f);
       glUniformMatrix4fv(standard.model, 1, GL_FALSE, glm::value_ptr(item.model));
       const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
@@ -457,7 +471,7 @@ struct GlRenderer::Impl {
       glUniform1f(standard.metallic, m.getFloat("_Metallic"));
       glUniform1f(standard.transparent, item.transparent ? 1.0f : 0.0f);
     } else {
-      use(unlit.id);
+      gl.useProgram(unlit.id);
       glUniformMatrix4fv(unlit.model, 1, GL_FALSE, glm::value_ptr(item.model));
       glUniform4fv(unlit.mainTexST, 1, glm::value_ptr(st));
       glm::vec4 c = m.getColor("_Color") * item.tint;
@@ -465,7 +479,7 @@ struct GlRenderer::Impl {
       glUniform4fv(unlit.color, 1, glm::value_ptr(c));
       glUniform1f(unlit.textured, m.shader() == "Unlit/Color" ? 0.0f : 1.0f);
     }
-    glBindVertexArray(g.vao);
+    gl.bindVertexArray(g.vao);
     glDrawElements(
         GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
         reinterpret_cast<const void*>(static_cast<std::size_t>(s.firstIndex) * sizeof(std::uint32_t)));
@@ -474,7 +488,7 @@ struct GlRenderer::Impl {
   }
 
   void drawSky(const FrameData& f, const CameraView& cam, const glm::mat4& viewProjection) {
-    glUseProgram(sky.id);
+    gl.useProgram(sky.id);
     const Environment& e = f.environment;
     glUniformMatrix4fv(sky.inverseViewProjection, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProjection)));
     glUniform3fv(sky.camera, 1, glm::value_ptr(cam.position));
@@ -484,7 +498,7 @@ struct GlRenderer::Impl {
     glUniform3fv(sky.toSun, 1, glm::value_ptr(-f.sun.direction));
     glUniform3fv(sky.sunColor, 1, glm::value_ptr(linear(f.sun.color) * f.sun.intensity * 3.0f));
     glUniform1f(sky.exposure, e.exposure);
-    glBindVertexArray(emptyVao);
+    gl.bindVertexArray(emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
 };
@@ -512,11 +526,22 @@ bool GlRenderer::init(int msaaSamples, int shadowMapSize) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
+  setQuality(msaaSamples, shadowMapSize);
+  return true;
+}
+
+void GlRenderer::setQuality(int msaaSamples, int shadowMapSize) {
+  Impl& r = *impl_;
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   r.msaa = msaaSamples >= 2 ? std::min(msaaSamples, static_cast<int>(maxSamples)) : 0;
   r.anisotropic = gl::hasExtension("GL_EXT_texture_filter_anisotropic");
+  r.releaseTargets();  // made again at the next frame's size, with the new samples
 
+  if (r.shadowTexture) glDeleteTextures(1, &r.shadowTexture);
+  if (r.shadowFbo) glDeleteFramebuffers(1, &r.shadowFbo);
+  r.shadowTexture = r.shadowFbo = 0;
+  r.shadowSize = 0;
   if (shadowMapSize > 0) {
     r.shadowSize = shadowMapSize;
     glGenTextures(1, &r.shadowTexture);
@@ -543,12 +568,20 @@ bool GlRenderer::init(int msaaSamples, int shadowMapSize) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
-  return true;
+  r.gl.forget();
+}
+
+void GlRenderer::finish() {
+  glFinish();
 }
 
 void GlRenderer::drawFrame(const FrameData& f, RenderSystem::Stats& stats) {
   Impl& r = *impl_;
   stats = {};
+  // ImGui's backend drew since the last frame and left its own bindings.
+  r.gl.forget();
+  r.gl.resetCount();
+  glActiveTexture(GL_TEXTURE0);
   r.sweep();
   r.ensureTargets(f.size);
 
@@ -562,25 +595,25 @@ void GlRenderer::drawFrame(const FrameData& f, RenderSystem::Stats& stats) {
   }
 
   const GLuint target = r.msaa >= 2 ? r.sceneFbo : 0;
-  glBindFramebuffer(GL_FRAMEBUFFER, target);
+  r.gl.bindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, f.size.x, f.size.y);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  r.gl.counted(4);
   // With no camera the player sees the sky colour, not last frame's pixels.
   const glm::vec3 empty = f.environment.skyHorizon;
   glClearColor(empty.r, empty.g, empty.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
-  glActiveTexture(GL_TEXTURE0);
+  r.gl.bindTexture(1, r.shadowTexture);
 
   std::vector<const DrawItem*> opaque, transparent;
   for (const CameraView& cam : f.cameras) {
     glViewport(cam.viewport.x, cam.viewport.y, cam.viewport.z, cam.viewport.w);
     glScissor(cam.viewport.x, cam.viewport.y, cam.viewport.z, cam.viewport.w);
     glEnable(GL_SCISSOR_TEST);
+    r.gl.counted(3);
     GLbitfield clear = 0;
     if (cam.clear == Camera::Clear::SolidColor) {
       glClearColor(cam.background.r, cam.background.g, cam.background.b, cam.background.a);
@@ -611,12 +644,14 @@ void GlRenderer::drawFrame(const FrameData& f, RenderSystem::Stats& stats) {
     // The left-handed view turns the meshes' outward (counter-clockwise in a right-handed sense) faces
     // clockwise on screen.
     glFrontFace(GL_CW);
+    r.gl.counted(7);  // the depth test, its function, blending, culling and its faces, the depth mask above
     r.beginCamera(f, viewProjection, cam, shadowsOn, lightViewProjection, texelWorld);
     for (const DrawItem* item : opaque) r.drawItem(*item, stats);
 
     if (cam.clear == Camera::Clear::Sky) {
       glDepthMask(GL_FALSE);
       glDisable(GL_CULL_FACE);
+      r.gl.counted(2);
       r.drawSky(f, cam, viewProjection);
     }
 
@@ -624,13 +659,15 @@ void GlRenderer::drawFrame(const FrameData& f, RenderSystem::Stats& stats) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    r.currentProgram = 0;  // the sky changed the program
+    r.gl.counted(4);
     for (const DrawItem* item : transparent) r.drawItem(*item, stats);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    r.gl.counted(2);
   }
   glDisable(GL_SCISSOR_TEST);
-  glBindVertexArray(0);
+  r.gl.counted();
+  r.gl.bindVertexArray(0);
 
   if (target) {
     // Resolve the samples into the window. Some drivers refuse a multisampled blit into a window of a
@@ -651,8 +688,11 @@ void GlRenderer::drawFrame(const FrameData& f, RenderSystem::Stats& stats) {
       glBlitFramebuffer(0, 0, f.size.x, f.size.y, 0, 0, f.size.x, f.size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    r.gl.counted(3);  // the resolve's framebuffers, at the least
   }
   glViewport(0, 0, f.size.x, f.size.y);
+  r.gl.counted();
+  stats.stateChanges = r.gl.changes();
 }
 
 std::uintptr_t GlRenderer::textureName(const std::shared_ptr<Texture>& texture) {

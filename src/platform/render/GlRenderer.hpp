@@ -20,6 +20,11 @@ class GlRenderer {
 
   // Compiles the shaders and makes the shadow map; false and one error line on failure.
   bool init(int msaaSamples, int shadowMapSize);
+  // Anti-aliasing samples (0 or 1 off) and shadow map size (0 off) from the next frame on: the targets
+  // and the shadow map are made again.
+  void setQuality(int msaaSamples, int shadowMapSize);
+  // Waits until the GPU has done every command given so far (for timing a frame).
+  void finish();
   // Draws the frame into the default framebuffer's back buffer.
   void drawFrame(const FrameData& frame, RenderSystem::Stats& stats);
   std::uintptr_t textureName(const std::shared_ptr<Texture>& texture);

@@ -25,14 +25,14 @@ bool startsWith(std::span<const std::uint8_t> bytes, std::initializer_list<std::
 }
 
 // The caps that hold before any pixel buffer exists: both sides, then their product.
-std::string sizeRefusal(std::uint64_t width, std::uint64_t height) {
-  if (width == 0 || height == 0 || width > static_cast<std::uint64_t>(kMaxImageSide) ||
-      height > static_cast<std::uint64_t>(kMaxImageSide))
+std::string sizeRefusal(const ImageLimits& limits, std::uint64_t width, std::uint64_t height) {
+  const auto side = static_cast<std::uint64_t>(limits.maxSide);
+  if (width == 0 || height == 0 || width > side || height > side)
     return "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels; at most " +
-           std::to_string(kMaxImageSide) + " a side is taken";
-  if (width * height > kMaxImagePixels)
+           std::to_string(side) + " a side is taken";
+  if (width * height > limits.maxPixels)
     return "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels; at most " +
-           std::to_string(kMaxImagePixels) + " pixels are taken";
+           std::to_string(limits.maxPixels) + " pixels are taken";
   return {};
 }
 
@@ -41,8 +41,11 @@ std::string sizeRefusal(std::uint64_t width, std::uint64_t height) {
 // Ancillary chunks (text, colour profiles) may not make libpng allocate more than this each; the
 // pixels are bounded by the size caps.
 constexpr png_alloc_size_t kMaxPngChunkBytes = 1u << 20;
+// And no more than this many of them are kept (each costs a little memory however small).
+constexpr png_uint_32 kMaxPngAncillaryChunks = 128;
 
 struct PngState {
+  ImageLimits limits;
   std::span<const std::uint8_t> bytes;
   std::size_t offset = 0;
   std::string error;
@@ -72,14 +75,19 @@ void pngRead(png_structp png, png_bytep out, png_size_t length) {
 bool decodePngInto(PngState& state, png_structp png, png_infop info) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_read_fn(png, &state, pngRead);
-  png_set_user_limits(png, static_cast<png_uint_32>(kMaxImageSide), static_cast<png_uint_32>(kMaxImageSide));
+  png_set_user_limits(png, static_cast<png_uint_32>(state.limits.maxSide),
+                      static_cast<png_uint_32>(state.limits.maxSide));
   png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+  png_set_chunk_cache_max(png, kMaxPngAncillaryChunks);
+  // libpng reads a chunk that breaks its limits, such as a text chunk claiming 2 GB, as a "benign"
+  // error and would allocate it all the same; here every such error refuses the picture.
+  png_set_benign_errors(png, 0);
   png_read_info(png, info);
   state.headerRead = true;
 
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
-  if (auto refusal = sizeRefusal(width, height); !refusal.empty()) {
+  if (auto refusal = sizeRefusal(state.limits, width, height); !refusal.empty()) {
     state.error = refusal;
     return false;
   }
@@ -89,18 +97,30 @@ bool decodePngInto(PngState& state, png_structp png, png_infop info) {
   png_set_strip_16(png);
   png_set_gray_to_rgb(png);
   png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
+  const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) {
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  if (png_get_rowbytes(png, info) != rowBytes) {
     state.error = "the picture's pixel layout is not supported";
     return false;
   }
+  std::vector<std::uint8_t>& rgba = state.image->rgba;
   state.image->width = static_cast<int>(width);
   state.image->height = static_cast<int>(height);
-  state.image->rgba.resize(static_cast<std::size_t>(width) * height * 4);
+  if (passes == 1) {
+    // Row by row: a file whose data ends early fails before its claimed size was ever filled in.
+    rgba.reserve(rowBytes * height);
+    for (png_uint_32 y = 0; y < height; ++y) {
+      rgba.resize(rgba.size() + rowBytes);
+      png_read_row(png, rgba.data() + rgba.size() - rowBytes, nullptr);
+    }
+    return true;
+  }
+  // An interlaced picture is filled in over seven passes across the whole of it.
+  rgba.resize(rowBytes * height);
   state.rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y)
-    state.rows[y] = state.image->rgba.data() + static_cast<std::size_t>(y) * width * 4;
+    state.rows[y] = rgba.data() + static_cast<std::size_t>(y) * rowBytes;
   png_read_image(png, state.rows.data());
   return true;
 }
@@ -109,15 +129,16 @@ std::uint32_t bigEndian32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
 }
 
-Result<Image> decodePng(std::span<const std::uint8_t> bytes) {
+Result<Image> decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
   // The size sits at a fixed place in the first chunk: check it before the decoder even starts. (The
   // decoder's own limits are set to the same caps in case a file gets past this.)
   if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0)
-    if (auto refusal = sizeRefusal(bigEndian32(bytes.data() + 16), bigEndian32(bytes.data() + 20));
+    if (auto refusal = sizeRefusal(limits, bigEndian32(bytes.data() + 16), bigEndian32(bytes.data() + 20));
         !refusal.empty())
       return Error{refusal};
   Image image;
   PngState state;
+  state.limits = limits;
   state.bytes = bytes;
   state.image = &image;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, pngError, pngWarning);
@@ -144,7 +165,8 @@ constexpr int kMaxJpegScans = 100;
 constexpr long kMaxJpegMemory = 128L << 20;
 
 struct JpegState {
-  jpeg_error_mgr errors{};
+  jpeg_error_mgr errors{};  // first: the library hands its address back as the state's
+  ImageLimits limits;
   jpeg_progress_mgr progress{};
   std::jmp_buf jump{};
   std::string error;
@@ -190,7 +212,7 @@ bool decodeJpegInto(JpegState& state, jpeg_decompress_struct& cinfo, std::span<c
   state.headerRead = true;
 
   // The frame header is read; nothing of the picture's size has been allocated yet.
-  if (auto refusal = sizeRefusal(cinfo.image_width, cinfo.image_height); !refusal.empty()) {
+  if (auto refusal = sizeRefusal(state.limits, cinfo.image_width, cinfo.image_height); !refusal.empty()) {
     state.error = refusal;
     return false;
   }
@@ -202,12 +224,15 @@ bool decodeJpegInto(JpegState& state, jpeg_decompress_struct& cinfo, std::span<c
     state.error = "the picture's colour layout is not supported";
     return false;
   }
-  const std::size_t width = cinfo.output_width;
+  const std::size_t rowBytes = static_cast<std::size_t>(cinfo.output_width) * 4;
+  std::vector<std::uint8_t>& rgba = state.image->rgba;
   state.image->width = static_cast<int>(cinfo.output_width);
   state.image->height = static_cast<int>(cinfo.output_height);
-  state.image->rgba.resize(width * cinfo.output_height * 4);
+  rgba.reserve(rowBytes * cinfo.output_height);
   while (cinfo.output_scanline < cinfo.output_height) {
-    JSAMPROW row = state.image->rgba.data() + static_cast<std::size_t>(cinfo.output_scanline) * width * 4;
+    // Row by row, as the rows decode: damaged data stops the decode before the rest is filled in.
+    rgba.resize(rgba.size() + rowBytes);
+    JSAMPROW row = rgba.data() + rgba.size() - rowBytes;
     if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) {
       state.error = "the picture's data ends early";
       return false;
@@ -227,9 +252,10 @@ bool decodeJpegInto(JpegState& state, jpeg_decompress_struct& cinfo, std::span<c
   return true;
 }
 
-Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes) {
+Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
   Image image;
   JpegState state;
+  state.limits = limits;
   state.image = &image;
   jpeg_decompress_struct cinfo{};
   cinfo.err = jpeg_std_error(&state.errors);
@@ -245,13 +271,13 @@ Result<Image> decodeJpeg(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-Result<Image> decodeImage(std::span<const std::uint8_t> bytes) {
+Result<Image> decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
   if (bytes.empty()) return Error{"the picture is empty"};
-  if (bytes.size() > kMaxImageBytes)
+  if (bytes.size() > limits.maxBytes)
     return Error{"the picture is " + std::to_string(bytes.size()) + " bytes; at most " +
-                 std::to_string(kMaxImageBytes) + " are taken"};
-  if (startsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return decodePng(bytes);
-  if (startsWith(bytes, {0xFF, 0xD8, 0xFF})) return decodeJpeg(bytes);
+                 std::to_string(limits.maxBytes) + " are taken"};
+  if (startsWith(bytes, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A})) return decodePng(bytes, limits);
+  if (startsWith(bytes, {0xFF, 0xD8, 0xFF})) return decodeJpeg(bytes, limits);
   return Error{"the picture is neither PNG nor JPEG"};
 }
 

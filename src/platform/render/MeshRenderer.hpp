@@ -49,6 +49,9 @@ class MeshRenderer : public Component {
 
   bool castShadows = true;
   bool receiveShadows = true;
+  // Set by combineStaticMeshes() (StaticBatch.hpp): a merged mesh draws this renderer's geometry, so the
+  // render system skips it.
+  bool drawnInBatch = false;
 
   // {"enabled", "mesh", "materials": [{"name", "shader", "colors": {"_Color": [r, g, b, a], ...},
   //  "mainTexture": {"name", "width", "height"} | null}]}

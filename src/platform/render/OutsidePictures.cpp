@@ -19,8 +19,9 @@ Refusals& refusals() {
 }
 }  // namespace
 
-Result<Image> decodeOutsidePicture(std::string_view address, std::span<const std::uint8_t> bytes) {
-  auto image = decodeImage(bytes);
+Result<Image> decodeOutsidePicture(std::string_view address, std::span<const std::uint8_t> bytes,
+                                   const ImageLimits& limits) {
+  auto image = decodeImage(bytes, limits);
   if (!image) {
     log::error("Picture refused: " + std::string(address) + ": " + image.error());
     std::lock_guard lock(refusals().mutex);

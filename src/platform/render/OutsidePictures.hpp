@@ -15,8 +15,10 @@
 namespace platform {
 
 // Decodes `bytes`, which came from `address` (a web address or a file path). On refusal: the error line
-// "Picture refused: <address>: <reason>", the address is remembered, and the error is returned.
-Result<Image> decodeOutsidePicture(std::string_view address, std::span<const std::uint8_t> bytes);
+// "Picture refused: <address>: <reason>", the address is remembered, and the error is returned. The game
+// uses the default limits; the fuzz targets narrower ones.
+Result<Image> decodeOutsidePicture(std::string_view address, std::span<const std::uint8_t> bytes,
+                                   const ImageLimits& limits = {});
 
 // Whether a picture from `address` was refused earlier in this run. Callers skip the fetch then; the
 // refusal already wrote its line.

@@ -3,7 +3,9 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -15,12 +17,16 @@
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshRenderer.hpp"
 #include "platform/render/SpriteRenderer.hpp"
+#include "platform/scene/Resources.hpp"
 
 namespace platform {
 
 namespace {
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 int liveSystems = 0;
+
+double secondsNow() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 Bounds transformBounds(const Bounds& b, const glm::mat4& m) {
   Bounds out;
@@ -43,8 +49,10 @@ void createGuiContext() {
   io.LogFilename = nullptr;
   io.DisplaySize = ImVec2(1280.0f, 720.0f);
   io.DeltaTime = 1.0f / 60.0f;
-  const bool haveFont = std::filesystem::is_regular_file(kFontFile);
-  if (!haveFont) log::error(std::string("GUI: font ") + kFontFile + " is missing; ImGui's own font is used");
+  // The font ships with the game's assets, so every platform draws the same letters.
+  const std::string fontFile = (Resources::assetsRoot() / "fonts" / "DejaVuSans.ttf").string();
+  const bool haveFont = std::filesystem::is_regular_file(fontFile);
+  if (!haveFont) log::error("GUI: font " + fontFile + " is missing; ImGui's own font is used");
   for (float size : kGuiFontSizes) {
     ImFontConfig config;
     // Large glyphs gain nothing from horizontal oversampling but four times the atlas.
@@ -52,7 +60,7 @@ void createGuiContext() {
     config.OversampleV = 1;
     config.SizePixels = size;
     if (haveFont)
-      io.Fonts->AddFontFromFileTTF(kFontFile, size, &config);
+      io.Fonts->AddFontFromFileTTF(fontFile.c_str(), size, &config);
     else
       io.Fonts->AddFontDefault(&config);
   }
@@ -62,6 +70,19 @@ void createGuiContext() {
   style.WindowRounding = 8.0f;
   style.FrameRounding = 6.0f;
   style.GrabRounding = 6.0f;
+}
+// The ImGui pass's draw calls: one for each command of its draw lists.
+void countGuiDraws(RenderSystem::Stats& stats) {
+  stats.guiDrawCalls = 0;
+  stats.guiTriangles = 0;
+  const ImDrawData* data = ImGui::GetDrawData();
+  if (!data) return;
+  for (int i = 0; i < data->CmdListsCount; ++i)
+    for (const ImDrawCmd& cmd : data->CmdLists[i]->CmdBuffer)
+      if (!cmd.UserCallback && cmd.ElemCount > 0) {
+        ++stats.guiDrawCalls;
+        stats.guiTriangles += cmd.ElemCount / 3;
+      }
 }
 }  // namespace
 
@@ -86,11 +107,21 @@ RenderSystem::RenderSystem(const RenderOptions& options) : options_(options) {
   if (!options.headless) {
     if (window_.open(options.window)) {
       gl_ = std::make_unique<GlRenderer>();
-      if (!gl_->init(options.msaaSamples, options.shadowMapSize) || !gl_->initGui()) {
-        log::error("RenderSystem: the renderer did not start; nothing is drawn");
+      const QualitySettings start = options.chooseQuality
+                                        ? settingsOf(QualityTier::High)
+                                        : QualitySettings{options.msaaSamples, options.shadowMapSize};
+      for (const QualityTier t : {QualityTier::Low, QualityTier::Medium, QualityTier::High})
+        if (!options.chooseQuality && settingsOf(t).msaaSamples == start.msaaSamples &&
+            settingsOf(t).shadowMapSize == start.shadowMapSize)
+          tier_ = t;
+      if (!gl_->init(start.msaaSamples, start.shadowMapSize) || !gl_->initGui()) {
+        startFailure_ = "RenderSystem: the renderer did not start";
         gl_.reset();
       }
+    } else {
+      startFailure_ = window_.openFailure();
     }
+    if (!startFailure_.empty() && options.logStartFailure) log::error(startFailure_ + "; nothing is drawn");
   }
   if (!gl_) {
     // Headless: the font atlas is built but never uploaded.
@@ -149,7 +180,7 @@ FrameData RenderSystem::gatherFrame(World& world) const {
     for (const auto& c : components) {
       if (c->isDestroyed()) continue;
       if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
-        if (!r->enabled() || !r->mesh()) continue;
+        if (!r->enabled() || !r->mesh() || r->drawnInBatch) continue;
         const auto& mesh = r->mesh();
         const auto& materials = r->sharedMaterials();
         const int subs = std::min(mesh->subMeshCount(), static_cast<int>(materials.size()));
@@ -239,6 +270,7 @@ void RenderSystem::beginGuiFrame(World& world) {
 void RenderSystem::render(World& world) {
   window_.refreshSize();
   if (gl_) {
+    frameStart_ = secondsNow();
     // What only a drawing shows (animators' kept poses, wheel models) is brought up to date now, so the
     // view shows this frame.
     world.prepareDraw();
@@ -261,9 +293,35 @@ void RenderSystem::present(World&) {
   if (guiFrameOpen_) {
     ImGui::Render();
     guiFrameOpen_ = false;
-    if (gl_) gl_->guiDraw();
+    if (gl_) {
+      gl_->guiDraw();
+      countGuiDraws(stats_);
+    }
   }
-  if (gl_) window_.swap();
+  if (!gl_) return;
+  if (options_.chooseQuality && !tier_) measureForQuality();
+  window_.swap();
+}
+
+void RenderSystem::measureForQuality() {
+  ++framesDrawn_;
+  if (framesDrawn_ < kQualityFirstMeasuredFrame) return;
+  // The frame's cost to the end of the GPU's work: waiting for it costs these few frames a little.
+  gl_->finish();
+  frameCosts_.push_back((secondsNow() - frameStart_) * 1000.0);
+  if (static_cast<int>(frameCosts_.size()) < kQualityMeasuredFrames) return;
+  std::sort(frameCosts_.begin(), frameCosts_.end());
+  measuredFrameMs_ = frameCosts_[frameCosts_.size() / 2];
+  tier_ = tierForFrameCost(measuredFrameMs_);
+  const QualitySettings q = settingsOf(*tier_);
+  if (*tier_ != QualityTier::High) gl_->setQuality(q.msaaSamples, q.shadowMapSize);
+  char line[160];
+  std::snprintf(
+      line, sizeof line, "Renderer: quality %s (%s, shadow map %d) for a first frames' cost of %.1f ms",
+      tierName(*tier_),
+      q.msaaSamples >= 2 ? (std::to_string(q.msaaSamples) + "x anti-aliasing").c_str() : "no anti-aliasing",
+      q.shadowMapSize, measuredFrameMs_);
+  log::info(line);
 }
 
 Image RenderSystem::readBackBuffer() {

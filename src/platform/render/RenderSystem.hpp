@@ -8,15 +8,19 @@
 // runs NewFrame and Render each frame (display 1280 x 720) and nothing is drawn.
 //
 // The ImGui context is created and destroyed by this system; one render system may exist at a time.
-// Its fonts are DejaVu Sans baked at kGuiFontSizes: io.Fonts->Fonts[i] has size kGuiFontSizes[i], and
+// Its fonts are DejaVu Sans (<assets root>/fonts/DejaVuSans.ttf, read when the system is made) baked at
+// kGuiFontSizes: io.Fonts->Fonts[i] has size kGuiFontSizes[i], and
 // Fonts[0] is the default. The input system feeds ImGui's mouse and keyboard state; this system sets
 // DisplaySize (the window's size in pixels) and DeltaTime.
 // Main thread only.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/render/FrameData.hpp"
+#include "platform/render/Quality.hpp"
 #include "platform/render/Texture.hpp"
 #include "platform/render/Window.hpp"
 #include "platform/scene/World.hpp"
@@ -35,20 +39,25 @@ int guiFontIndexFor(float pixels);
 struct RenderOptions {
   bool headless = true;
   Window::Settings window;
-  int msaaSamples = 4;  // 0 or 1 turns anti-aliasing off
-#ifdef __EMSCRIPTEN__
-  int shadowMapSize = 1024;  // a phone's browser: a quarter of the desktop's shadow texels
-#else
+  int msaaSamples = 4;       // 0 or 1 turns anti-aliasing off
   int shadowMapSize = 2048;  // texels a side; 0 turns shadows off
-#endif
+  // When a window was asked for and cannot be had: write startFailure() as an error line (false: the
+  // owner reports it, as the program does before it exits).
+  bool logStartFailure = true;
+  // Start at the high tier and pick the tier from the first frames' cost (Quality.hpp); the two
+  // values above are then ignored.
+  bool chooseQuality = false;
 };
 
 class RenderSystem : public WorldSystem {
  public:
-  // Windowed when asked and a window can be opened; otherwise headless, with an error line when a
-  // window was asked for and could not be opened.
+  // Windowed when asked and a window can be opened; otherwise headless, with an error line (see
+  // RenderOptions::logStartFailure) when a window was asked for and could not be opened.
   explicit RenderSystem(const RenderOptions& options);
   ~RenderSystem() override;
+  // Why a window that was asked for is missing (the window's or the renderer's reason); empty when
+  // windowed or headless by request.
+  const std::string& startFailure() const { return startFailure_; }
 
   Window& window() { return window_; }
   const Window& window() const { return window_; }
@@ -81,25 +90,50 @@ class RenderSystem : public WorldSystem {
   // The enabled, active camera drawn last (the one the player looks through), or nullptr.
   static Camera* mainCamera(const World& world);
 
+  // What the last windowed frame cost the GPU's driver (all zero headless): the 3D view's draw calls
+  // and triangles, those of the shadow map, the GL state changes of both (binds of programs, vertex
+  // arrays, textures and framebuffers, fixed-function switches; binds of what is bound already are
+  // skipped and not counted), and the draw calls of the ImGui pass (the UI and the onGUI windows).
   struct Stats {
     int drawCalls = 0;
     int shadowDrawCalls = 0;
     long triangles = 0;
+    long shadowTriangles = 0;
+    int stateChanges = 0;
+    int guiDrawCalls = 0;
+    long guiTriangles = 0;
+    int totalDrawCalls() const { return drawCalls + shadowDrawCalls + guiDrawCalls; }
+    long totalTriangles() const { return triangles + shadowTriangles + guiTriangles; }
   };
   const Stats& lastFrameStats() const { return stats_; }
 
+  // The tier the render system draws at; nullopt headless, and while it still measures the first frames
+  // (chooseQuality) or when it was given samples and a shadow size of no tier.
+  std::optional<QualityTier> qualityTier() const { return tier_; }
+  // The median cost of the first frames that chose the tier, milliseconds; 0 when none was measured.
+  double measuredFrameMs() const { return measuredFrameMs_; }
+
  private:
   void beginGuiFrame(World& world);
+  // In present(), while the tier is still to choose: times this frame and, after enough, chooses.
+  void measureForQuality();
 
   Window window_;
   Environment environment_;
   RenderOptions options_;
+  std::string startFailure_;
   std::unique_ptr<GlRenderer> gl_;
   FrameData lastFrame_;
   bool haveFrame_ = false;
   bool guiFrameOpen_ = false;
   World* guiFrameWorld_ = nullptr;  // between render() and present(): where ensureGuiFrame() opens one
   Stats stats_;
+  // The quality tier's choice: frames drawn, the times of the measured ones, the start of this one.
+  std::optional<QualityTier> tier_;
+  double measuredFrameMs_ = 0.0;
+  int framesDrawn_ = 0;
+  std::vector<double> frameCosts_;
+  double frameStart_ = 0.0;
 };
 
 }  // namespace platform

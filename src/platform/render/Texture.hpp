@@ -28,12 +28,18 @@ inline constexpr int kMaxImageSide = 4096;
 inline constexpr std::uint64_t kMaxImagePixels = 2048u * 2048u;
 inline constexpr std::size_t kMaxImageBytes = 16u << 20;
 
+struct ImageLimits {
+  int maxSide = kMaxImageSide;
+  std::uint64_t maxPixels = kMaxImagePixels;
+  std::size_t maxBytes = kMaxImageBytes;
+};
+
 // Decodes a PNG or JPEG from memory with libpng and libjpeg-turbo, decoders built for hostile input.
-// Refuses (error text) empty, truncated or damaged data, other formats, input over kMaxImageBytes, and
+// Refuses (error text) empty, truncated or damaged data, other formats, input over the byte cap, and
 // pictures over the side or pixel cap; the caps are checked on the header, before any pixel buffer is
-// allocated. Pictures from outside the game (the publisher's files, icons, cached icons) come here.
-// Any thread; costs one pass over the pixels.
-Result<Image> decodeImage(std::span<const std::uint8_t> bytes);
+// allocated. Pictures from outside the game (the publisher's files, icons, cached icons) come here with
+// the default limits (smaller ones serve the fuzz targets). Any thread; costs one pass over the pixels.
+Result<Image> decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {});
 // Encodes RGBA pixels (rows top to bottom) as PNG bytes.
 std::vector<std::uint8_t> encodePng(const Image& image);
 

@@ -12,6 +12,7 @@ struct Window::Impl {
   SDL_GLContext context = nullptr;
   bool videoInitialised = false;
   bool fullscreen = false;
+  std::string openFailure;
   glm::ivec2 pixels{1280, 720};
   glm::ivec2 points{1280, 720};
 };
@@ -59,12 +60,17 @@ void Window::setTitle(const std::string& title) {
   if (impl_->window) SDL_SetWindowTitle(impl_->window, title.c_str());
 }
 
+const std::string& Window::openFailure() const {
+  return impl_->openFailure;
+}
+
 bool Window::open(const Settings& settings) {
   if (impl_->window) return true;
+  impl_->openFailure.clear();
   // The window must not stop the desktop from dimming on its own; the game asks for that explicitly.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    log::error(std::string("Window: no video: ") + SDL_GetError());
+    impl_->openFailure = std::string("Window: no video: ") + SDL_GetError();
     return false;
   }
   impl_->videoInitialised = true;
@@ -83,20 +89,21 @@ bool Window::open(const Settings& settings) {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  // The scene draws into its own multisampled target; the window needs colour only.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  // With multisampling the scene draws into its own target; without it (the low quality tier) it draws
+  // straight into the window, which then needs a depth buffer of its own.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
   impl_->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    settings.width, settings.height, flags);
   if (!impl_->window) {
-    log::error(std::string("Window: cannot be opened: ") + SDL_GetError());
+    impl_->openFailure = std::string("Window: cannot be opened: ") + SDL_GetError();
     return false;
   }
   impl_->context = SDL_GL_CreateContext(impl_->window);
   if (!impl_->context) {
-    log::error(std::string("Window: no OpenGL 3.3 core context: ") + SDL_GetError());
+    impl_->openFailure = std::string("Window: no OpenGL 3.3 core context: ") + SDL_GetError();
     SDL_DestroyWindow(impl_->window);
     impl_->window = nullptr;
     return false;

@@ -50,9 +50,12 @@ class Window {
     bool vsync = true;
     bool hidden = false;  // create without showing it (benchmarks)
   };
-  // Opens an SDL window with a GL 3.3 core context made current; false and one error line on failure,
-  // leaving this object headless.
+  // Opens an SDL window with a GL 3.3 core context made current; false on failure, with the reason in
+  // openFailure() (the render system reports it), leaving this object headless.
   bool open(const Settings& settings);
+  // Why the last open() failed, as one log line ("Window: no OpenGL 3.3 core context: ..."); empty
+  // after a successful one.
+  const std::string& openFailure() const;
   void swap();
   // Re-reads the drawable size (once per frame).
   void refreshSize();

@@ -21,6 +21,14 @@ const Time& Component::time() const {
 }
 void Component::describe(nlohmann::json& /*out*/) const {}
 
+bool Component::isDestroyed() const {
+  return destroyed_ || owner_ == nullptr || owner_->isDestroyed();
+}
+
+bool Behaviour::isActiveAndEnabled() const {
+  return enabled_ && owner_ && owner_->activeInHierarchy();
+}
+
 std::string Component::kindName() const {
   const char* mangled = typeid(*this).name();
   int status = 0;
@@ -36,8 +44,12 @@ void Behaviour::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (isDestroyed()) return;
-  world().scriptStateChanged(*this);
   world().behaviourEnabledChanged(*this);
+}
+
+void Behaviour::leave(Moment moment) {
+  moments_ &= ~moment;
+  if (owner_) world().momentLeft(*this, moment);
 }
 
 const OperationTable& Behaviour::operations() const {

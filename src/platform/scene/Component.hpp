@@ -2,7 +2,6 @@
 // Components live on a GameObject, which owns them. `Component` is the base of engine parts (colliders,
 // renderers, UI elements); `Behaviour` is the base of scripts, with an enabled flag and the moments the
 // frame loop calls (see World.hpp for their order).
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,7 +37,8 @@ class Component : public std::enable_shared_from_this<Component> {
   Transform& transform() const { return *transform_; }
   World& world() const;
   const Time& time() const;
-  bool isDestroyed() const { return destroyed_ || objectDestroyed_ || owner_ == nullptr; }
+  // Destroyed on its own or with its object (or never attached).
+  bool isDestroyed() const;
 
   // Adds what this component shows in the program's --dump document (label text, body state, ...).
   virtual void describe(nlohmann::json& out) const;
@@ -64,10 +64,6 @@ class Component : public std::enable_shared_from_this<Component> {
   Transform* transform_ = nullptr;  // the owner's, set with it
   bool destroyed_ = false;          // destroyed on its own, while its object lives on
   bool script_ = false;             // a Behaviour
-  // The object's own state, copied here because the frame loop asks for it on every script it calls:
-  // kept by GameObject (attach, active changes) and World (destroy).
-  bool objectDestroyed_ = false;
-  bool objectActive_ = true;  // active in the hierarchy
 };
 
 class Behaviour : public Component {
@@ -77,7 +73,7 @@ class Behaviour : public Component {
   bool enabled() const { return enabled_; }
   void setEnabled(bool enabled);
   // Enabled and on an object that is active in the hierarchy.
-  bool isActiveAndEnabled() const { return enabled_ && objectActive_; }
+  bool isActiveAndEnabled() const;
 
   // The class's named operations; scripts with timed calls or named routines override it.
   virtual const OperationTable& operations() const;
@@ -98,9 +94,10 @@ class Behaviour : public Component {
   void stopRoutine(RoutineId id);
   void stopAllRoutines();
 
-  // The per-frame moments, physics reports and root-motion hand-over a script's class overrides; the
-  // frame loop, the report delivery and the animators pass the others by. Worked out from the class when it
-  // is added with GameObject::addComponent<T> (a script added any other way takes part in every moment).
+  // The per-frame moments, physics reports and root-motion hand-over a script takes part in. Every
+  // script starts in all of them; the first call of one that its class does not override reaches
+  // Behaviour's own version below, which does nothing and takes the script out of that moment for good,
+  // so the frame loop, the report delivery and the animators pass it by from then on.
   enum Moment : unsigned {
     kFixedUpdate = 1,
     kUpdate = 2,
@@ -118,117 +115,42 @@ class Behaviour : public Component {
     kReportMoments =
         kTriggerEnter | kTriggerStay | kTriggerExit | kCollisionEnter | kCollisionExit | kAnimatorMove
   };
+  // Still takes part in `moment` (its class overrides it, or it was never called yet).
   bool overrides(Moment moment) const { return (moments_ & moment) != 0; }
-  template <class T>
-  static constexpr unsigned momentsOf() {
-    // A moment counts as overridden unless T's name for it is still Behaviour's own public one (a class
-    // that redeclares it protected hides it from this check, and so counts too).
-    using Plain = void (Behaviour::*)();
-    unsigned m = 0;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::fixedUpdate), Plain>; }) m |= kFixedUpdate;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::update), Plain>; }) m |= kUpdate;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::lateUpdate), Plain>; }) m |= kLateUpdate;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::onGUI), Plain>; }) m |= kOnGUI;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::beforeDraw), Plain>; }) m |= kBeforeDraw;
-    using OnTrigger = void (Behaviour::*)(Collider&);
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::onTriggerEnter), OnTrigger>; })
-      m |= kTriggerEnter;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::onTriggerStay), OnTrigger>; })
-      m |= kTriggerStay;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::onTriggerExit), OnTrigger>; })
-      m |= kTriggerExit;
-    using OnCollision = void (Behaviour::*)(const Collision&);
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::onCollisionEnter), OnCollision>; })
-      m |= kCollisionEnter;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::onCollisionExit), OnCollision>; })
-      m |= kCollisionExit;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::onAnimatorMove), Plain>; })
-      m |= kAnimatorMove;
-    return m;
-  }
-
-  // How the frame loop calls each per-frame moment (kFixedUpdate to kBeforeDraw, in that order) of a
-  // script of one class. For a script added as a T with GameObject::addComponent<T>, whose class is
-  // then known to be T, momentCallsOf<T>() calls T's own versions directly: the frame loop reaches a
-  // script's code without reading its virtual table (a moment T keeps out of reach, protected or
-  // private, goes through the virtual call). Any other script takes the virtual calls.
-  static constexpr std::size_t kFrameMomentCount = 5;
-  using MomentCall = void (*)(Behaviour&);
-  using MomentCalls = std::array<MomentCall, kFrameMomentCount>;
-  // Behaviour itself stands for "a class not known": its table is the virtual calls.
-  template <class T>
-  static constexpr bool kDirect = !std::is_same_v<T, Behaviour>;
-  template <class T>
-  static constexpr MomentCalls momentCallsOf() {
-    return {[](Behaviour& b) {
-              if constexpr (kDirect<T> && requires { &T::fixedUpdate; })
-                static_cast<T&>(b).T::fixedUpdate();
-              else
-                b.fixedUpdate();
-            },
-            [](Behaviour& b) {
-              if constexpr (kDirect<T> && requires { &T::update; })
-                static_cast<T&>(b).T::update();
-              else
-                b.update();
-            },
-            [](Behaviour& b) {
-              if constexpr (kDirect<T> && requires { &T::lateUpdate; })
-                static_cast<T&>(b).T::lateUpdate();
-              else
-                b.lateUpdate();
-            },
-            [](Behaviour& b) {
-              if constexpr (kDirect<T> && requires { &T::onGUI; })
-                static_cast<T&>(b).T::onGUI();
-              else
-                b.onGUI();
-            },
-            [](Behaviour& b) {
-              if constexpr (kDirect<T> && requires { &T::beforeDraw; })
-                static_cast<T&>(b).T::beforeDraw();
-              else
-                b.beforeDraw();
-            }};
-  }
 
   // Moments, called by the frame loop. See World.hpp for the order.
   virtual void awake() {}
   virtual void onEnable() {}
   virtual void start() {}
-  virtual void fixedUpdate() {}
-  virtual void update() {}
-  virtual void lateUpdate() {}
-  virtual void onGUI() {}
+  virtual void fixedUpdate() { leave(kFixedUpdate); }
+  virtual void update() { leave(kUpdate); }
+  virtual void lateUpdate() { leave(kLateUpdate); }
+  virtual void onGUI() { leave(kOnGUI); }
   // Brings up to date what only a drawing shows (models that carry no collider and that no script
   // reads): called when the world is about to be drawn or described, never in a frame nobody sees.
-  virtual void beforeDraw() {}
+  virtual void beforeDraw() { leave(kBeforeDraw); }
   virtual void onDisable() {}
   virtual void onDestroy() {}
-  virtual void onTriggerEnter(Collider& /*other*/) {}
-  virtual void onTriggerStay(Collider& /*other*/) {}
-  virtual void onTriggerExit(Collider& /*other*/) {}
-  virtual void onCollisionEnter(const Collision& /*collision*/) {}
-  virtual void onCollisionExit(const Collision& /*collision*/) {}
-  virtual void onAnimatorMove() {}
+  virtual void onTriggerEnter(Collider& /*other*/) { leave(kTriggerEnter); }
+  virtual void onTriggerStay(Collider& /*other*/) { leave(kTriggerStay); }
+  virtual void onTriggerExit(Collider& /*other*/) { leave(kTriggerExit); }
+  virtual void onCollisionEnter(const Collision& /*collision*/) { leave(kCollisionEnter); }
+  virtual void onCollisionExit(const Collision& /*collision*/) { leave(kCollisionExit); }
+  virtual void onAnimatorMove() { leave(kAnimatorMove); }
 
  private:
   friend class World;
   friend class GameObject;
+  // Takes the script out of a moment its class does not override (see Moment).
+  void leave(Moment moment);
   unsigned moments_ = kEveryMoment;
-  const MomentCalls* momentCalls_;  // set by the constructor (the virtual calls) or addComponent
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;  // onEnable ran and onDisable has not yet
-  std::uint32_t slot_ = 0;      // the world's note of whether it runs (World::runs_); 0 until attached
 };
 
-// One table per class, for Behaviour::momentCalls_.
-template <class T>
-inline constexpr Behaviour::MomentCalls kMomentCallsOf = Behaviour::momentCallsOf<T>();
-
-inline Behaviour::Behaviour() : momentCalls_(&kMomentCallsOf<Behaviour>) {
+inline Behaviour::Behaviour() {
   script_ = true;
 }
 

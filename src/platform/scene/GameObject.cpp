@@ -53,10 +53,6 @@ void GameObject::applyActiveChange() {
   const bool now = computeActiveInHierarchy();
   if (now != activeInHierarchyCache_) {
     activeInHierarchyCache_ = now;
-    for (const auto& c : components_) {
-      c->objectActive_ = now;
-      if (const Behaviour* script = c->asBehaviour()) world_->scriptStateChanged(*script);
-    }
     for (const auto& c : components_) c->onActiveInHierarchyChanged(now);
     if (now)
       world_->objectActivated(*this);
@@ -87,10 +83,7 @@ void GameObject::setLayerRecursively(int layer) {
 void GameObject::attach(std::shared_ptr<Component> component) {
   component->owner_ = this;
   component->transform_ = &transform_;
-  component->objectDestroyed_ = destroyed_;
-  component->objectActive_ = activeInHierarchyCache_;
-  if (Behaviour* script = component->asBehaviour(); script && (script->moments_ & Behaviour::kReportMoments))
-    reportScripts_.push_back(script);
+  if (Behaviour* script = component->asBehaviour()) reportScripts_.push_back(script);
   components_.push_back(component);
   world_->componentAttached(*component);
 }

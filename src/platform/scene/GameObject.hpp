@@ -38,7 +38,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
   // Physics layer 0..31.
   int layer() const { return layer_; }
-  // The scripts whose class takes a report moment (Behaviour::kReportMoments), in the order they were
+  // The scripts of the object, for the reports (Behaviour::kReportMoments), in the order they were
   // added; a destroyed one stays listed until the end of its frame.
   const std::vector<Behaviour*>& reportScripts() const { return reportScripts_; }
   void setLayer(int layer);
@@ -48,10 +48,6 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   T& addComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
     auto component = std::make_shared<T>(std::forward<Args>(args)...);
-    if constexpr (std::is_base_of_v<Behaviour, T>) {
-      component->Behaviour::moments_ = Behaviour::momentsOf<T>();
-      component->Behaviour::momentCalls_ = &kMomentCallsOf<T>;
-    }
     T& ref = *component;
     attach(std::move(component));
     return ref;

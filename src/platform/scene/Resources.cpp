@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/JsonDepth.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/scene/World.hpp"
 
@@ -40,7 +41,11 @@ bool isSafeResourcePath(std::string_view path) {
   return true;
 }
 
-Result<void> validateNode(const nlohmann::json& node, const std::string& where) {
+Result<void> validateNode(const nlohmann::json& node, const std::string& where, std::size_t level = 1) {
+  // Checking and building recurse once per level of objects: a bound keeps both off the stack's end.
+  if (level > Resources::kMaxObjectLevels)
+    return Error{where + " nests objects deeper than " + std::to_string(Resources::kMaxObjectLevels) +
+                 " levels"};
   if (!node.is_object()) return Error{where + " is not an object"};
   auto name = node.find("name");
   if (name == node.end() || !name->is_string()) return Error{where + " has no text \"name\""};
@@ -61,7 +66,7 @@ Result<void> validateNode(const nlohmann::json& node, const std::string& where) 
   if (auto ch = node.find("children"); ch != node.end()) {
     if (!ch->is_array()) return Error{here + ": \"children\" is not an array"};
     for (const auto& child : *ch)
-      if (auto r = validateNode(child, here); !r) return r;
+      if (auto r = validateNode(child, here, level + 1); !r) return r;
   }
   return {};
 }
@@ -144,13 +149,22 @@ Result<std::shared_ptr<const nlohmann::json>> Resources::document(std::string_vi
   if (!in) return Error{"Resource not found: " + std::string(path)};
   std::ostringstream text;
   text << in.rdbuf();
-  auto doc = nlohmann::json::parse(text.str(), nullptr, false);
-  if (doc.is_discarded()) return Error{"Resource is not valid JSON: " + std::string(path)};
+  auto doc = parseDocument(text.str(), path);
+  if (doc) cache().emplace(std::string(path), *doc);
+  return doc;
+}
+
+Result<std::shared_ptr<const nlohmann::json>> Resources::parseDocument(std::string_view text,
+                                                                       std::string_view origin) {
+  // Checked on the text, before the parser builds a tree that deep.
+  if (jsonNestingDepth(text, kMaxJsonDepth) > kMaxJsonDepth)
+    return Error{"Resource nests deeper than " + std::to_string(kMaxJsonDepth) +
+                 " levels: " + std::string(origin)};
+  auto doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded()) return Error{"Resource is not valid JSON: " + std::string(origin)};
   if (auto valid = validateNode(doc, ""); !valid)
-    return Error{"Resource " + std::string(path) + " is malformed: " + valid.error()};
-  auto shared = std::make_shared<const nlohmann::json>(std::move(doc));
-  cache().emplace(std::string(path), shared);
-  return shared;
+    return Error{"Resource " + std::string(origin) + " is malformed: " + valid.error()};
+  return std::make_shared<const nlohmann::json>(std::move(doc));
 }
 
 GameObject* Resources::instantiate(World& world, std::string_view path, Transform* parent) {

@@ -48,8 +48,17 @@ class Resources {
   static void setAssetsRoot(std::filesystem::path root);
   static const std::filesystem::path& assetsRoot();
 
-  // Reads (and caches) the layout's document; an error text when it is missing, unsafe or malformed.
+  // Bounds on a layout from outside the code: JSON nesting (checked on the text before parsing) and
+  // levels of objects (each child one more). The game's layouts nest 10 and 4 deep.
+  static constexpr std::size_t kMaxJsonDepth = 256;
+  static constexpr std::size_t kMaxObjectLevels = 64;
+
+  // Reads (and caches) the layout's document; an error text when it is missing, unsafe, malformed or
+  // nested over the bounds.
   static Result<std::shared_ptr<const nlohmann::json>> document(std::string_view path);
+  // Parses and checks a layout's text as document() does (no cache); `origin` names it in errors.
+  static Result<std::shared_ptr<const nlohmann::json>> parseDocument(std::string_view text,
+                                                                     std::string_view origin);
   // Instantiates the layout under `parent` (nullptr = a root object); nullptr after an error line.
   static GameObject* instantiate(World& world, std::string_view path, Transform* parent = nullptr);
   // Instantiates an already parsed node tree (tests, tools); nullptr after an error line.

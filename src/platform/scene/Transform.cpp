@@ -12,8 +12,7 @@ namespace platform {
 namespace {
 
 float wrapDegrees(float degrees) {
-  // fmod gives back a value of magnitude below 360 as it is, which every angle from atan2 or asin is.
-  float d = std::abs(degrees) < 360.0f ? degrees : std::fmod(degrees, 360.0f);
+  float d = std::fmod(degrees, 360.0f);
   if (d < 0.0f) d += 360.0f;
   if (d >= 360.0f) d -= 360.0f;
   return d;
@@ -52,207 +51,64 @@ float headingOf(const glm::quat& rotation) {
   return wrapDegrees(glm::degrees(std::atan2(f.x, f.z)));
 }
 
-namespace {
-
-// The rotation-and-scale part of the local matrix translate(p) * mat4_cast(r) * scale(s), written out:
-// the rotation's columns scaled (the translation is the local position as it is). The products glm
-// would form add and multiply only exact zeros and ones, so the entries are the same (short of the
-// sign of a zero).
-glm::mat3 rotationScaleBasis(const glm::quat& r, const glm::vec3& s) {
-  const glm::mat3 m = glm::mat3_cast(r);
-  return {m[0] * s.x, m[1] * s.y, m[2] * s.z};
-}
-
-// parent * local for two matrices whose last row is (0, 0, 0, 1), as every matrix built here is: the
-// terms glm's 4x4 product would add for that row are zeros, the rest are added in glm's order.
-// The local matrix is taken as its kept rotation-and-scale basis and its position: the product reads
-// them where they are kept instead of a 4x4 copy assembled from them, and is written in place.
-// Each column is worked out in four lanes at once (the fourth is dropped), into a local array: with
-// nothing it writes able to overlap what it reads, the compiler uses packed arithmetic, lane by lane
-// the same products and sums.
-void composeAffine(glm::mat4& out, const glm::mat4& a, const glm::mat3& basis, const glm::vec3& p) {
-  const float* m = &a[0][0];
-  const float b[4][3] = {{basis[0].x, basis[0].y, basis[0].z},
-                         {basis[1].x, basis[1].y, basis[1].z},
-                         {basis[2].x, basis[2].y, basis[2].z},
-                         {p.x, p.y, p.z}};
-  float r[4][4];
-  for (int c = 0; c < 4; ++c)
-    for (int k = 0; k < 4; ++k) r[c][k] = m[k] * b[c][0] + m[4 + k] * b[c][1] + m[8 + k] * b[c][2];
-  for (int k = 0; k < 4; ++k) r[3][k] += m[12 + k];
-  for (int c = 0; c < 4; ++c) out[c] = glm::vec4(r[c][0], r[c][1], r[c][2], c == 3 ? 1.0f : 0.0f);
-}
-
-// glm::vec3(m * glm::vec4(p, 1)) for a matrix whose last row is (0, 0, 0, 1), added in glm's order
-// without the fourth lane (the translation times one is the translation).
-glm::vec3 applyAffine(const glm::mat4& m, const glm::vec3& p) {
-  return (glm::vec3(m[0]) * p.x + glm::vec3(m[1]) * p.y) + (glm::vec3(m[2]) * p.z + glm::vec3(m[3]));
-}
-
-// The inverse of a matrix whose last row is (0, 0, 0, 1): the inverse of its 3x3 part and that part
-// undoing the translation. A third of the work of a general 4x4 inverse.
-glm::mat4 inverseAffine(const glm::mat4& m) {
-  const glm::mat3 inv = glm::inverse(glm::mat3(m));
-  const glm::vec3 t = -(inv * glm::vec3(m[3]));
-  return {glm::vec4(inv[0], 0.0f), glm::vec4(inv[1], 0.0f), glm::vec4(inv[2], 0.0f), glm::vec4(t, 1.0f)};
-}
-
-}  // namespace
-
-const glm::mat3& Transform::localBasis() const {
-  if (!world_.localBasisValid) {
-    world_.localBasis = rotationScaleBasis(localRotation_, localScale_);
-    world_.localBasisValid = true;
-  }
-  return world_.localBasis;
-}
-
 glm::mat4 Transform::localMatrix() const {
-  const glm::mat3& b = localBasis();
-  return {glm::vec4(b[0], 0.0f), glm::vec4(b[1], 0.0f), glm::vec4(b[2], 0.0f),
-          glm::vec4(localPosition_, 1.0f)};
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+  m *= glm::mat4_cast(localRotation_);
+  return glm::scale(m, localScale_);
 }
 
-const glm::mat4& Transform::worldMatrix() const {
-  if (!world_.matrixValid) {
-    listWithParent();
-    if (parent_) {
-      composeAffine(world_.toWorld, parent_->worldMatrix(), localBasis(), localPosition_);
-    } else {
-      world_.toWorld = localMatrix();
-    }
-    world_.matrixValid = true;
-    world_.inverseValid = false;
-  }
-  return world_.toWorld;
-}
-
-const glm::quat& Transform::keepRotation() const {
-  listWithParent();
-  world_.rotation = parent_ ? glm::normalize(parent_->worldRotation() * localRotation_) : localRotation_;
-  world_.rotationValid = true;
-  return world_.rotation;
-}
-
-const glm::vec3& Transform::worldScale() const {
-  if (!world_.scaleValid) {
-    listWithParent();
-    world_.scale = parent_ ? parent_->worldScale() * localScale_ : localScale_;
-    world_.scaleValid = true;
-  }
-  return world_.scale;
-}
-
-void Transform::keepRotationAndScaleOver(const WorldPose& up) const {
-  // The same arithmetic as worldRotation() and worldScale(), on the parent's kept parts.
-  listWithParent();
-  if (!world_.rotationValid) {
-    world_.rotation = glm::normalize(up.rotation * localRotation_);
-    world_.rotationValid = true;
-  }
-  if (!world_.scaleValid) {
-    world_.scale = up.scale * localScale_;
-    world_.scaleValid = true;
-  }
-}
-
-void Transform::keepMatrixRotationScale() const {
-  if (world_.matrixValid && world_.rotationValid && world_.scaleValid) return;
-  if (!parent_) {
-    // A root's world rotation and scale are its local ones.
-    worldMatrix();
+const Transform::WorldPose& Transform::kept() const {
+  if (world_.valid) return world_;
+  if (parent_) {
+    const WorldPose& p = parent_->kept();
+    world_.toWorld = p.toWorld * localMatrix();
+    world_.rotation = glm::normalize(p.rotation * localRotation_);
+    world_.scale = p.scale * localScale_;
+  } else {
+    world_.toWorld = localMatrix();
     world_.rotation = localRotation_;
     world_.scale = localScale_;
-    world_.rotationValid = world_.scaleValid = true;
-    return;
   }
-  parent_->keepMatrixRotationScale();
-  // The same arithmetic as worldMatrix(), worldRotation() and worldScale(), on the parent's kept parts.
-  const WorldPose& up = parent_->world_;
-  if (!world_.matrixValid) {
-    listWithParent();
-    composeAffine(world_.toWorld, up.toWorld, localBasis(), localPosition_);
-    world_.matrixValid = true;
-    world_.inverseValid = false;
-  }
-  keepRotationAndScaleOver(up);
-}
-
-Transform::Pose Transform::worldPose() const {
-  if (!parent_) return {localPosition_, localRotation_, localScale_};
-  if (!world_.positionValid || !world_.rotationValid || !world_.scaleValid) {
-    // The object's own matrix is not needed: its position is its parent's matrix applied to the local
-    // one, as position() computes it.
-    parent_->keepMatrixRotationScale();
-    const WorldPose& up = parent_->world_;
-    if (!world_.positionValid) {
-      listWithParent();
-      world_.position = applyAffine(up.toWorld, localPosition_);
-      world_.positionValid = true;
-    }
-    keepRotationAndScaleOver(up);
-  }
-  return {world_.position, world_.rotation, world_.scale};
+  world_.valid = true;
+  world_.inverseValid = false;
+  return world_;
 }
 
 void Transform::poseWritten() {
   owner_->noteChange(GameObject::kPoseChanged);
 }
 
-void Transform::changed() const {
-  // Nothing below a transform that keeps no part is kept (a kept part's parent keeps that part too), so
-  // the walk stops there.
-  if (!world_.anyKept()) return;
-  forgetHere();
-  forgetChildren();
-}
-
-void Transform::forgetChildren() const {
-  // Every child that keeps a part is on the list; once they have all forgotten, none is.
-  const Transform* c = world_.firstKept;
-  world_.firstKept = nullptr;
-  while (c) {
-    const Transform* next = c->world_.nextKept;
-    c->world_.listed = false;
-    c->changed();
-    c = next;
-  }
-}
-
-void Transform::unlistFromParent() {
-  if (!world_.listed) return;
-  const Transform** link = &parent_->world_.firstKept;
-  while (*link != this) link = &(*link)->world_.nextKept;
-  *link = world_.nextKept;
-  world_.listed = false;
-}
-
-void Transform::hierarchyMoved() {
-  // The parent changed: this transform's kept parts are stale whatever its old parent kept.
-  forgetHere();
-  forgetChildren();
+void Transform::changed() {
+  // Nothing below a stale pose is kept (a kept pose always has a kept parent), so the walk stops there.
+  if (!world_.valid) return;
+  world_.valid = false;
+  world_.inverseValid = false;
+  for (Transform* c : children_) c->changed();
 }
 
 const glm::mat4& Transform::localToWorldMatrix() const {
-  return worldMatrix();
+  return kept().toWorld;
 }
 
 const glm::mat4& Transform::worldToLocalMatrix() const {
-  const glm::mat4& toWorld = worldMatrix();
-  if (!world_.inverseValid) {
-    world_.toLocal = inverseAffine(toWorld);
+  const WorldPose& w = kept();
+  if (!w.inverseValid) {
+    world_.toLocal = glm::inverse(w.toWorld);
     world_.inverseValid = true;
   }
   return world_.toLocal;
 }
 
-const glm::vec3& Transform::worldPosition() const {
-  if (!world_.positionValid) {
-    listWithParent();
-    world_.position = parent_->transformPoint(localPosition_);
-    world_.positionValid = true;
-  }
-  return world_.position;
+glm::vec3 Transform::position() const {
+  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
+
+glm::quat Transform::rotation() const {
+  return parent_ ? kept().rotation : localRotation_;
+}
+
+glm::vec3 Transform::lossyScale() const {
+  return parent_ ? kept().scale : localScale_;
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
@@ -270,17 +126,6 @@ void Transform::setPosition(const glm::vec3& worldPosition) {
 void Transform::setRotation(const glm::quat& worldRotation) {
   assign(localRotation_, parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * worldRotation)
                                  : glm::normalize(worldRotation));
-}
-
-void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
-  // Both local values depend on the parent alone, so neither write changes what the other reads.
-  const glm::vec3 position = parent_ ? parent_->inverseTransformPoint(p) : p;
-  const glm::quat rotation =
-      parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * r) : glm::normalize(r);
-  // The first write that changes a value forgets what is kept below; the second then finds nothing
-  // kept and stops at once.
-  assign(localPosition_, position);
-  assign(localRotation_, rotation);
 }
 
 void Transform::lookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp) {
@@ -318,18 +163,19 @@ bool Transform::setParent(Transform* newParent, bool keepWorldPose) {
     assign(localScale_,
            worldScale / glm::max(glm::abs(parentScale), glm::vec3(1e-9f)) * glm::sign(parentScale));
   }
-  hierarchyMoved();
+  world_.valid = true;  // so that the walk reaches the children's kept poses
+  changed();
   owner_->hierarchyChanged();
   return true;
 }
 
 void Transform::detachFromParent() {
   if (!parent_) return;
-  unlistFromParent();
   if (owner_->trackedBelow_ != 0) parent_->owner_->addTrackedBelow(-owner_->trackedBelow_);
   std::erase(parent_->children_, this);
   parent_ = nullptr;
-  hierarchyMoved();
+  world_.valid = true;
+  changed();
 }
 
 Transform* Transform::child(int index) const {

@@ -34,36 +34,37 @@ class Transform {
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
-  // A setter that writes the value already held (bit for bit) keeps the world poses derived below.
+  // A setter that writes the value already held (bit for bit) changes nothing: the world poses derived
+  // below stay kept and nobody is told of a move. One that changes a value tells the object's world
+  // when a collider or body follows the object or one below it (GameObject::trackChanges).
   void setLocalPosition(const glm::vec3& p) { assign(localPosition_, p); }
   void setLocalRotation(const glm::quat& r) { assign(localRotation_, glm::normalize(r)); }
   void setLocalScale(const glm::vec3& s) { assign(localScale_, s); }
   glm::vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
   // Counts the writes that changed a local value (position, rotation or scale) bit for bit; a write of
-  // the value already held does not count. An unchanged count means unchanged local values, so a
-  // watcher of many transforms can tell "not moved" by one integer instead of comparing poses.
+  // the value already held does not count. An unchanged count means unchanged local values.
   std::uint64_t localVersion() const { return localVersion_; }
   void setLocalEulerAngles(const glm::vec3& e) { assign(localRotation_, quatFromEuler(e)); }
 
-  glm::vec3 position() const { return parent_ ? worldPosition() : localPosition_; }
-  glm::quat rotation() const { return parent_ ? worldRotation() : localRotation_; }
-  glm::vec3 lossyScale() const { return parent_ ? worldScale() : localScale_; }
-  // position(), rotation() and lossyScale() together, bit for bit the values the three calls return,
-  // from one walk up the parents instead of three (a reader that needs all three, as the physics layer
-  // does for a body every time it moves, pays for about the dearest of them).
+  glm::vec3 position() const;
+  glm::quat rotation() const;
+  glm::vec3 lossyScale() const;
+  // position(), rotation() and lossyScale() together.
   struct Pose {
     glm::vec3 position;
     glm::quat rotation;
     glm::vec3 scale;
   };
-  Pose worldPose() const;
+  Pose worldPose() const { return {position(), rotation(), lossyScale()}; }
   void setPosition(const glm::vec3& worldPosition);
   void setRotation(const glm::quat& worldRotation);
   glm::vec3 eulerAngles() const { return eulerFromQuat(rotation()); }
   void setEulerAngles(const glm::vec3& e) { setRotation(quatFromEuler(e)); }
-  // The same local values as setPosition(p) then setRotation(r), in one call (the physics layer writes
-  // a moving body's pose this way after every step).
-  void setPositionAndRotation(const glm::vec3& p, const glm::quat& r);
+  // setPosition(p) then setRotation(r) (the physics layer writes a moving body's pose this way).
+  void setPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
+    setPosition(p);
+    setRotation(r);
+  }
 
   glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
   glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -106,78 +107,29 @@ class Transform {
   friend class World;
   void detachFromParent();
   // The local pose or the parent changed: the kept world poses of this object and below are stale.
-  void changed() const;
+  void changed();
   template <typename V>
   void assign(V& slot, const V& value) {
     if (sameBits(slot, value)) return;
     slot = value;
     ++localVersion_;
-    world_.localBasisValid = false;
     changed();
     poseWritten();
   }
   // Tells the object's world of the write when a collider or body follows this object or one below it.
   void poseWritten();
 
-  // Derived from the local poses up the parents on request, each part on its own (a rotation needs no
-  // matrix), with the same arithmetic as without keeping them. A kept part's parent keeps it too (a
-  // kept position needs its parent's matrix).
-  // The flags and the small parts first: a walk that forgets or reads one part touches one line, not
-  // the matrices behind them.
+  // Derived from the local poses up the parents on the first read after a change, kept until the
+  // next change of this transform or one above it (a kept pose's parent keeps its own).
   struct WorldPose {
-    bool matrixValid = false;
+    bool valid = false;
     bool inverseValid = false;
-    bool rotationValid = false;
-    bool scaleValid = false;
-    bool positionValid = false;
-    // The local matrix's rotation-and-scale columns: a function of the local values alone, so kept
-    // until one of those is written, whatever the parents do (an object riding on a moving one gets
-    // its world matrix rebuilt every step from a local matrix that stays put).
-    bool localBasisValid = false;
-    // On the parent's list of children that may keep a part (see firstKept).
-    bool listed = false;
-    // The children that may keep a part, linked through their nextKept: every child that keeps one is
-    // on it, so forgetting below walks these and passes over the others without reading them (a car
-    // has many parts and one or two of them are asked for their world pose). A child that forgets on
-    // its own change stays on until the parent forgets, which empties the list.
-    const Transform* firstKept = nullptr;
-    const Transform* nextKept = nullptr;
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 scale{1.0f};
-    glm::vec3 position{0.0f};  // kept for a child only; a root's position is its local one
     glm::mat4 toWorld{1.0f};
     glm::mat4 toLocal{1.0f};  // kept only with toWorld
-    glm::mat3 localBasis{1.0f};
-    bool anyKept() const { return matrixValid || rotationValid || scaleValid || positionValid; }
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
   };
-
-  const glm::mat4& worldMatrix() const;
-  const glm::vec3& worldPosition() const;
-  // A kept rotation is read in place; only working it out takes a call.
-  const glm::quat& worldRotation() const { return world_.rotationValid ? world_.rotation : keepRotation(); }
-  const glm::quat& keepRotation() const;
-  const glm::vec3& worldScale() const;
-  // The kept local basis, made first if it is not kept.
-  const glm::mat3& localBasis() const;
-  // Makes the matrix, rotation and scale kept here (and so up the parents), in one walk.
-  void keepMatrixRotationScale() const;
-  // Keeps the rotation and scale that are not kept yet, from the parent's kept ones (`up`).
-  void keepRotationAndScaleOver(const WorldPose& up) const;
-  // Called before a part is kept: puts this transform on its parent's list if it is not on it yet.
-  void listWithParent() const {
-    if (world_.listed || !parent_) return;
-    world_.listed = true;
-    world_.nextKept = parent_->world_.firstKept;
-    parent_->world_.firstKept = this;
-  }
-  // Takes this transform off its parent's list, before the parent changes.
-  void unlistFromParent();
-  void forgetHere() const {
-    world_.matrixValid = world_.inverseValid = world_.rotationValid = world_.scaleValid =
-        world_.positionValid = false;
-  }
-  void hierarchyMoved();
-  void forgetChildren() const;
+  const WorldPose& kept() const;
 
   GameObject* owner_;
   mutable WorldPose world_;

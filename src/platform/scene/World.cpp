@@ -50,7 +50,6 @@ World::~World() {
   for (auto& o : objects_) markDestroyed(*o);
   releaseDestroyed();
   systemsStamp_ = freshSystemsStamp();  // a lookup while the systems go finds none of them kept
-  for (auto& list : hookSystems_) list.clear();
   systems_.clear();
 }
 
@@ -72,10 +71,6 @@ void World::markDestroyed(GameObject& object) {
   if (object.destroyed_) return;
   object.destroyed_ = true;
   object.noteChange(GameObject::kStructureChanged);
-  for (const auto& c : object.components_) {
-    c->objectDestroyed_ = true;
-    if (const Behaviour* script = c->asBehaviour()) scriptStateChanged(*script);
-  }
   anyDestroyed_ = true;
   for (Transform* c : object.transform().children()) markDestroyed(c->gameObject());
 }
@@ -87,7 +82,6 @@ void World::destroy(GameObject& object) {
 void World::destroy(Component& component) {
   if (component.isDestroyed()) return;
   component.destroyed_ = true;
-  if (const Behaviour* script = component.asBehaviour()) scriptStateChanged(*script);
   anyDestroyed_ = true;
 }
 
@@ -130,17 +124,7 @@ void World::componentAttached(Component& component) {
   component.onAttached();
   auto* script = component.asBehaviour();
   if (!script) return;
-  if (freeSlots_.empty()) {
-    script->slot_ = static_cast<std::uint32_t>(runs_.size());
-    runs_.push_back(0);
-  } else {
-    script->slot_ = freeSlots_.back();
-    freeSlots_.pop_back();
-  }
-  scriptStateChanged(*script);
-  for (std::size_t m = 0; m < kMomentCount; ++m)
-    if (script->overrides(static_cast<Behaviour::Moment>(1u << m)))
-      momentScripts_[m].push_back({script, (*script->momentCalls_)[m], script->slot_});
+  for (auto& list : momentScripts_) list.push_back(script);
   unstarted_.push_back(script);
   if (batchDepth_ > 0) {
     pendingAwake_.push_back(component.shared_from_this());
@@ -205,6 +189,14 @@ void World::objectDeactivated(GameObject& object) {
   }
 }
 
+void World::momentLeft(const Behaviour& script, Behaviour::Moment moment) {
+  if (moment > Behaviour::kBeforeDraw) return;  // a report: sendToScripts asks overrides() itself
+  const auto m = static_cast<std::size_t>(std::countr_zero(unsigned{moment}));
+  for (Behaviour*& e : momentScripts_[m])
+    if (e == &script) e = nullptr;
+  momentEntriesLeft_[m] = true;
+}
+
 void World::behaviourEnabledChanged(Behaviour& behaviour) {
   if (behaviour.enabled_)
     enableIfActive(behaviour);
@@ -224,14 +216,8 @@ void World::releaseDestroyed() {
       stopRoutines(*script);
       cancelCalls(*script, {});
       for (auto& list : momentScripts_)
-        for (MomentEntry& e : list)
-          if (e.script == script) e = {nullptr, nullptr, 0};
-      // No entry names its slot any more: a script made by a later callback may take it.
-      if (script->slot_ != 0) {
-        runs_[script->slot_] = 0;
-        freeSlots_.push_back(script->slot_);
-        script->slot_ = 0;
-      }
+        for (Behaviour*& e : list)
+          if (e == script) e = nullptr;
       std::ranges::replace(unstarted_, script, static_cast<Behaviour*>(nullptr));
     }
     c.onDetached();
@@ -254,8 +240,7 @@ void World::releaseDestroyed() {
   }
   std::erase_if(changed_, [](const GameObject* o) { return o->destroyed_; });
   std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
-  for (auto& list : momentScripts_)
-    std::erase_if(list, [](const MomentEntry& e) { return e.script == nullptr; });
+  for (auto& list : momentScripts_) std::erase_if(list, [](const Behaviour* e) { return e == nullptr; });
   std::erase(unstarted_, nullptr);
   std::erase_if(calls_, [](const auto& c) { return c->cancelled; });
 }
@@ -323,7 +308,7 @@ void World::unloadScene() {
   for (const auto& o : objects_)
     if (!o->transform_.parent() && !o->keepAcrossLoads_) markDestroyed(*o);
   releaseDestroyed();
-  runHook(WorldSystem::kSceneUnloaded, [&](WorldSystem& s) { s.sceneUnloaded(*this); });
+  runHook([&](WorldSystem& s) { s.sceneUnloaded(*this); });
 }
 
 void World::buildScene(const SceneInfo& scene) {
@@ -343,19 +328,15 @@ void World::setTimeScale(float scale) {
   time_.timeScale = scale;
 }
 
-void World::addSystemWithHooks(std::unique_ptr<WorldSystem> system, unsigned hooks) {
+void World::addSystem(std::unique_ptr<WorldSystem> system) {
   if (!system) return;
-  for (std::size_t h = 0; h < WorldSystem::kHookCount; ++h)
-    if (hooks & (1u << h)) hookSystems_[h].push_back(system.get());
   systems_.push_back(std::move(system));
   systemsStamp_ = freshSystemsStamp();  // a type asked for before may be this one
 }
 
 template <typename Call>
-void World::runHook(WorldSystem::Hook hook, Call call) {
-  const std::vector<WorldSystem*>& list =
-      hookSystems_[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(hook)))];
-  for (std::size_t i = 0; i < list.size(); ++i) call(*list[i]);
+void World::runHook(Call call) {
+  for (std::size_t i = 0; i < systems_.size(); ++i) call(*systems_[i]);
 }
 
 void World::resumeRoutines() {
@@ -379,30 +360,30 @@ void World::frame(float unscaledSeconds) {
   ++time_.frameCount;
 
   // 2. input
-  runHook(WorldSystem::kPollInput, [&](WorldSystem& s) { s.pollInput(*this); });
+  runHook([&](WorldSystem& s) { s.pollInput(*this); });
   // 3. physics
   runFixedSteps();
   // 4. start, update
   runStarts();
-  runMoment(Behaviour::kUpdate, "update");
+  runMoment(Behaviour::kUpdate, "update", &Behaviour::update);
   // 5. routines, timed calls
   resumeRoutines();
   runTimedCalls();
   // 6. animation
-  runHook(WorldSystem::kAnimate, [&](WorldSystem& s) { s.animate(*this, time_.deltaTime); });
+  runHook([&](WorldSystem& s) { s.animate(*this, time_.deltaTime); });
   // 7. lateUpdate
-  runMoment(Behaviour::kLateUpdate, "lateUpdate");
+  runMoment(Behaviour::kLateUpdate, "lateUpdate", &Behaviour::lateUpdate);
   // 8. render, immediate-mode GUI, present
-  runHook(WorldSystem::kRender, [&](WorldSystem& s) { s.render(*this); });
-  runMoment(Behaviour::kOnGUI, "onGUI");
-  runHook(WorldSystem::kPresent, [&](WorldSystem& s) { s.present(*this); });
+  runHook([&](WorldSystem& s) { s.render(*this); });
+  runMoment(Behaviour::kOnGUI, "onGUI", &Behaviour::onGUI);
+  runHook([&](WorldSystem& s) { s.present(*this); });
 
   releaseDestroyed();
 }
 
 void World::prepareDraw() {
-  runHook(WorldSystem::kPrepareDraw, [&](WorldSystem& s) { s.prepareDraw(*this); });
-  runMoment(Behaviour::kBeforeDraw, "beforeDraw");
+  runHook([&](WorldSystem& s) { s.prepareDraw(*this); });
+  runMoment(Behaviour::kBeforeDraw, "beforeDraw", &Behaviour::beforeDraw);
 }
 
 void World::runFixedSteps() {
@@ -410,8 +391,8 @@ void World::runFixedSteps() {
   time_.fixedAccumulator += time_.deltaTime;
   int steps = 0;
   while (time_.fixedAccumulator >= step && steps < time_.maxFixedStepsPerFrame) {
-    runMoment(Behaviour::kFixedUpdate, "fixedUpdate");
-    runHook(WorldSystem::kFixedStep, [&](WorldSystem& s) { s.fixedStep(*this, step); });
+    runMoment(Behaviour::kFixedUpdate, "fixedUpdate", &Behaviour::fixedUpdate);
+    runHook([&](WorldSystem& s) { s.fixedStep(*this, step); });
     time_.fixedAccumulator -= step;
     ++steps;
   }
@@ -429,7 +410,6 @@ void World::runStarts() {
     Behaviour* b = unstarted_[i];
     if (!b || b->started_ || !b->awoken_ || b->isDestroyed() || !b->isActiveAndEnabled()) continue;
     b->started_ = true;
-    scriptStateChanged(*b);
     anyStarted = true;
     guarded(*b, "start", [b] { b->start(); });
   }
@@ -437,11 +417,17 @@ void World::runStarts() {
 }
 
 // Scripts added during the pass are not started yet, so they wait for the next frame either way.
-void World::runMoment(unsigned moment, const char* name) {
-  const std::vector<MomentEntry>& list = momentScripts_[static_cast<std::size_t>(std::countr_zero(moment))];
+void World::runMoment(Behaviour::Moment moment, const char* name, void (Behaviour::*call)()) {
+  const auto m = static_cast<std::size_t>(std::countr_zero(unsigned{moment}));
+  std::vector<Behaviour*>& list = momentScripts_[m];
   for (std::size_t i = 0; i < list.size(); ++i) {
-    const MomentEntry e = list[i];
-    if (runs_[e.slot]) guarded(*e.script, name, [&] { e.call(*e.script); });
+    Behaviour* script = list[i];
+    if (script && runsNow(*script)) guarded(*script, name, [&] { (script->*call)(); });
+  }
+  // Scripts that turned out not to take this moment leave the list once the pass is over.
+  if (momentEntriesLeft_[m]) {
+    momentEntriesLeft_[m] = false;
+    std::erase_if(list, [](const Behaviour* e) { return e == nullptr; });
   }
 }
 

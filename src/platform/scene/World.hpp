@@ -53,37 +53,6 @@ class WorldSystem {
   virtual void prepareDraw(World&) {}
   // The old scene is gone and the new one not yet built.
   virtual void sceneUnloaded(World&) {}
-
-  // The hooks above a system's class overrides; the frame loop calls a system only for those. Worked out
-  // by World::addSystem from the class it is handed.
-  enum Hook : unsigned {
-    kPollInput = 1,
-    kFixedStep = 2,
-    kAnimate = 4,
-    kRender = 8,
-    kPresent = 16,
-    kPrepareDraw = 32,
-    kSceneUnloaded = 64,
-    kEveryHook = 127
-  };
-  static constexpr std::size_t kHookCount = 7;
-  template <class T>
-  static constexpr unsigned hooksOf() {
-    // As Behaviour::momentsOf: a hook counts as overridden unless T's name for it is still WorldSystem's
-    // own public one.
-    using Plain = void (WorldSystem::*)(World&);
-    using Timed = void (WorldSystem::*)(World&, float);
-    unsigned h = 0;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::pollInput), Plain>; }) h |= kPollInput;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::fixedStep), Timed>; }) h |= kFixedStep;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::animate), Timed>; }) h |= kAnimate;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::render), Plain>; }) h |= kRender;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::present), Plain>; }) h |= kPresent;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::prepareDraw), Plain>; }) h |= kPrepareDraw;
-    if constexpr (!requires { requires std::is_same_v<decltype(&T::sceneUnloaded), Plain>; })
-      h |= kSceneUnloaded;
-    return h;
-  }
 };
 
 struct SceneInfo {
@@ -171,16 +140,8 @@ class World {
   bool quitRequested() const { return quitRequested_; }
 
   // ---- systems
-  // Adds a system after those there are. Its hooks are worked out from S (see WorldSystem::hooksOf)
-  // when the system is an S itself, not something derived from it; otherwise it takes every hook.
-  template <class S>
-  requires std::derived_from<S, WorldSystem>
-  void addSystem(std::unique_ptr<S> system) {
-    if (!system) return;
-    const WorldSystem& added = *system;
-    addSystemWithHooks(std::move(system), typeid(added) == typeid(S) ? WorldSystem::hooksOf<S>()
-                                                                     : unsigned{WorldSystem::kEveryHook});
-  }
+  // Adds a system after those there are; the frame loop calls every system's hooks in that order.
+  void addSystem(std::unique_ptr<WorldSystem> system);
   // The first system that is an S, or nullptr. The answer is kept per type (one per thread) together
   // with the stamp of the world's list of systems it came from, so asking again costs one comparison
   // until the next addSystem (scripts ask for input and physics every frame).
@@ -216,11 +177,8 @@ class World {
   void objectActivated(GameObject& object);
   void objectDeactivated(GameObject& object);
   void behaviourEnabledChanged(Behaviour& behaviour);
-  // A script's started, enabled, active or destroyed state may have changed: the frame loop's copy of
-  // whether it runs is brought up to date. Cheap (a few flags of the script, one byte of the world).
-  void scriptStateChanged(const Behaviour& script) {
-    if (script.slot_ != 0) runs_[script.slot_] = runsNow(script);
-  }
+  // The script's class does not override that moment (Behaviour::leave): the frame loop drops it.
+  void momentLeft(const Behaviour& script, Behaviour::Moment moment);
 
   // Runs a script moment; an exception is caught and logged with the script's class name, so no
   // exception crosses the frame loop.
@@ -272,29 +230,21 @@ class World {
   void markDestroyed(GameObject& object);
 
   std::vector<std::shared_ptr<GameObject>> objects_;
-  // The scripts that take part in each per-frame moment (those whose class overrides it), each in
-  // creation order, with the slot of their entry in runs_; entries of destroyed scripts are null, with
-  // slot 0, until released.
-  struct MomentEntry {
-    Behaviour* script;
-    Behaviour::MomentCall call;  // the script's, from its class's table
-    std::uint32_t slot;
-  };
-  static constexpr std::size_t kMomentCount = Behaviour::kFrameMomentCount;
-  std::array<std::vector<MomentEntry>, kMomentCount> momentScripts_;
-  // Whether the script in each slot is started, not destroyed, active and enabled: what the frame loop
-  // asks before every call, kept together here (one byte a script) so that a pass over a moment reads
-  // its list and these bytes, not a line of every script it passes. Slot 0 never runs; a released
-  // script's slot is handed out again (freeSlots_). Kept by scriptStateChanged, which every change of
-  // those flags calls.
+  // The scripts that take part in each per-frame moment (kFixedUpdate to kBeforeDraw, by the index of
+  // its bit), each in creation order; entries of scripts that were destroyed or left the moment are
+  // null until swept.
+  static constexpr std::size_t kMomentCount = 5;
+  std::array<std::vector<Behaviour*>, kMomentCount> momentScripts_;
+  // Some entry of that moment's list was nulled by momentLeft since the list was last swept.
+  std::array<bool, kMomentCount> momentEntriesLeft_{};
+  // Whether the frame loop calls the script's per-frame moments: started, not destroyed, active and
+  // enabled.
   static bool runsNow(const Behaviour& b) { return b.started_ && !b.isDestroyed() && b.isActiveAndEnabled(); }
-  std::vector<std::uint8_t> runs_{0};
-  std::vector<std::uint32_t> freeSlots_;
   std::vector<Behaviour*> unstarted_;
   // A script got onEnable since the last walk over unstarted_: only such a script can start (it is then
   // awake, active and enabled), so without one the walk is skipped.
   bool startsDue_ = false;
-  void runMoment(unsigned moment, const char* name);
+  void runMoment(Behaviour::Moment moment, const char* name, void (Behaviour::*call)());
   std::vector<std::shared_ptr<Component>> pendingAwake_;
   int batchDepth_ = 0;
   bool anyDestroyed_ = false;
@@ -320,15 +270,12 @@ class World {
   bool anyFrameWaiter_ = false;
   void wake(const RunningRoutine& r);
 
-  void addSystemWithHooks(std::unique_ptr<WorldSystem> system, unsigned hooks);
-  // Calls `hook(system)` on the systems that take part in that hook, in the order they were added; a
-  // system added meanwhile comes after them and takes part at once.
+  // Calls `hook(system)` on every system, in the order they were added; a system added meanwhile comes
+  // after them and takes part at once.
   template <typename Call>
-  void runHook(WorldSystem::Hook hook, Call call);
+  void runHook(Call call);
 
   std::vector<std::unique_ptr<WorldSystem>> systems_;
-  // The systems that take part in each hook (kPollInput to kSceneUnloaded), in the order they were added.
-  std::array<std::vector<WorldSystem*>, WorldSystem::kHookCount> hookSystems_;
   // Names this world's list of systems as it stands; a fresh number from a program-wide count at
   // construction and at every addSystem, so that no two lists (of this world or another) share one.
   std::uint64_t systemsStamp_;

@@ -1,12 +1,15 @@
 #include "platform/sdk/AdMediationSdk.hpp"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Config.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/prefs/Prefs.hpp"
 #include "platform/scene/GameObject.hpp"
 #include "platform/sdk/Journal.hpp"
 
@@ -31,6 +34,18 @@ std::string percentEncode(std::string_view text) {
   return out;
 }
 
+// A configuration value read as a number; nullopt when absent or not a number.
+std::optional<double> configNumber(const Config& config, std::string_view name) {
+  const auto text = config.text(name);
+  if (!text || text->empty()) return std::nullopt;
+  char* end = nullptr;
+  const double v = std::strtod(text->c_str(), &end);
+  if (end != text->c_str() + text->size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+constexpr std::string_view kPlayerHasWonKey = "adsPlayerHasWon";
+
 }  // namespace
 
 AdMediationSdk::AdMediationSdk(World& world, AdMediationSettings settings)
@@ -42,11 +57,12 @@ Result<void> AdMediationSdk::requireInitialized() const {
 }
 
 void AdMediationSdk::record(std::string_view kind, std::optional<int> placement, const GameObject* host,
-                            std::optional<bool> consent) {
+                            std::optional<bool> consent, const char* capped) {
   nlohmann::json line = {{"t", journalSeconds(world_.time().time)}, {"kind", kind}};
   if (placement) line["placement"] = *placement;
   if (host) line["object"] = host->name();
   if (consent) line["consent"] = *consent;
+  if (capped) line["capped"] = capped;
   // The journal is the SDK's own record; a failure to write it does not fail the request.
   auto appended = appendJournalLine(kJournalFile, line.dump());
   if (!appended) {
@@ -71,8 +87,33 @@ Result<void> AdMediationSdk::hideBanner() {
   return {};
 }
 
+const char* AdMediationSdk::interstitialCap(int placement) {
+  const Config& config = Config::shared();
+  if (const auto win = configNumber(config, "ads_interstitial_win_placement");
+      win && static_cast<int>(*win) == placement && prefs().getInt(kPlayerHasWonKey, 0) != 1)
+    prefs().setInt(kPlayerHasWonKey, 1);
+  const double now = world_.time().unscaledTime;
+  if (const auto delay = configNumber(config, "ads_interstitial_session_delay_seconds");
+      delay && now < *delay)
+    return "session_start";
+  if (const auto interval = configNumber(config, "ads_interstitial_interval_seconds");
+      interval && lastInterstitialAt_ && now - *lastInterstitialAt_ < *interval)
+    return "interval";
+  if (prefs().getInt(kPlayerHasWonKey, 0) != 1)
+    for (const std::string& held : config.list("ads_interstitial_hold_until_win"))
+      if (held == std::to_string(placement)) return "before_first_win";
+  return nullptr;
+}
+
 Result<void> AdMediationSdk::showInterstitial(int placement) {
   if (auto ok = requireInitialized(); !ok) return ok;
+  if (const char* cap = interstitialCap(placement)) {
+    record("interstitial", placement, nullptr, std::nullopt, cap);
+    log::info(std::string("Ad capped: interstitial for placement ") + std::to_string(placement) + " (" + cap +
+              ")");
+    return {};
+  }
+  lastInterstitialAt_ = world_.time().unscaledTime;
   record("interstitial", placement);
   // Offline there is no fill. The preview stands a card in for the ad; one already up stays.
   if (settings_.preview && !settings_.hideAds && !card_) {

@@ -13,6 +13,18 @@
 // full-screen card that stays until the player closes it; the card is state of this object (card(),
 // closeCard()) and the UI layer draws it through the card presenter, so it works headless too.
 //
+// Interstitial caps, as mediation SDKs pace their ads, from the configuration values (absent = no cap):
+//   "ads_interstitial_session_delay_seconds"  none in the first N seconds of the session (process)
+//   "ads_interstitial_interval_seconds"       none within N seconds of the last one let through
+//   "ads_interstitial_hold_until_win"         placements (a list) held back until the player has won
+//                                             once, which the SDK learns from a request of
+//   "ads_interstitial_win_placement"          this placement (capped or not); it keeps that in the
+//                                             store under its own key "adsPlayerHasWon" (1)
+// Session time is unscaled game time. A capped request is recorded with its reason,
+//   {"t":30.2,"kind":"interstitial","placement":6,"capped":"interval"}
+// (reasons "session_start", "interval", "before_first_win"), shows no card and sends no callback: to
+// the game it is an ad that was not filled.
+//
 // Requests made before initialize() fail with the text "Ads Not Initialized" and record nothing.
 // Callbacks are queued and delivered on the main thread in the input step of the frame loop (the next
 // frame for requests made during updates); a listener that is gone by then is skipped.
@@ -105,8 +117,10 @@ class AdMediationSdk : public WorldSystem {
  private:
   using Callback = void (AdEvents::*)();
   Result<void> requireInitialized() const;
+  // The cap that holds this interstitial back now, or nullptr; learns of a win first.
+  const char* interstitialCap(int placement);
   void record(std::string_view kind, std::optional<int> placement, const GameObject* host = nullptr,
-              std::optional<bool> consent = std::nullopt);
+              std::optional<bool> consent = std::nullopt, const char* capped = nullptr);
   void queue(Callback callback) { pending_.push_back(callback); }
 
   World& world_;
@@ -116,6 +130,7 @@ class AdMediationSdk : public WorldSystem {
   std::weak_ptr<AdEvents> listener_;
   std::vector<Callback> pending_;
   std::optional<InterstitialCard> card_;
+  std::optional<double> lastInterstitialAt_;  // unscaled seconds
   CardPresenter presenter_;
 };
 

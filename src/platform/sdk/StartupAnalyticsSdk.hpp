@@ -49,6 +49,8 @@ class StartupAnalyticsSdk {
   // keeps that session and its settings.
   Result<void> start(const StartupAnalyticsSettings& settings, std::string_view apiKey);
   bool started() const { return started_; }
+  // Back to the state of a fresh process: no session, no user, no open timed events (tests).
+  void reset() { *this = StartupAnalyticsSdk(); }
 
   void setUserAge(int age) { age_ = age; }
   void setGender(UserGender gender) { gender_ = gender; }

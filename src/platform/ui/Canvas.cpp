@@ -13,8 +13,9 @@
 namespace platform::ui {
 
 float referenceScale(glm::ivec2 screenPixels) {
-  const float s = std::min(static_cast<float>(screenPixels.x) / kReferenceResolution.x,
-                           static_cast<float>(screenPixels.y) / kReferenceResolution.y);
+  // From the shorter side, so that a phone held upright gets the same text and controls as one held
+  // sideways (and a wide screen no smaller ones than its height allows).
+  const float s = static_cast<float>(std::min(screenPixels.x, screenPixels.y)) / kReferenceResolution.y;
   return s > 0.0f ? s : 1.0f;
 }
 

@@ -4,10 +4,11 @@
 // take pointer input there. Panels are shown and hidden by activating their objects; a panel's buttons
 // are its children by index (Transform::child).
 //
-// Units. The UI is laid out in a reference resolution of 1280 x 720 units scaled to the window by
-// s = min(width / 1280, height / 720). The canvas covers the whole window: (width / s) x (height / s)
-// units, origin at the bottom-left, y up (one axis is exactly 1280 or 720, the other as long as the
-// window's shape makes it). Rects anchored to an edge or a corner stay there on any window shape.
+// Units. The UI is laid out in a reference resolution of 1280 x 720 units scaled to the window from its
+// shorter side: s = min(width, height) / 720. The canvas covers the whole window: (width / s) x
+// (height / s) units, origin at the bottom-left, y up (the shorter side is exactly 720 units, the
+// longer as long as the window's shape makes it: 1280 at 16:9, 1280 tall held upright). Rects anchored
+// to an edge or a corner stay there on any window shape.
 //
 // Order. Within a canvas, objects draw in tree order (a parent before its children, earlier siblings
 // before later ones), so later siblings and deeper children are on top and are hit first. Canvases draw

@@ -10,14 +10,12 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.hpp"
-#include "platform/core/SameBits.hpp"
 #include "platform/physics/BulletBridge.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/Rigidbody.hpp"
 #include "platform/scene/GameObject.hpp"
 #include "platform/scene/Time.hpp"
-#include "platform/vehicle/TurnedZ.hpp"
 
 namespace platform::vehicle {
 
@@ -115,11 +113,20 @@ bool CarController::bind() {
     btWheelInfo& w = vehicle.addWheel(bt(mount), btVector3(0, -1, 0), btVector3(-1, 0, 0),
                                       def_.suspensionRestLength, def_.wheelRadius, tuning, i < 2);
     w.m_rollInfluence = def_.rollInfluence;
+    w.m_frictionSlip = def_.tyreGrip * grip_[static_cast<std::size_t>(i)];
   }
   physics_bridge::attachAction(*rb, vehicle);
   rig_ = std::move(rig);
   body_ = gameObject().getRef<Rigidbody>();
   return true;
+}
+
+void CarController::setWheelGrip(int wheel, float factor) {
+  if (wheel < 0 || wheel >= 4 || !std::isfinite(factor)) return;
+  grip_[static_cast<std::size_t>(wheel)] = std::max(0.0f, factor);
+  if (rig_)
+    rig_->vehicle->getWheelInfo(wheel).m_frictionSlip =
+        def_.tyreGrip * grip_[static_cast<std::size_t>(wheel)];
 }
 
 void CarController::unbind() {
@@ -145,14 +152,7 @@ float CarController::forwardSpeed() const {
 }
 
 glm::vec3 CarController::forwardAxis() const {
-  const Transform& t = transform();
-  // At the root the world rotation is the local one, which cannot have changed while the version stands
-  // (a new parent may change the world rotation alone, so a car with a parent is always worked out).
-  // turnedZ: transform().forward()'s numbers for half its arithmetic.
-  if (t.parent()) return turnedZ(t.rotation(), 1.0f);
-  if (!keptForward_.valid || keptForward_.version != t.localVersion())
-    keptForward_ = {t.localVersion(), turnedZ(t.localRotation(), 1.0f), true};
-  return keptForward_.forward;
+  return transform().forward();
 }
 
 float CarController::forwardSpeed(const glm::vec3& forward) const {
@@ -404,19 +404,8 @@ std::pair<glm::vec3, glm::quat> CarController::wheelCarPose(int i, const glm::ve
   const btVector3 p =
       w.m_chassisConnectionPointCS + w.m_wheelDirectionCS * w.m_raycastInfo.m_suspensionLength;
   const glm::vec3 position = centerOfMass + glm::vec3(p.x(), p.y(), p.z()) / scale;
-  // Steering holds still for long stretches (the rear wheels never steer); spin moves whenever the car
-  // rolls.
-  WheelTurn& turn = wheelTurns_[static_cast<std::size_t>(i)];
-  if (!turn.valid || !sameBits(turn.steering, w.m_steering)) {
-    turn.steering = w.m_steering;
-    turn.half = {std::cos(w.m_steering * 0.5f), std::sin(w.m_steering * 0.5f)};
-    turn.valid = true;
-  }
-  const float spinHalf = w.m_rotation * 0.5f;
-  const float c = std::cos(spinHalf), s = std::sin(spinHalf);
-  // The product of the turn about up (cos, 0, sin, 0) and the spin about x (c, s, 0, 0), written out:
-  // the terms with a zero factor drop.
-  const glm::quat rotation(turn.half.x * c, turn.half.x * s, turn.half.y * c, -(turn.half.y * s));
+  const glm::quat rotation = glm::angleAxis(w.m_steering, glm::vec3(0.0f, 1.0f, 0.0f)) *
+                             glm::angleAxis(w.m_rotation, glm::vec3(1.0f, 0.0f, 0.0f));
   return {position, rotation};
 }
 
@@ -431,8 +420,7 @@ void CarController::beforeDraw() {
   // The wheel models usually share one parent: its frame in the car's is worked out once.
   const Transform* framedParent = nullptr;
   bool inCarFrame = false;
-  bool sameFrame = false;  // that parent's frame is the car's own (as under the car's unmoved model)
-  RigidFrame fromCar;      // the car's frame in that parent's
+  RigidFrame fromCar;  // the car's frame in that parent's
   for (int i = 0; i < 4; ++i) {
     GameObject* wheel = wheelObjects_[static_cast<std::size_t>(i)].get();
     if (!wheel) continue;
@@ -443,22 +431,13 @@ void CarController::beforeDraw() {
       inCarFrame = frameIn(*framedParent, transform(), parent);
       fromCar.rotation = glm::inverse(parent.rotation);
       fromCar.position = fromCar.rotation * -parent.position;
-      sameFrame =
-          fromCar.position == glm::vec3(0.0f) && fromCar.rotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     }
     // A wheel model under the car is placed in the car's frame: its world pose follows from the car's,
     // with no world pose worked out here only to be turned back into a local one.
     if (simulated && t.parent() && inCarFrame) {
       const auto [position, rotation] = wheelCarPose(i, centerOfMass, scale);
-      // In the car's own frame the turn into the parent's is the identity: the pose goes in as it is
-      // (the same numbers; only a zero's sign could come out otherwise).
-      if (sameFrame) {
-        t.setLocalPosition(position);
-        t.setLocalRotation(rotation);
-      } else {
-        t.setLocalPosition(fromCar.position + fromCar.rotation * position);
-        t.setLocalRotation(fromCar.rotation * rotation);
-      }
+      t.setLocalPosition(fromCar.position + fromCar.rotation * position);
+      t.setLocalRotation(fromCar.rotation * rotation);
       continue;
     }
     const auto [position, rotation] = wheelWorldPose(i);

@@ -110,10 +110,7 @@ class CarController : public Behaviour {
   float speedKmh() const;
   // Forward speed along the car's z axis, m/s (negative when rolling backward).
   float forwardSpeed() const;
-  // transform().forward(), the car's z axis in the world, bit for bit. Kept from the last call while the
-  // car's object stands at the root of the scene with unchanged local values (its transform's
-  // localVersion()), so that the readers of one step (an automatic driver, then the controller's own
-  // step) turn the axis out of the rotation once. Main thread.
+  // transform().forward(), the car's z axis in the world.
   glm::vec3 forwardAxis() const;
   // The same along `forward`, the car's transform().forward() handed in by a caller that has it (the
   // same number then, for one rotation of the axis fewer).
@@ -132,6 +129,12 @@ class CarController : public Behaviour {
   bool engineRunning() const { return engineRunning_; }
   // Starts a stopped engine, stops a running one.
   void toggleEngine();
+  // Scales one wheel's tyre grip (0 front left, 1 front right, 2 rear left, 3 rear right): 1 is the
+  // definition's tyreGrip, 0 none. Kept for the car's life, also across a new body. Others: ignored.
+  void setWheelGrip(int wheel, float factor);
+  float wheelGrip(int wheel) const {
+    return wheel >= 0 && wheel < 4 ? grip_[static_cast<std::size_t>(wheel)] : 0.0f;
+  }
   Direction direction() const { return direction_; }
   // 1.. in drive, -1 in reverse, 0 while the engine is stopped.
   int gear() const;
@@ -176,6 +179,7 @@ class CarController : public Behaviour {
   void onDetached() override;
 
  private:
+  std::array<float, 4> grip_{1.0f, 1.0f, 1.0f, 1.0f};
   bool bind();
   void unbind();
   void drive(float dt);
@@ -203,22 +207,6 @@ class CarController : public Behaviour {
   std::unique_ptr<Rig> rig_;
   std::array<Ref<GameObject>, 4> wheelObjects_;
   long wheelsPlacedAtStep_ = -1;  // the physics step count when the wheel models were last placed
-  // Each wheel's steering angle (radians) as last placed, and the cosine and sine of its half: the turn
-  // about up, worked out again only for an angle that differs bit for bit.
-  struct WheelTurn {
-    float steering = 0.0f;
-    glm::vec2 half{1.0f, 0.0f};
-    bool valid = false;
-  };
-  std::array<WheelTurn, 4> wheelTurns_{};
-
-  // forwardAxis() as last worked out, for a car at the root with this local version.
-  struct KeptAxis {
-    std::uint64_t version = 0;
-    glm::vec3 forward{0.0f, 0.0f, 1.0f};
-    bool valid = false;
-  };
-  mutable KeptAxis keptForward_;
 
   CarInputs inputs_;
   bool engineRunning_ = false;

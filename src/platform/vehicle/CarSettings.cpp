@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/Log.hpp"
+#include "platform/prefs/Prefs.hpp"
 
 namespace platform::vehicle {
 
@@ -17,6 +18,12 @@ void CarSettings::setTiltSensitivity(float sensitivity) {
     return;
   }
   tiltSensitivity_ = sensitivity;
+  prefs().setFloat(kTiltSensitivityKey, sensitivity);
+}
+
+void CarSettings::restoreStored() {
+  const float stored = prefs().getFloat(kTiltSensitivityKey, tiltSensitivity_);
+  if (std::isfinite(stored) && stored >= 0.0f) tiltSensitivity_ = stored;
 }
 
 }  // namespace platform::vehicle

@@ -9,16 +9,13 @@
 #include "platform/core/Log.hpp"
 #include "platform/scene/GameObject.hpp"
 #include "platform/scene/Time.hpp"
-#include "platform/vehicle/TurnedZ.hpp"
 
 namespace platform::vehicle {
 namespace {
 
 // The shortest turn from `from` to `to`, degrees in (-180, 180].
 float angleBetween(float from, float to) {
-  // Within a turn the remainder is the difference itself (fmod is exact): the division is spared.
-  float d = to - from;
-  if (!(std::abs(d) < 360.0f)) d = std::fmod(d, 360.0f);
+  float d = std::fmod(to - from, 360.0f);
   if (d > 180.0f) d -= 360.0f;
   if (d <= -180.0f) d += 360.0f;
   return d;
@@ -95,54 +92,14 @@ void FollowCamera::lateUpdate() {
     self.setRotation(quatFromEuler({currentPitch_, currentYaw_, 0.0f}));
     return;
   }
-  float heading = kept_.heading.of(target->transform().rotation(), headingFrom);
+  float heading = headingOf(target->transform().rotation());
   if (lookBack_) heading = heading >= 180.0f ? heading - 180.0f : heading + 180.0f;
-  // The share of the remaining turn taken this frame, from (damping per second, frame time).
-  const auto blend = [](glm::vec2 dampingAndTime) {
-    return 1.0f - std::exp(-dampingAndTime.x * dampingAndTime.y);
-  };
-  currentYaw_ +=
-      angleBetween(currentYaw_, heading) * kept_.yawBlend.of(glm::vec2(rotationDamping_, dt), blend);
+  currentYaw_ += angleBetween(currentYaw_, heading) * (1.0f - std::exp(-rotationDamping_ * dt));
   const float wantedPitch = std::clamp(pitch_, lowestPitch_, 90.0f);
-  currentPitch_ += (wantedPitch - currentPitch_) * kept_.pitchBlend.of(glm::vec2(pitchDamping_, dt), blend);
+  currentPitch_ += (wantedPitch - currentPitch_) * (1.0f - std::exp(-pitchDamping_ * dt));
   currentPitch_ = std::clamp(currentPitch_, lowestPitch_, 90.0f);
-  // The pitch settles while the yaw follows the car: each angle's sine and cosine are kept on their own,
-  // so a turning car costs one of the two pairs.
-  const glm::vec2 pitchTrig = kept_.pitchTrig.of(currentPitch_, halfAngleCosSin);
-  const glm::vec2 yawTrig = kept_.yawTrig.of(currentYaw_, halfAngleCosSin);
-  const glm::quat rotation = lookRotationFrom(pitchTrig, yawTrig);
-  self.setPositionAndRotation(focus - turnedZ(rotation, distance_), rotation);
-}
-
-float FollowCamera::headingFrom(const glm::quat& rotation) {
-  const glm::vec3 f = turnedZ(rotation, 1.0f);
-  // Straight up or down the forward axis has no yaw of its own: the Euler angles' is taken.
-  if (std::abs(f.x) < 1e-9f && std::abs(f.z) < 1e-9f) [[unlikely]]
-    return headingOf(rotation);
-  // An arc tangent in degrees lies within one turn, where the remainder is the value itself (fmod is
-  // exact); what is left wraps [-180, 0) into [180, 360) as headingOf does.
-  float d = glm::degrees(std::atan2(f.x, f.z));
-  if (!(std::abs(d) < 360.0f)) d = std::fmod(d, 360.0f);
-  if (d < 0.0f) d += 360.0f;
-  if (d >= 360.0f) d -= 360.0f;
-  return d;
-}
-
-glm::vec2 FollowCamera::halfAngleCosSin(float degrees) {
-  const float half = glm::radians(degrees) * 0.5f;
-  return {std::cos(half), std::sin(half)};
-}
-
-glm::quat FollowCamera::lookRotationFrom(glm::vec2 pitchCosSin, glm::vec2 yawCosSin) {
-  // Without roll the turn about z is the identity, and of the yaw-times-pitch product only one term of
-  // each part is not a zero: the rest of the product drops.
-  const float cy = yawCosSin.x, sy = yawCosSin.y;
-  const float cp = pitchCosSin.x, sp = pitchCosSin.y;
-  return glm::normalize(glm::quat(cy * cp, cy * sp, sy * cp, -(sy * sp)));
-}
-
-glm::quat FollowCamera::lookRotation(float pitchDegrees, float yawDegrees) {
-  return lookRotationFrom(halfAngleCosSin(pitchDegrees), halfAngleCosSin(yawDegrees));
+  const glm::quat rotation = quatFromEuler({currentPitch_, currentYaw_, 0.0f});
+  self.setPositionAndRotation(focus - rotation * glm::vec3(0.0f, 0.0f, distance_), rotation);
 }
 
 void FollowCamera::describe(nlohmann::json& out) const {

@@ -12,9 +12,7 @@
 // Main thread only.
 
 #include <glm/gtc/quaternion.hpp>
-#include <glm/vec2.hpp>
 
-#include "platform/core/SameBits.hpp"
 #include "platform/scene/Component.hpp"
 #include "platform/scene/Handle.hpp"
 
@@ -47,18 +45,6 @@ class FollowCamera : public Behaviour {
   bool lookBack() const { return lookBack_; }
   void setLookBack(bool back) { lookBack_ = back; }
 
-  // The camera's rotation at a pitch and yaw (degrees): quatFromEuler({pitch, yaw, 0}) to the bit (a
-  // part that comes out zero may differ in its sign only), for two sines and cosines instead of three.
-  static glm::quat lookRotation(float pitchDegrees, float yawDegrees);
-  // lookRotation in two halves: the cosine and sine of half an angle in degrees, and the rotation from
-  // the pitch's pair and the yaw's (lookRotation(p, y) is lookRotationFrom(of p, of y) to the bit).
-  static glm::vec2 halfAngleCosSin(float degrees);
-  static glm::quat lookRotationFrom(glm::vec2 pitchCosSin, glm::vec2 yawCosSin);
-  // headingOf(rotation) to the bit, degrees in [0, 360): the yaw of the turned z axis, without the
-  // remainder that a yaw within one turn never needs (the camera works out the car's heading every
-  // step the car moves).
-  static float headingFrom(const glm::quat& rotation);
-
   // The pitch the camera has reached now, degrees.
   float currentPitch() const { return currentPitch_; }
 
@@ -83,32 +69,6 @@ class FollowCamera : public Behaviour {
   bool fresh_ = true;
   float currentYaw_ = 0.0f;
   float currentPitch_ = 35.0f;
-
-  // The last result of a pure function of `Key`, worked out again only for a key that differs bit for
-  // bit: the camera's inputs often hold still from frame to frame (a car at rest, a settled pitch, a
-  // steady frame time).
-  template <typename Key, typename Value>
-  struct Kept {
-    template <typename F>
-    Value of(const Key& key, F&& compute) {
-      if (!valid || !sameBits(key, lastKey)) {
-        value = compute(key);
-        lastKey = key;
-        valid = true;
-      }
-      return value;
-    }
-    Key lastKey{};
-    Value value{};
-    bool valid = false;
-  };
-  struct {
-    Kept<glm::quat, float> heading;   // the target's heading from its rotation
-    Kept<glm::vec2, float> yawBlend;  // the share of the turn this frame from (damping, dt)
-    Kept<glm::vec2, float> pitchBlend;
-    Kept<float, glm::vec2> pitchTrig;  // halfAngleCosSin of the current pitch
-    Kept<float, glm::vec2> yawTrig;    // and of the current yaw
-  } kept_;
 };
 
 }  // namespace platform::vehicle

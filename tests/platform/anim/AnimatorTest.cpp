@@ -491,48 +491,6 @@ TEST_F(AnimWorld, ParametersByIndexActAsByNameAndTheSerialMarksEveryNewControlle
   EXPECT_TRUE(a.getBool("Speed"));
 }
 
-// A damped value heading for 0 stalls a denormal short of it, where every further step with the same
-// inputs rounds back to the same value and velocity; such a step is skipped. Any changed input, or a
-// value written in between, must step the spring again.
-TEST_F(AnimWorld, AStalledSpringStaysPutAndMovesAgainWhenAnyInputChanges) {
-  auto c = std::make_shared<AnimatorController>("c");
-  c->addFloat("Speed", 1.0f);
-  c->addState({.name = "Only", .motion = Motion::single(clip("still", 1.0f, true))});
-  int made = 0;
-  // A fresh animator driven toward 0 for long enough to stall (about 330 frames: the value gets there
-  // first, its velocity some frames later).
-  auto stalled = [&](Animator*& out) {
-    out = &world.createObject("model" + std::to_string(made++)).addComponent<Animator>(c);
-    for (int i = 0; i < 1000; ++i) out->setFloatAt(0, 0.0f, 0.1f, kFrame);
-    return out->getFloat("Speed");
-  };
-  Animator* a = nullptr;
-  const float stall = stalled(a);
-  ASSERT_GT(stall, 0.0f) << "the spring stalls short of its target";
-  ASSERT_LT(stall, std::numeric_limits<float>::min()) << "a denormal away";
-  for (int i = 0; i < 100; ++i) a->setFloatAt(0, 0.0f, 0.1f, kFrame);
-  EXPECT_TRUE(sameBits(a->getFloat("Speed"), stall));
-
-  const struct {
-    const char* what;
-    std::function<void(Animator&)> before;  // between the stall and the step
-    float target, dampTime, deltaTime;
-  } cases[] = {
-      {"a new target", [](Animator&) {}, 1.0f, 0.1f, kFrame},
-      {"a longer frame", [](Animator&) {}, 0.0f, 0.1f, 0.5f},
-      {"a quicker spring", [](Animator&) {}, 0.0f, 0.01f, kFrame},
-      {"a value written", [](Animator& x) { x.setFloat("Speed", 0.5f); }, 0.0f, 0.1f, kFrame},
-  };
-  for (const auto& k : cases) {
-    Animator* b = nullptr;
-    ASSERT_TRUE(sameBits(stalled(b), stall)) << k.what;
-    k.before(*b);
-    const float held = b->getFloat("Speed");
-    b->setFloatAt(0, k.target, k.dampTime, k.deltaTime);
-    EXPECT_FALSE(sameBits(b->getFloat("Speed"), held)) << k.what;
-  }
-}
-
 TEST_F(AnimWorld, BlendsMixRootMotionByTheirParameters) {
   auto idle = clip("idle", 1.0f, true);
   auto forward = clip("forward", 1.0f, true);

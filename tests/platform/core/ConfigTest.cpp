@@ -36,3 +36,39 @@ TEST(Config, MissingOrMalformedFileLeavesAnEmptyConfigWithOneLine) {
   EXPECT_EQ(cap.countErrors(), 1);
   EXPECT_FALSE(config.text("anything"));
 }
+
+TEST(Config, AConfigurationNestedTooDeepIsRefusedWithOneLine) {
+  // A value nested 100,000 deep: copying or printing the parsed tree would overflow the stack.
+  const struct {
+    const char* what;
+    std::string text;
+    const char* fragment;
+  } cases[] = {
+      {"arrays", R"({"product_name":"P","x":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+       "Config nests deeper than 16 levels: deep.json"},
+      {"objects",
+       [] {
+         std::string t = R"({"product_name":"P","x":)";
+         for (int i = 0; i < 100000; ++i) t += R"({"a":)";
+         t += "1" + std::string(100000, '}') + "}";
+         return t;
+       }(),
+       "Config nests deeper than 16 levels: deep.json"},
+      {"brackets inside a string count for nothing",
+       R"({"product_name":"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[["})", nullptr},
+  };
+  for (const auto& c : cases) {
+    Config config;
+    log::Capture cap;
+    const bool loaded = config.loadText(c.text, "deep.json");
+    if (c.fragment) {
+      EXPECT_FALSE(loaded) << c.what;
+      EXPECT_EQ(cap.countErrors(), 1) << c.what;
+      EXPECT_TRUE(cap.contains(c.fragment)) << c.what;
+      EXPECT_FALSE(config.text("product_name")) << c.what;
+    } else {
+      EXPECT_TRUE(loaded) << c.what;
+      EXPECT_EQ(cap.countErrors(), 0) << c.what;
+    }
+  }
+}

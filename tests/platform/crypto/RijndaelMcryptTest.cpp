@@ -5,10 +5,11 @@
 
 #include <random>
 
+#include "PackCipher.hpp"
 #include "platform/crypto/Rijndael.hpp"
 
-using platform::crypto::cbcEncryptPkcs7;
 using platform::crypto::Rijndael;
+using publisher_pack::cbcEncryptPkcs7;
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(RijndaelAgainstMcrypt, SingleBlocksForEveryKeySize) {
       const auto cipher = Rijndael::create(32, key);
       ASSERT_TRUE(cipher);
       std::vector<std::uint8_t> ours(32), back(32);
-      cipher->encryptBlock(plain, ours);
+      publisher_pack::encryptBlock(*cipher, plain, ours);
       EXPECT_EQ(ours, mcryptEncrypt("ecb", key, {}, plain)) << keyBytes;
       cipher->decryptBlock(ours, back);
       EXPECT_EQ(back, plain);

@@ -1,3 +1,4 @@
+#include "PackCipher.hpp"
 #include "platform/crypto/Rijndael.hpp"
 
 #include <gtest/gtest.h>
@@ -10,8 +11,8 @@
 using crypto_test::fromHex;
 using crypto_test::toHex;
 using platform::crypto::cbcDecryptPkcs7;
-using platform::crypto::cbcEncryptPkcs7;
 using platform::crypto::Rijndael;
+using publisher_pack::cbcEncryptPkcs7;
 
 namespace {
 
@@ -20,7 +21,7 @@ std::vector<std::uint8_t> encryptOne(std::size_t blockBytes, const std::vector<s
   const auto cipher = Rijndael::create(blockBytes, key);
   EXPECT_TRUE(cipher.has_value());
   std::vector<std::uint8_t> out(blockBytes);
-  cipher->encryptBlock(plain, out);
+  publisher_pack::encryptBlock(*cipher, plain, out);
   std::vector<std::uint8_t> back(blockBytes);
   cipher->decryptBlock(out, back);
   EXPECT_EQ(back, plain);

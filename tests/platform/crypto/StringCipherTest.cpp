@@ -1,3 +1,4 @@
+#include "PackCipher.hpp"
 #include "platform/crypto/StringCipher.hpp"
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ TEST(StringCipher, DecryptsTheDocumentedLayout) {
   const auto key = crypto::pbkdf2HmacSha1(kPassphrase, salt, 1000, 32);
   const auto cipher = *crypto::Rijndael::create(32, key);
   const auto body =
-      crypto::cbcEncryptPkcs7(cipher, iv, std::vector<std::uint8_t>(plain.begin(), plain.end()));
+      publisher_pack::cbcEncryptPkcs7(cipher, iv, std::vector<std::uint8_t>(plain.begin(), plain.end()));
   std::vector<std::uint8_t> file(salt.begin(), salt.end());
   file.insert(file.end(), iv.begin(), iv.end());
   file.insert(file.end(), body.begin(), body.end());
@@ -63,7 +64,7 @@ TEST(StringCipher, DecryptsTheDocumentedLayout) {
   const auto decrypted = crypto::decryptText(text, kPassphrase);
   ASSERT_TRUE(decrypted) << decrypted.error();
   EXPECT_EQ(*decrypted, plain);
-  EXPECT_EQ(crypto::encryptText(plain, kPassphrase, salt, iv), text);
+  EXPECT_EQ(publisher_pack::encryptText(plain, kPassphrase, salt, iv), text);
   // White space anywhere does not matter: a line break at the end of a file or web answer, a file
   // wrapped at 76 columns (LF or CR LF), stray spaces and tabs.
   std::string wrapped, wrappedCrLf;
@@ -86,7 +87,8 @@ TEST(StringCipher, RoundTripsUtf8AndEmptyText) {
                                    std::string("Stra\xc3\x9f"
                                                "e \xe2\x82\xac"),
                                    std::string(1000, 'q')}) {
-    const auto back = crypto::decryptText(crypto::encryptText(plain, kPassphrase, salt, iv), kPassphrase);
+    const auto back =
+        crypto::decryptText(publisher_pack::encryptText(plain, kPassphrase, salt, iv), kPassphrase);
     ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(*back, plain);
   }
@@ -94,7 +96,7 @@ TEST(StringCipher, RoundTripsUtf8AndEmptyText) {
 
 TEST(StringCipher, BadInputIsRefusedWithoutNamingThePassphrase) {
   const auto salt = filled(3), iv = filled(40);
-  const std::string good = crypto::encryptText("hello publisher", kPassphrase, salt, iv);
+  const std::string good = publisher_pack::encryptText("hello publisher", kPassphrase, salt, iv);
   const auto bytes = *crypto::base64Decode(good);
   auto encode = [](std::vector<std::uint8_t> b) { return crypto::base64Encode(b); };
   std::vector<std::uint8_t> damaged = bytes;
@@ -146,8 +148,8 @@ TEST(StringCipher, BadInputIsRefusedWithoutNamingThePassphrase) {
 
 TEST(StringCipher, RandomSaltAndIvDiffer) {
   std::array<std::uint8_t, 32> salt1{}, iv1{}, salt2{}, iv2{};
-  ASSERT_TRUE(crypto::randomSaltAndIv(salt1, iv1));
-  ASSERT_TRUE(crypto::randomSaltAndIv(salt2, iv2));
+  ASSERT_TRUE(publisher_pack::randomSaltAndIv(salt1, iv1));
+  ASSERT_TRUE(publisher_pack::randomSaltAndIv(salt2, iv2));
   EXPECT_NE(salt1, salt2);
   EXPECT_NE(iv1, iv2);
   EXPECT_NE(salt1, iv1);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <string>
+#include <vector>
+
 #include "platform/core/Log.hpp"
 #include "platform/os/Os.hpp"
 
@@ -48,4 +53,46 @@ TEST(NeverSleep, TheSettingIsRemembered) {
   EXPECT_TRUE(os::neverSleep());
   os::setNeverSleep(false);
   EXPECT_FALSE(os::neverSleep());
+}
+
+TEST(LinkOpener, AStorePageLinkBecomesTheConfiguredWebPage) {
+  const struct {
+    const char* url;
+    const char* pattern;
+    const char* page;
+  } cases[] = {
+      {"market://details?id=com.pub.game", "https://store.example/app/{package}",
+       "https://store.example/app/com.pub.game"},
+      {"market://details?id=com.pub.game", "http://store.example/?p={package}&x=1",
+       "http://store.example/?p=com.pub.game&x=1"},
+      {"market://details?id=a&b=c d", "https://store.example/{package}",
+       "https://store.example/a%26b%3Dc%20d"},
+      {"market://details?id=com.pub.game", "", ""},                              // none configured
+      {"market://details?id=com.pub.game", "https://store.example/", ""},        // no place for the package
+      {"market://details?id=com.pub.game", "javascript:{package}", ""},          // not a web address
+      {"market://details?id=com.pub.game", "file:///tmp/{package}", ""},         // not a web address
+      {"market://search?q=pub:Someone", "https://store.example/{package}", ""},  // not a store page
+      {"market://details?id=", "https://store.example/{package}", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(os::storeWebPage(c.url, c.pattern), c.page) << c.url << " " << c.pattern;
+}
+
+TEST(LinkOpener, ALinkThatCannotOpenIsToldToTheNotice) {
+  os::setHeadless(true);
+  std::vector<std::string> told;
+  os::setLinkNotice([&](std::string_view message) { told.emplace_back(message); });
+  log::Capture cap;
+  os::openLink("market://details?id=com.example.game");
+  os::openLink("https://example.org");  // would open: nothing to tell
+  os::openLink("file:///etc/passwd");
+  EXPECT_EQ(told, (std::vector<std::string>{"No store on this device", "This link cannot be opened"}));
+
+  ::setenv("PARKING_STORE_WEB_URL_PATTERN", "https://store.example/app/{package}", 1);
+  told.clear();
+  os::openLink("market://details?id=com.example.game");
+  ::unsetenv("PARKING_STORE_WEB_URL_PATTERN");
+  EXPECT_TRUE(told.empty()) << "the store page opens on the web";
+  EXPECT_EQ(cap.count("Open link: the store page on the web, https://store.example/app/com.example.game"), 1);
+  os::setLinkNotice({});
 }

@@ -466,6 +466,28 @@ TEST(Physics, AKinematicBodyFollowsAMoveOfEachLevelOfItsChain) {
   }
 }
 
+// A kinematic body riding on a dynamic one (a driver seated in a moving car) follows it step by step,
+// though only the physics moves the dynamic one: it meets what lies in the way where the dynamic body
+// has carried it.
+TEST(Physics, AKinematicBodyRidingADynamicOneFollowsIt) {
+  Scene s;
+  s.box("zone", {6, 2, 0}, {1, 1, 1}, true);
+  GameObject& cart = s.ball("cart", {0, 0, 0}, 0.25f, false);
+  cart.getComponent<Rigidbody>()->setVelocity({5, 0, 0});
+  GameObject& rider = s.world.createObject("rider", &cart.transform());
+  rider.transform().setLocalPosition({0, 2, 0});
+  rider.addComponent<SphereCollider>(SphereCollider::Definition{0.25f, {}, false});
+  rider.addComponent<Rigidbody>(Rigidbody::Definition{.isKinematic = true, .useGravity = false});
+  auto& log = rider.addComponent<Reports>();
+  float enteredAt = NAN;
+  for (int i = 0; i < 100 && std::isnan(enteredAt); ++i) {
+    s.steps(1);
+    if (log.count("triggerEnter zone") > 0) enteredAt = cart.transform().position().x;
+  }
+  // The shapes meet once the rider is 0.75 m short of the zone's centre (a step is 0.1 m).
+  EXPECT_NEAR(enteredAt, 5.25f, 0.15f);
+}
+
 // A body's collider follows a move of its own object, of the level between it and the body, or of its
 // centre in the next step, after quiet steps, for a solid and a trigger.
 TEST(Physics, AMoveOfABodysColliderAfterQuietStepsIsFollowed) {

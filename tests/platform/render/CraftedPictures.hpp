@@ -62,6 +62,17 @@ inline std::vector<std::uint8_t> pngHeaderClaiming(std::uint32_t width, std::uin
   return png;
 }
 
+// A small valid PNG with a text chunk after its header that claims `length` bytes and holds 16.
+inline std::vector<std::uint8_t> pngWithTextChunkClaiming(std::uint32_t length) {
+  std::vector<std::uint8_t> png = pngHeaderClaiming(8, 8);
+  png.resize(33);  // signature and header chunk
+  for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<std::uint8_t>(length >> s));
+  const std::string chunk = "zTXtComment";
+  png.insert(png.end(), chunk.begin(), chunk.end());
+  png.insert(png.end(), 16, std::uint8_t{0x78});
+  return png;
+}
+
 // The offset of the first marker 0xFF `code` in a JPEG (0 when absent).
 inline std::size_t markerAt(const std::vector<std::uint8_t>& jpeg, std::uint8_t code) {
   for (std::size_t i = 2; i + 1 < jpeg.size(); ++i)

@@ -1,12 +1,16 @@
 #pragma once
 // A world running the demo scene with the presentation systems in the program's order (render, input,
 // UI, audio), stepped with a fixed frame time. Windowed when asked and a display exists.
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/input/Input.hpp"
+#include "platform/render/Quality.hpp"
 #include "platform/render/RenderKinds.hpp"
 #include "platform/render/RenderSystem.hpp"
+#include "platform/scene/Resources.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/UiSystem.hpp"
 #include "scenes/DemoScene.hpp"
@@ -17,12 +21,18 @@ struct DemoWorld {
   platform::World world;
   platform::RenderSystem* render = nullptr;
 
-  explicit DemoWorld(bool windowed, glm::ivec2 size = {1280, 720}, bool vsync = false) {
+  explicit DemoWorld(bool windowed, glm::ivec2 size = {1280, 720}, bool vsync = false,
+                     platform::QualitySettings quality = {}) {
+    // The GUI font ships with the game's assets.
+    if (const char* source = std::getenv("PG_SOURCE_DIR"))
+      platform::Resources::setAssetsRoot(std::filesystem::path(source) / "assets");
     platform::RenderOptions options;
     options.headless = !windowed;
     options.window.width = size.x;
     options.window.height = size.y;
     options.window.vsync = vsync;
+    options.msaaSamples = quality.msaaSamples;
+    options.shadowMapSize = quality.shadowMapSize;
     auto renderSystem = std::make_unique<platform::RenderSystem>(options);
     render = renderSystem.get();
     world.addSystem(std::move(renderSystem));

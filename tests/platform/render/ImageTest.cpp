@@ -55,6 +55,8 @@ TEST(ImageDecoding, BadPicturesAreRefused) {
       {"header claiming 4097 wide", pngHeaderClaiming(4097, 16), "4097 x 16"},
       {"header over the pixel cap", pngHeaderClaiming(4096, 1025), "at most 4194304 pixels"},
       {"header claiming no rows", pngHeaderClaiming(16, 0), "16 x 0"},
+      {"PNG with a text chunk claiming 2 GB", pngWithTextChunkClaiming(0x7A000015),
+       "chunk data is too large"},
       {"JPEG with a Huffman table of 4080 codes", jpegWithOversizedHuffmanTable(), "Huffman table"},
       {"JPEG naming an undefined Huffman table", jpegNamingAnUndefinedTable(), "Huffman table 0x03"},
       {"JPEG claiming 40000 x 30000", jpegClaiming(40000, 30000), "40000 x 30000"},

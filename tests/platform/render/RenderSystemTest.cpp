@@ -2,6 +2,9 @@
 
 #include <imgui.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.hpp"
@@ -25,6 +28,9 @@ struct HeadlessWorld {
   World world;
   RenderSystem* render = nullptr;
   HeadlessWorld() {
+    // The GUI font ships with the game's assets.
+    if (const char* source = std::getenv("PG_SOURCE_DIR"))
+      platform::Resources::setAssetsRoot(std::filesystem::path(source) / "assets");
     auto system = std::make_unique<RenderSystem>(RenderOptions{});
     render = system.get();
     world.addSystem(std::move(system));

@@ -13,9 +13,11 @@
 #include "DemoWorld.hpp"
 #include "platform/anim/AnimationSystem.hpp"
 #include "platform/anim/Animator.hpp"
+#include "platform/core/Log.hpp"
 #include "platform/files/Files.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/FrameData.hpp"
+#include "platform/render/Quality.hpp"
 #include "platform/render/Texture.hpp"
 #include "platform/ui/Canvas.hpp"
 
@@ -132,6 +134,25 @@ TEST(RenderScreenshot, TheDemoSceneDrawsTheCarItsShadowTheSkyAndTheLabel) {
   EXPECT_GT(roofPaint.r, 1.8f * roofPaint.g) << "the red roof seen from above";
 }
 
+// Every quality tier draws the car in front of the ground: without multisampling the scene is drawn
+// straight into the window, which must then have a depth buffer of its own.
+TEST(RenderScreenshot, EveryQualityTierDrawsTheCarInFrontOfTheGround) {
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  for (const QualityTier tier : {QualityTier::Low, QualityTier::Medium, QualityTier::High}) {
+    SCOPED_TRACE(tierName(tier));
+    rendertest::DemoWorld demo(true, {1280, 720}, false, settingsOf(tier));
+    ASSERT_TRUE(demo.render->windowed()) << "no window: is a display (Xvfb) running?";
+    demo.frames(10);
+    const Image shot = capture(*demo.render);
+    const Camera* camera = RenderSystem::mainCamera(demo.world);
+    ASSERT_NE(camera, nullptr);
+    const glm::ivec2 screen(shot.width, shot.height);
+    const Rgb paint = average(shot, glm::vec2(camera->worldToScreenPoint({0.92f, 0.62f, 0.1f}, screen)), 2);
+    EXPECT_GT(paint.r, 70.0f);
+    EXPECT_GT(paint.r, 1.8f * paint.g) << "the red door, not the asphalt behind it";
+  }
+}
+
 // Animators that pose their parts only for a draw: a windowed frame writes the pose before it draws the
 // view, a headless one leaves it kept.
 TEST(RenderScreenshot, AWindowedFrameWritesThePosesKeptForTheDraw) {
@@ -158,5 +179,44 @@ TEST(RenderScreenshot, AWindowedFrameWritesThePosesKeptForTheDraw) {
     EXPECT_EQ(animator.posePending(), !windowed) << (windowed ? "windowed" : "headless");
     EXPECT_EQ(arm.localRotation() != glm::quat(1.0f, 0.0f, 0.0f, 0.0f), windowed)
         << (windowed ? "windowed" : "headless");
+  }
+}
+
+// The quality tier: chosen from the first frames' cost when asked, and read from the given samples and
+// shadow size otherwise; the frames after a step down still draw the view and its shadows.
+TEST(RenderScreenshot, TheQualityTierComesFromTheFirstFramesCostOrFromTheSettingsGiven) {
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  {
+    log::Capture cap;
+    World world;
+    RenderOptions options;
+    options.headless = false;
+    options.chooseQuality = true;
+    auto render = std::make_unique<RenderSystem>(options);
+    RenderSystem& r = *render;
+    ASSERT_TRUE(r.windowed()) << "no window: is a display (Xvfb) running?";
+    world.addSystem(std::move(render));
+    scenes::registerDemoScene(world);
+    world.loadSceneNow(scenes::kDemoSceneIndex);
+    const int measuredBy = kQualityFirstMeasuredFrame + kQualityMeasuredFrames - 1;
+    for (int i = 0; i < measuredBy - 1; ++i) world.frame(1.0f / 60.0f);
+    EXPECT_FALSE(r.qualityTier()) << "still measuring";
+    world.frame(1.0f / 60.0f);
+    ASSERT_TRUE(r.qualityTier());
+    EXPECT_GT(r.measuredFrameMs(), 0.0);
+    EXPECT_EQ(*r.qualityTier(), tierForFrameCost(r.measuredFrameMs()));
+    EXPECT_TRUE(cap.contains(std::string("Renderer: quality ") + tierName(*r.qualityTier())));
+    for (int i = 0; i < 3; ++i) world.frame(1.0f / 60.0f);
+    EXPECT_GT(r.lastFrameStats().drawCalls, 10);
+    EXPECT_GT(r.lastFrameStats().shadowDrawCalls, 0);
+  }
+  for (const QualityTier tier : {QualityTier::Low, QualityTier::Medium, QualityTier::High}) {
+    RenderOptions options;
+    options.headless = false;
+    options.msaaSamples = settingsOf(tier).msaaSamples;
+    options.shadowMapSize = settingsOf(tier).shadowMapSize;
+    RenderSystem r(options);
+    ASSERT_TRUE(r.windowed());
+    EXPECT_EQ(r.qualityTier(), tier) << tierName(tier);
   }
 }

@@ -66,6 +66,19 @@ TEST_F(ResourcesTest, BadLayoutsWriteOneErrorLineAndInstantiateNothing) {
   write("Broken", R"({"name":"Lot","children":[{"name":"A","position":[1,2]}]})");
   write("NotJson", "{ name: ");
   write("NoName", R"({"children":[]})");
+  // 100,000 levels of objects, and of plain arrays inside a value: both would run the recursive
+  // checking and building off the end of the stack.
+  std::string deepObjects, deepArrays = R"({"name":"Lot","position":)";
+  for (int i = 0; i < 100000; ++i) deepObjects += R"({"name":"n","children":[)";
+  for (int i = 0; i < 100000; ++i) deepObjects += "]}";
+  deepArrays += std::string(100000, '[') + std::string(100000, ']') + "}";
+  write("DeepObjects", deepObjects);
+  write("DeepArrays", deepArrays);
+  // Within the JSON bound, but more levels of objects than a layout may have.
+  std::string tallTree;
+  for (int i = 0; i < 100; ++i) tallTree += R"({"name":"n","children":[)";
+  for (int i = 0; i < 100; ++i) tallTree += "]}";
+  write("TallTree", tallTree);
   const struct {
     const char* path;
     const char* fragment;
@@ -74,6 +87,9 @@ TEST_F(ResourcesTest, BadLayoutsWriteOneErrorLineAndInstantiateNothing) {
       {"New Folder/Broken", "\"position\" is not an array of 3 numbers"},
       {"New Folder/NotJson", "Resource is not valid JSON"},
       {"New Folder/NoName", "has no text \"name\""},
+      {"New Folder/DeepObjects", "Resource nests deeper than 256 levels: New Folder/DeepObjects"},
+      {"New Folder/DeepArrays", "Resource nests deeper than 256 levels: New Folder/DeepArrays"},
+      {"New Folder/TallTree", "nests objects deeper than 64 levels"},
       {"../escape", "Resource path refused"},
       {"/etc/passwd", "Resource path refused"},
   };

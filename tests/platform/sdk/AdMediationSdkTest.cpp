@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Config.hpp"
+#include "platform/prefs/Prefs.hpp"
 #include "platform/scene/GameObject.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/sdk/AdMediationSdk.hpp"
@@ -145,4 +147,50 @@ TEST_F(AdMediation, HiddenAdsShowNoCardEvenInPreview) {
   ASSERT_TRUE(ads->showInterstitial(6).ok());
   EXPECT_FALSE(ads->cardShowing());
   EXPECT_TRUE(ads->isHideAds());
+}
+
+TEST_F(AdMediation, InterstitialsAreCappedByTheConfiguredPacingAndACappedOneIsLikeAnUnfilledAd) {
+  prefs().open(data.path() / "settings.db");
+  Config::shared().loadFromJson({{"ads_interstitial_session_delay_seconds", 120},
+                                 {"ads_interstitial_interval_seconds", 90},
+                                 {"ads_interstitial_hold_until_win", {"2"}},
+                                 {"ads_interstitial_win_placement", 6}});
+  install({.preview = true});
+  ASSERT_TRUE(ads->initialize(true, listener).ok());
+  auto at = [&](double seconds) {
+    while (world.time().unscaledTime < seconds - 1e-6) world.frame(0.5f);
+  };
+  struct Step {
+    double t;
+    int placement;
+    const char* capped;  // nullptr: let through
+  };
+  const Step steps[] = {
+      {10.0, 2, "session_start"},      // Play, early in the session
+      {130.0, 2, "before_first_win"},  // Play, no win yet
+      {140.0, 6, nullptr},             // a win: shown, and the player has won now
+      {170.0, 6, "interval"},          // a second win 30 s later
+      {229.0, 5, "interval"},
+      {231.0, 2, nullptr},  // 91 s after the last one shown; the hold is lifted
+  };
+  for (const Step& s : steps) {
+    at(s.t);
+    if (ads->cardShowing()) ads->closeCard();
+    ASSERT_TRUE(ads->showInterstitial(s.placement).ok());
+    const nlohmann::json line = lines().back();
+    EXPECT_EQ(line["placement"], s.placement) << "at " << s.t;
+    if (s.capped) {
+      EXPECT_EQ(line.value("capped", ""), s.capped) << "at " << s.t;
+      EXPECT_FALSE(ads->cardShowing()) << "nothing shows for a capped request, at " << s.t;
+    } else {
+      EXPECT_FALSE(line.contains("capped")) << "at " << s.t;
+      EXPECT_TRUE(ads->cardShowing()) << "at " << s.t;
+    }
+    world.frame(0.5f);  // callbacks
+  }
+  EXPECT_EQ(prefs().getInt("adsPlayerHasWon", 0), 1);
+  const auto shown = std::count(listener->heard.begin(), listener->heard.end(), "interstitialShown");
+  EXPECT_EQ(shown, 2) << "callbacks only for the two let through";
+  Config::shared().loadFromJson(nlohmann::json::object());
+  prefs().close();
 }

@@ -5,6 +5,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/physics/Collider.hpp"
+#include "platform/prefs/Prefs.hpp"
 #include "platform/scene/Resources.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/vehicle/CarController.hpp"
@@ -117,29 +118,56 @@ TEST(DrivingControls, KeysRampOnScreenControlsAndTiltFollowTheirPriority) {
 
   struct Case {
     const char* name;
+    ControlType type;
     float wheel;
+    float buttons;
     float tilt;  // sideways, in g
     float sensitivity;
     bool tiltOn;
     float steer;
   };
+  constexpr auto kWheel = ControlType::Wheel, kButtons = ControlType::Buttons, kTilt = ControlType::Tilt;
   const Case cases[] = {
-      {"the on-screen wheel", -0.4f, 0.0f, 1.0f, true, -0.4f},
-      {"the wheel wins over tilt", 0.3f, 0.5f, 1.0f, true, 0.3f},
-      {"tilt scaled by the sensitivity", 0.0f, 0.2f, 2.5f, true, 0.5f},
-      {"tilt clamped", 0.0f, -0.8f, 2.0f, true, -1.0f},
-      {"tilt inside the dead zone", 0.0f, 0.04f, 1.0f, true, 0.0f},
-      {"tilt switched off", 0.0f, 0.5f, 1.0f, false, 0.0f},
+      {"the on-screen wheel", kWheel, -0.4f, 0.0f, 0.0f, 1.0f, true, -0.4f},
+      {"the wheel: tilt never steers against it", kWheel, 0.3f, 0.0f, -0.5f, 1.0f, true, 0.3f},
+      {"the wheel: tilt never steers at all", kWheel, 0.0f, 0.0f, 0.5f, 1.0f, true, 0.0f},
+      {"the wheel: the buttons do nothing", kWheel, 0.0f, 1.0f, 0.0f, 1.0f, true, 0.0f},
+      {"tilt scaled by the sensitivity", kTilt, 0.0f, 0.0f, 0.2f, 2.5f, true, 0.5f},
+      {"tilt: the wheel does nothing", kTilt, 0.8f, 0.0f, 0.0f, 1.0f, true, 0.0f},
+      {"tilt clamped", kTilt, 0.0f, 0.0f, -0.8f, 2.0f, true, -1.0f},
+      {"tilt inside the dead zone", kTilt, 0.0f, 0.0f, 0.04f, 1.0f, true, 0.0f},
+      {"tilt switched off", kTilt, 0.0f, 0.0f, 0.5f, 1.0f, false, 0.0f},
+      {"buttons: wheel and tilt do nothing", kButtons, 0.7f, 0.0f, 0.5f, 1.0f, true, 0.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    CarSettings::shared().setControlType(c.type);
     s.controls->controls().steeringWheel = c.wheel;
+    s.controls->controls().steerButtons = c.buttons;
     s.input->simulateAcceleration(glm::vec3(c.tilt, 0.0f, -1.0f));
     CarSettings::shared().setTiltSensitivity(c.sensitivity);
     CarSettings::shared().setTiltSteering(c.tiltOn);
     s.run(kStep);
     EXPECT_NEAR(s.car->inputs().steer, c.steer, 1e-5f);
   }
+  // Held buttons ramp as the keys do: a fifth of a second of the left one is about 0.6 of the lock.
+  s.controls->controls().steerButtons = -1.0f;
+  s.run(0.2f);
+  EXPECT_NEAR(s.car->inputs().steer, -0.6f, 0.07f);
+  s.run(0.5f);
+  EXPECT_EQ(s.car->inputs().steer, -1.0f);
+  s.controls->controls().steerButtons = 0.0f;
+  s.run(0.3f);
+  EXPECT_EQ(s.car->inputs().steer, 0.0f) << "let go, back to the centre";
+  CarSettings::shared().setControlType(kWheel);
+
+  // The sensitivity is kept in the store under the package's key and read back at the next start.
+  CarSettings::shared().setTiltSensitivity(1.7f);
+  EXPECT_FLOAT_EQ(prefs().getFloat(CarSettings::kTiltSensitivityKey, 0.0f), 1.7f);
+  CarSettings::shared().reset();
+  CarSettings::shared().restoreStored();
+  EXPECT_FLOAT_EQ(CarSettings::shared().tiltSensitivity(), 1.7f);
+  CarSettings::shared().setTiltSensitivity(1.0f);
   s.controls->controls() = {0.0f, 0.6f, true, false};
   s.run(kStep);
   EXPECT_FLOAT_EQ(s.car->inputs().gas, 0.6f);
@@ -214,21 +242,6 @@ TEST(FollowCamera, SettledBehindARestingCarItStillFollowsATurnAndANewDamping) {
   s.camera->setRotationDamping(3.0f);
   s.run(6.0f);
   EXPECT_GT(behind({0, 0, -1}), 5.0f);
-}
-
-TEST(FollowCamera, ItsLookRotationIsTheEulerRotationToTheBit) {
-  // Angles the camera meets: level, looking down, straight down, turned any way round, and below zero.
-  const float pitches[] = {0.0f, 10.0f, 35.0f, 47.3f, 89.99f, 90.0f, -12.5f};
-  const float yaws[] = {0.0f, 0.001f, 45.0f, 90.0f, 179.9f, 180.0f, -135.0f, 271.3f, 359.99f, 1234.5f};
-  for (float pitch : pitches) {
-    for (float yaw : yaws) {
-      const glm::quat want = quatFromEuler({pitch, yaw, 0.0f});
-      const glm::quat got = FollowCamera::lookRotation(pitch, yaw);
-      // == on each part: the same numbers, a zero of either sign.
-      EXPECT_TRUE(got.w == want.w && got.x == want.x && got.y == want.y && got.z == want.z)
-          << "pitch " << pitch << ", yaw " << yaw;
-    }
-  }
 }
 
 TEST(VehicleKinds, LayoutsCarryTheCarAndItsCamera) {

@@ -1,0 +1,32 @@
+# Findhttplib: cpp-httplib, the HTTP server the network tests run on 127.0.0.1, as the target
+# httplib::httplib. cpp-httplib's own CMake package comes first (upstream builds and vcpkg ship one);
+# then pkg-config's cpp-httplib (Debian's compiled library, with the build's feature switches); then
+# the header alone, with TLS through OpenSSL. Sets httplib_FOUND.
+find_package(httplib CONFIG QUIET)
+if(TARGET httplib::httplib)
+  include(FindPackageHandleStandardArgs)
+  find_package_handle_standard_args(httplib CONFIG_MODE)
+  return()
+endif()
+
+find_package(PkgConfig QUIET)
+if(PKG_CONFIG_FOUND)
+  pkg_check_modules(PC_HTTPLIB QUIET IMPORTED_TARGET cpp-httplib)
+endif()
+if(PC_HTTPLIB_FOUND)
+  add_library(httplib::httplib INTERFACE IMPORTED)
+  target_link_libraries(httplib::httplib INTERFACE PkgConfig::PC_HTTPLIB)
+  set(HTTPLIB_INCLUDE_DIR "${PC_HTTPLIB_INCLUDEDIR}")
+else()
+  find_path(HTTPLIB_INCLUDE_DIR httplib.h)
+  find_package(OpenSSL QUIET)
+  if(HTTPLIB_INCLUDE_DIR AND OpenSSL_FOUND)
+    add_library(httplib::httplib INTERFACE IMPORTED)
+    target_include_directories(httplib::httplib INTERFACE "${HTTPLIB_INCLUDE_DIR}")
+    target_compile_definitions(httplib::httplib INTERFACE CPPHTTPLIB_OPENSSL_SUPPORT)
+    target_link_libraries(httplib::httplib INTERFACE OpenSSL::SSL OpenSSL::Crypto)
+  endif()
+endif()
+include(FindPackageHandleStandardArgs)
+find_package_handle_standard_args(httplib REQUIRED_VARS HTTPLIB_INCLUDE_DIR)
+mark_as_advanced(HTTPLIB_INCLUDE_DIR)

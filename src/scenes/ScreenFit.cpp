@@ -1,0 +1,122 @@
+#include "scenes/ScreenFit.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/input/Input.hpp"
+#include "platform/os/Os.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/scene/World.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/UiSystem.hpp"
+#include "platform/ui/Widgets.hpp"
+#include "scenes/SceneBuilding.hpp"
+
+namespace scenes {
+
+namespace {
+
+using namespace platform;
+
+glm::ivec2 screenOf(World& world) {
+  const ui::UiSystem* ui = world.system<ui::UiSystem>();
+  return ui ? ui->screenSize() : glm::ivec2(1280, 720);
+}
+
+struct Placement {
+  glm::vec2 anchor, position, size;
+};
+
+// Switches rects between their landscape placement (as built) and a portrait one.
+class PortraitLayout : public Behaviour {
+ public:
+  void add(ui::RectTransform& rect, Placement portrait) {
+    entries_.push_back({refOf(rect), {rect.anchorMin, rect.anchoredPosition, rect.sizeDelta}, portrait});
+  }
+  void update() override {
+    const glm::ivec2 screen = screenOf(world());
+    const int shape = screen.y > screen.x ? 1 : 0;
+    if (shape == applied_) return;
+    applied_ = shape;
+    for (const Entry& e : entries_)
+      if (ui::RectTransform* r = e.rect.get()) {
+        const Placement& p = shape ? e.portrait : e.landscape;
+        r->place(p.anchor, p.position, p.size);
+      }
+  }
+
+ private:
+  struct Entry {
+    Ref<ui::RectTransform> rect;
+    Placement landscape, portrait;
+  };
+  std::vector<Entry> entries_;
+  int applied_ = -1;
+};
+
+class CameraFit : public Behaviour {
+ public:
+  static constexpr float kMinHorizontalDegrees = 65.0f;
+  Ref<Camera> camera;
+  float verticalDegrees = 55.0f;  // as built, for landscape
+
+  void update() override {
+    Camera* c = camera.get();
+    const glm::ivec2 screen = screenOf(world());
+    if (!c || screen.x <= 0 || screen.y <= 0) return;
+    const float aspect = static_cast<float>(screen.x) / static_cast<float>(screen.y);
+    const float needed =
+        glm::degrees(2.0f * std::atan(std::tan(glm::radians(kMinHorizontalDegrees) * 0.5f) / aspect));
+    c->fieldOfView = std::clamp(std::max(verticalDegrees, needed), 1.0f, 120.0f);
+  }
+};
+
+// The keyboard's hint, on a desktop only: hidden on a touch device and once the screen has been touched.
+class DesktopOnly : public Behaviour {
+ public:
+  void update() override {
+    if (os::touchDevice() || !Input::of(world()).rawTouches().empty()) gameObject().setActive(false);
+  }
+};
+
+void inPortrait(PortraitLayout& layout, World& world, std::string_view name, Placement portrait) {
+  if (GameObject* o = world.find(name))
+    if (auto* r = o->getComponent<ui::RectTransform>()) layout.add(*r, portrait);
+}
+
+}  // namespace
+
+void fitGameScreen(World& world, GameObject& canvas, GameObject& camera) {
+  auto& layout = canvas.addComponent<PortraitLayout>();
+  if (GameObject* title = world.find("LevelTitle")) building::backText(*title, {250.0f, 50.0f});
+  inPortrait(layout, world, "LevelTitle", {{0.5f, 1.0f}, {0.0f, -42.0f}, {250.0f, 50.0f}});
+  inPortrait(layout, world, "ButtonAutoTopCam", {{0.0f, 1.0f}, {112.0f, -44.0f}, {190.0f, 52.0f}});
+  inPortrait(layout, world, "BayGuideLabel", {{0.5f, 1.0f}, {0.0f, -226.0f}, {170.0f, 36.0f}});
+  inPortrait(layout, world, "SensorLabel", {{0.5f, 0.0f}, {0.0f, 430.0f}, {220.0f, 40.0f}});
+  if (GameObject* hint = world.find("KeysHint")) {
+    // Pale text over a pale sky or a white line reads badly: the hint gets a dark backing of its own.
+    building::backText(*hint, {520.0f, 30.0f});
+    if (auto* l = hint->getComponent<ui::Label>()) l->color = {1.0f, 1.0f, 1.0f, 1.0f};
+    hint->addComponent<DesktopOnly>();
+  }
+  inPortrait(layout, world, "KeysHint", {{0.5f, 1.0f}, {0.0f, -262.0f}, {520.0f, 30.0f}});
+  if (GameObject* brake = world.find("BrakePedal"))
+    if (auto* r = brake->getComponent<ui::RectTransform>())
+      layout.add(*r, {r->anchorMin, {r->anchoredPosition.x * 0.88f, r->anchoredPosition.y}, r->sizeDelta});
+  auto& fit = canvas.addComponent<CameraFit>();
+  if (auto* c = camera.getComponent<Camera>()) {
+    fit.camera = refOf(*c);
+    fit.verticalDegrees = c->fieldOfView;
+  }
+}
+
+void fitMenuScreen(World& world, GameObject& canvas) {
+  auto& layout = canvas.addComponent<PortraitLayout>();
+  inPortrait(layout, world, "ButtonLevels", {{1.0f, 1.0f}, {-130.0f, -140.0f}, {170.0f, 64.0f}});
+}
+
+}  // namespace scenes

@@ -1,0 +1,20 @@
+#pragma once
+// Fitting the game's screens to the window's shape (phones held upright, wide screens):
+//   fitGameScreen: in portrait the level's title and the top camera's switch narrow to share the top
+//     bar, the bay's distance and the sensors' reading and the keys hint move clear of the cards, the wheel
+//     and the pedals, and the brake pedal moves inboard of the wheel; the camera widens its horizontal field
+//     of view to at least CameraFit::kMinHorizontalDegrees on tall windows (its vertical one grows to match).
+//   fitMenuScreen: in portrait the LEVELS button moves under the token counter.
+// The placements switch whenever the window turns between landscape and portrait. Main thread, while
+// a scene is built; the scripts sit on the canvas.
+namespace platform {
+class GameObject;
+class World;
+}  // namespace platform
+
+namespace scenes {
+
+void fitGameScreen(platform::World& world, platform::GameObject& canvas, platform::GameObject& camera);
+void fitMenuScreen(platform::World& world, platform::GameObject& canvas);
+
+}  // namespace scenes

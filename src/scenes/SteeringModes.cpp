@@ -1,0 +1,90 @@
+#include "scenes/SteeringModes.hpp"
+
+#include <string>
+
+#include "game/StoredKeys.hpp"
+#include "platform/scene/Transform.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Widgets.hpp"
+#include "platform/vehicle/CarInput.hpp"
+#include "platform/vehicle/CarSettings.hpp"
+#include "scenes/SceneBuilding.hpp"
+
+namespace scenes {
+namespace {
+
+using namespace platform;
+using vehicle::ControlType;
+
+constexpr glm::vec4 kButtonLook{0.05f, 0.07f, 0.11f, 0.7f};
+constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+ControlType storedControlType() {
+  const int stored = game::read(game::kControl);
+  return stored >= 0 && stored <= 2 ? static_cast<ControlType>(stored) : ControlType::Wheel;
+}
+
+class SteeringModeSwitch : public Behaviour {
+ public:
+  Ref<vehicle::CarInput> input;
+  Ref<GameObject> wheel, tiltHint;
+  Ref<ui::Button> left, right;
+
+  void awake() override {
+    const ControlType type = storedControlType();
+    vehicle::CarSettings::shared().setControlType(type);
+    if (GameObject* w = wheel.get()) w->setActive(type == ControlType::Wheel);
+    for (const Ref<ui::Button>& b : {left, right})
+      if (ui::Button* button = b.get()) button->gameObject().setActive(type == ControlType::Buttons);
+    if (GameObject* hint = tiltHint.get()) hint->setActive(type == ControlType::Tilt);
+    const char* handHint = type == ControlType::Wheel     ? "DRAG TO STEER"
+                           : type == ControlType::Buttons ? "HOLD TO STEER"
+                                                          : "TILT TO STEER";
+    for (const char* name : {"lefthandLabel", "righthandLabel"})
+      if (Transform* t = transform().findDescendant(name))
+        if (auto* label = t->gameObject().getComponent<ui::Label>()) label->text = handHint;
+  }
+
+  void update() override {
+    vehicle::CarInput* in = input.get();
+    if (!in) return;
+    const ui::Button* l = left.get();
+    const ui::Button* r = right.get();
+    in->controls().steerButtons = (r && r->isPressed() ? 1.0f : 0.0f) - (l && l->isPressed() ? 1.0f : 0.0f);
+  }
+};
+
+ui::Button& steerButton(World& world, GameObject& controls, const std::string& name, glm::vec2 anchor,
+                        glm::vec2 position, const std::string& arrow) {
+  GameObject& o = building::rect(world, controls, name, anchor, position, {130.0f, 130.0f});
+  auto& image = o.addComponent<ui::Image>();
+  image.color = kButtonLook;
+  image.cornerRadius = 65.0f;
+  auto& button = o.addComponent<ui::Button>();
+  button.pressedColor = {0.6f, 0.6f, 0.62f, 1.0f};
+  building::plainLabel(world, o, name + "Label", {0.5f, 0.5f}, {0.0f, 0.0f}, {130.0f, 130.0f}, arrow, 56.0f,
+                       kWhite);
+  return button;
+}
+
+}  // namespace
+
+void addSteeringModes(World& world, GameObject& controls, GameObject& wheel, glm::vec2 wheelAnchor,
+                      glm::vec2 wheelPosition, vehicle::CarInput& input) {
+  ui::Button& left = steerButton(world, controls, "SteerLeftButton", wheelAnchor,
+                                 wheelPosition - glm::vec2(75.0f, 0.0f), "<");
+  ui::Button& right = steerButton(world, controls, "SteerRightButton", wheelAnchor,
+                                  wheelPosition + glm::vec2(75.0f, 0.0f), ">");
+  auto& hint = building::plainLabel(world, controls, "TiltHint", wheelAnchor, wheelPosition, {300.0f, 60.0f},
+                                    "TILT TO STEER", 26.0f, kWhite);
+  hint.shadowColor = {0.0f, 0.0f, 0.0f, 0.6f};
+
+  auto& modes = controls.addComponent<SteeringModeSwitch>();
+  modes.input = refOf(input);
+  modes.wheel = wheel.ref();
+  modes.tiltHint = hint.gameObject().ref();
+  modes.left = refOf(left);
+  modes.right = refOf(right);
+}
+
+}  // namespace scenes

@@ -1,0 +1,372 @@
+#include "scenes/TestDriveScene.hpp"
+
+#include <array>
+#include <string>
+
+#include "ads/AdConsent.hpp"
+#include "ads/PanelAds.hpp"
+#include "ads/TestAdsScript.hpp"
+#include "ads/VelmorantAds.hpp"
+#include "cameras/CameraController.hpp"
+#include "cameras/CameraOrbitCenterInfo.hpp"
+#include "character/CGUI.hpp"
+#include "character/CarPhysics.hpp"
+#include "character/ShowFps.hpp"
+#include "character/TractionHelper.hpp"
+#include "character/Wing.hpp"
+#include "extras/CarControllerAlt.hpp"
+#include "extras/SoundController.hpp"
+#include "extras/Wheel.hpp"
+#include "game/Layers.hpp"
+#include "platform/audio/AudioClip.hpp"
+#include "platform/audio/AudioSource.hpp"
+#include "platform/input/Input.hpp"
+#include "platform/physics/Collider.hpp"
+#include "platform/physics/Rigidbody.hpp"
+#include "platform/render/Camera.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/Mesh.hpp"
+#include "platform/render/MeshRenderer.hpp"
+#include "platform/render/Models.hpp"
+#include "platform/scene/Transform.hpp"
+#include "platform/ui/Canvas.hpp"
+#include "platform/ui/Widgets.hpp"
+#include "platform/vehicle/CarController.hpp"
+#include "platform/vehicle/CarInput.hpp"
+#include "scenes/DemoScene.hpp"
+#include "scenes/SceneBuilding.hpp"
+
+namespace scenes {
+namespace {
+
+using namespace platform;
+using building::plainLabel;
+using building::rect;
+namespace layers = game::layers;
+
+constexpr int kMenuScene = 1;
+constexpr glm::vec3 kCarStart{0.0f, 0.6f, 2.2f};
+constexpr float kCarYaw = 90.0f;  // along the lane between the two rows of bays
+constexpr glm::vec4 kInk{0.08f, 0.08f, 0.1f, 1.0f};
+constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+// The keys that work here, for the help overlay.
+constexpr std::array<character::HelpRow, 11> kTestDriveHelp{{
+    {0.0f, "WASD / arrows - drive"},
+    {30.0f, "Space - handbrake"},
+    {60.0f, "E - engine on/off"},
+    {90.0f, "Mouse or finger - look"},
+    {120.0f, "R - start again"},
+    {150.0f, "Escape - back to menu"},
+    {180.0f, "With the engine on:"},
+    {210.0f, "F - float/land"},
+    {240.0f, "Space - jump"},
+    {270.0f, "Shift / Ctrl - up / down"},
+    {300.0f, "F1 - hide this help"},
+}};
+
+// Hands the alternate controller's switch to the package's car and the package's state back to the
+// alternate model's parts: the package drives while the alternate controller may and the car is on its
+// wheels; its engine runs with the switch; the front wheels' steer angle and the throttle go to the
+// Wheels and the Drivetrain; the grip the traction aid gives the front Wheels goes to the tyres.
+class AltCarLink : public Behaviour {
+ public:
+  Ref<extras::CarControllerAlt> alt;
+  Ref<character::CarPhysics> physics;
+  Ref<vehicle::CarController> car;
+  Ref<vehicle::CarInput> input;
+  Ref<extras::Drivetrain> drivetrain;
+  std::array<Ref<extras::Wheel>, 2> front;
+
+  void update() override {
+    extras::CarControllerAlt* a = alt.get();
+    character::CarPhysics* p = physics.get();
+    vehicle::CarController* c = car.get();
+    vehicle::CarInput* in = input.get();
+    if (!a || !p || !c || !in) return;
+    const bool drives = a->canControl && !p->floatingCar;
+    if (in->enabled() != drives) in->setEnabled(drives);
+    if (c->engineRunning() != a->canControl) c->toggleEngine();
+    const float steerDegrees = c->appliedSteering() * c->steerLimit(c->speedKmh());
+    for (std::size_t i = 0; i < front.size(); ++i)
+      if (extras::Wheel* w = front[i].get()) {
+        w->steering = steerDegrees;
+        c->setWheelGrip(static_cast<int>(i), w->grip);
+      }
+    if (extras::Drivetrain* d = drivetrain.get()) d->throttle = c->inputs().gas;
+  }
+};
+
+// E switches the engine, Escape goes back to the menu; the engine button's caption follows the engine.
+class TestDriveControls : public Behaviour {
+ public:
+  Ref<character::CarPhysics> physics;
+  Ref<ui::Label> engineCaption;
+
+  void ToggleEngine() {
+    character::CarPhysics* p = physics.get();
+    if (!p) return;
+    if (p->engineRunning())
+      p->OffEngine();
+    else
+      p->StartEngine();
+  }
+  void BackToMenu() { world().loadScene(kMenuScene); }
+
+  void update() override {
+    const Input& in = Input::of(world());
+    if (in.getKeyDown("e")) ToggleEngine();
+    if (in.getKeyDown("escape")) BackToMenu();
+    const character::CarPhysics* p = physics.get();
+    if (ui::Label* l = engineCaption.get()) {
+      const char* caption = p && p->engineRunning() ? "ENGINE OFF" : "ENGINE ON";
+      if (l->text != caption) l->text = caption;
+    }
+  }
+};
+
+// The orbit camera's centre rides on the car: once the camera has made it ("Orbit Center"), it goes
+// under `follow`, and the camera's own glide eases it onto that point.
+class OrbitCentreOnCar : public Behaviour {
+ public:
+  Ref<GameObject> follow;
+  void start() override {
+    GameObject* f = follow.get();
+    if (!f) return;
+    if (GameObject* centre = world().find("Orbit Center"))
+      centre->transform().setParent(&f->transform(), true);
+  }
+};
+
+constexpr auto button = building::captionButton;
+
+BoxCollider::Definition solidBox(const glm::vec3& size, const glm::vec3& center) {
+  BoxCollider::Definition d;
+  d.size = size;
+  d.center = center;
+  return d;
+}
+
+struct AltCar {
+  GameObject* car = nullptr;
+  character::CarPhysics* physics = nullptr;
+  vehicle::CarController* controller = nullptr;
+  vehicle::CarInput* input = nullptr;
+  GameObject* follow = nullptr;
+};
+
+AltCar buildAltCar(World& world) {
+  AltCar out;
+  GameObject& car = world.createObject("TestCar");
+  car.setLayer(layers::kCarBody);
+  car.transform().setPosition(kCarStart);
+  car.transform().setEulerAngles({0.0f, kCarYaw, 0.0f});
+  Rigidbody::Definition body;
+  body.mass = 1200.0f;
+  car.addComponent<Rigidbody>(body);
+  HatchbackOptions look;
+  look.name = "TestCarModel";
+  look.paint = {0.12f, 0.42f, 0.85f, 1.0f};
+  GameObject& model = buildHatchback(world, look, &car.transform());
+  vehicle::CarController::Definition def;
+  GameObject& solid = world.createObject("TestCarBody", &car.transform());
+  solid.setLayer(layers::kCarBody);
+  solid.addComponent<BoxCollider>(
+      solidBox(def.bodySize, {0.0f, def.bodyClearance + def.bodySize.y * 0.5f, 0.0f}));
+
+  auto& controller = car.addComponent<vehicle::CarController>(def);
+  const char* wheelNames[] = {"wheelFrontLeft", "wheelFrontRight", "wheelRearLeft", "wheelRearRight"};
+  std::array<extras::Wheel*, 4> wheels{};
+  for (int i = 0; i < 4; ++i)
+    if (Transform* w = model.transform().findDescendant(wheelNames[i])) {
+      controller.setWheelObject(i, &w->gameObject());
+      wheels[static_cast<std::size_t>(i)] = &w->gameObject().addComponent<extras::Wheel>();
+    }
+  auto& input = world.createObject("TestCarControls").addComponent<vehicle::CarInput>();
+  input.setCar(&controller);
+  input.setEnabled(false);  // until the engine runs
+
+  // The alternate model's controller, drivetrain and engine sound.
+  auto& alt = car.addComponent<extras::CarControllerAlt>();
+  auto& drivetrain = car.addComponent<extras::Drivetrain>();
+  auto& starter = car.addComponent<AudioSource>(findClip("engineStart"));
+  starter.volume = 0.8f;
+  auto& loop = car.addComponent<AudioSource>(findClip("engine"));
+  auto& sound = car.addComponent<extras::SoundController>();
+  sound.engineStart = refOf(starter);
+  sound.engineLoop = refOf(loop);
+  sound.drivetrain = refOf(drivetrain);
+
+  GameObject& lights = world.createObject("Headlights", &car.transform());
+  auto glow = Material::lit("Headlight", {1.0f, 0.97f, 0.85f, 1.0f}, 0.2f);
+  glow->setColor("_EmissionColor", {1.0f, 0.95f, 0.75f, 1.0f});
+  for (const float x : {-0.55f, 0.55f}) {
+    GameObject& lamp = world.createObject("Headlight", &lights.transform());
+    lamp.transform().setLocalPosition({x, 0.72f, 1.98f});
+    lamp.addComponent<MeshRenderer>(primitives::box({0.3f, 0.12f, 0.06f}), std::vector{glow});
+  }
+  lights.setActive(false);
+
+  GameObject& wing = world.createObject("RearWing", &car.transform());
+  wing.transform().setLocalPosition({0.0f, 1.42f, -1.75f});
+  wing.transform().setLocalEulerAngles({0.0f, 0.0f, 180.0f});  // upside down: presses the car down
+  wing.addComponent<MeshRenderer>(primitives::box({1.3f, 0.05f, 0.32f}),
+                                  std::vector{Material::lit("Wing", {0.1f, 0.1f, 0.12f, 1.0f}, 0.5f)});
+  wing.addComponent<character::Wing>().liftCoefficient = 1.2f;
+
+  auto& physics = car.addComponent<character::CarPhysics>();
+  physics.mask = 1u << layers::kGround;
+  physics.forceMultiplyer = 9000.0f;
+  physics.levitationHeight = 1.6f;
+  physics.jumpForce = {0.0f, 240000.0f, 0.0f};  // one step of it lifts the car at about 4 m/s
+  physics.carControllerAlt = refOf(alt);
+  physics.headlights = lights.ref();
+
+  auto& traction = car.addComponent<character::TractionHelper>();
+  for (int i = 0; i < 2; ++i)
+    if (extras::Wheel* w = wheels[static_cast<std::size_t>(i)]) traction.front.push_back(refOf(*w));
+
+  auto& link = car.addComponent<AltCarLink>();
+  link.alt = refOf(alt);
+  link.physics = refOf(physics);
+  link.car = refOf(controller);
+  link.input = refOf(input);
+  link.drivetrain = refOf(drivetrain);
+  for (int i = 0; i < 2; ++i)
+    if (extras::Wheel* w = wheels[static_cast<std::size_t>(i)])
+      link.front[static_cast<std::size_t>(i)] = refOf(*w);
+
+  GameObject& follow = world.createObject("OrbitFollow", &car.transform());
+  follow.transform().setLocalPosition({0.0f, 1.1f, 0.0f});
+  out.car = &car;
+  out.physics = &physics;
+  out.controller = &controller;
+  out.input = &input;
+  out.follow = &follow;
+  return out;
+}
+
+// The lot is looks only: the ground and the parked cars get solid boxes here.
+void addLotColliders(World& world) {
+  GameObject& ground = world.createObject("TestDriveGround");
+  ground.setLayer(layers::kGround);
+  ground.addComponent<BoxCollider>(solidBox({400.0f, 1.0f, 400.0f}, {0.0f, -0.5f, 0.0f}));
+  for (int i = 1; i <= 6; ++i)
+    if (GameObject* parked = world.find("ParkedCar" + std::to_string(i))) {
+      parked->setLayer(layers::kObstacles);
+      parked->addComponent<BoxCollider>(solidBox({1.8f, 1.5f, 4.1f}, {0.0f, 0.75f, 0.0f}));
+    }
+}
+
+void buildTestDrive(World& world) {
+  buildDemoLot(world);
+  addLotColliders(world);
+  const AltCar car = buildAltCar(world);
+
+  GameObject& centreInfo = world.createObject("OrbitCenterInfo");
+  auto& info = centreInfo.addComponent<cameras::CameraOrbitCenterInfo>();
+  info.closeOffset = {0.0f, 0.0f, 0.0f};
+  info.normalOffset = {0.0f, 0.8f, -7.0f};
+  info.zoomOffset = {0.5f, 0.5f, -3.5f};
+  GameObject& aim = world.createObject("CameraTarget");
+  GameObject& cameraObject = world.createObject("Main Camera");
+  auto& camera = cameraObject.addComponent<Camera>();
+  camera.fieldOfView = 60.0f;
+  camera.nearClipPlane = 0.1f;
+  camera.farClipPlane = 300.0f;
+  auto& orbit = cameraObject.addComponent<cameras::CameraController>();
+  orbit.currentOrbitCenter = refOf(info);
+  orbit.cameraTarget = aim.ref();
+  orbit.mask = (1u << layers::kGround) | (1u << layers::kObstacles);
+  orbit.angleH = kCarYaw;
+  orbit.angleV = -12.0f;
+  auto& centreOnCar = cameraObject.addComponent<OrbitCentreOnCar>();
+  centreOnCar.follow = car.follow->ref();
+  car.physics->cameraController = refOf(orbit);
+
+  auto& help = world.createObject("Help").addComponent<character::CGUI>();
+  help.sceneHelp = kTestDriveHelp;
+  world.createObject("FrameRate").addComponent<character::ShowFps>();
+  world.createObject("VelmorantAds").addComponent<ads::VelmorantAds>().userConsent = ads::storedAdConsent();
+
+  GameObject& canvas = world.createObject("TestDriveCanvas");
+  canvas.addComponent<ui::Canvas>();
+  auto& panelAds = canvas.addComponent<ads::PanelAds>();
+  panelAds.PanelAdsIndex = kTestDrivePlacement;
+  panelAds.SmartBannerIndex = kTestDrivePlacement;
+  auto& title = plainLabel(world, canvas, "TestDriveTitle", {0.5f, 1.0f}, {0.0f, -40.0f}, {400.0f, 50.0f},
+                           "TEST DRIVE", 34.0f, kWhite);
+  title.shadowColor = {0.0f, 0.0f, 0.0f, 0.6f};
+
+  auto& controls = canvas.addComponent<TestDriveControls>();
+  controls.physics = refOf(*car.physics);
+  const Ref<TestDriveControls> controlsRef = refOf(controls);
+  auto call = [controlsRef](void (TestDriveControls::*step)()) {
+    return [controlsRef, step] {
+      if (TestDriveControls* c = controlsRef.get()) (c->*step)();
+    };
+  };
+  button(world, canvas, "ButtonBack", {1.0f, 1.0f}, {-100.0f, -44.0f}, {160.0f, 56.0f}, "BACK",
+         {0.82f, 0.85f, 0.9f, 1.0f}, call(&TestDriveControls::BackToMenu));
+  GameObject& engine =
+      button(world, canvas, "ButtonEngine", {1.0f, 0.0f}, {-130.0f, 60.0f}, {220.0f, 70.0f}, "ENGINE ON",
+             {0.35f, 0.86f, 0.42f, 1.0f}, call(&TestDriveControls::ToggleEngine));
+  controls.engineCaption =
+      refOf(*engine.transform().findDescendant("ButtonEngineLabel")->gameObject().getComponent<ui::Label>());
+
+  // The ad test panel, behind a small button.
+  GameObject& adPanel = rect(world, canvas, "AdTestPanel", {1.0f, 0.5f}, {-150.0f, 0.0f}, {260.0f, 380.0f});
+  auto& adPanelImage = adPanel.addComponent<ui::Image>();
+  adPanelImage.color = {0.07f, 0.10f, 0.16f, 0.9f};
+  adPanelImage.cornerRadius = 16.0f;
+  auto& adTest = adPanel.addComponent<ads::TestAdsScript>();
+  adTest.SceneIndex = kTestDrivePlacement;
+  adTest.BigSceneIndex = kTestDrivePlacement + 1;
+  const Ref<ads::TestAdsScript> adRef = refOf(adTest);
+  const std::pair<const char*, void (ads::TestAdsScript::*)()> adButtons[] = {
+      {"BANNER", &ads::TestAdsScript::Banner},
+      {"BIG BANNER", &ads::TestAdsScript::BigBanner},
+      {"HIDE BANNER", &ads::TestAdsScript::HideBanner},
+      {"INTERSTITIAL", &ads::TestAdsScript::ShowInterstitial},
+      {"REWARDED", &ads::TestAdsScript::RewardedVideo},
+      {"RELOAD", &ads::TestAdsScript::Reload}};
+  float y = -40.0f;
+  for (const auto& [caption, step] : adButtons) {
+    button(world, adPanel, std::string("AdTest") + caption, {0.5f, 1.0f}, {0.0f, y}, {220.0f, 46.0f}, caption,
+           {0.82f, 0.85f, 0.9f, 1.0f},
+           [adRef, step = step] {  // (a copy: not every compiler captures a binding)
+             if (ads::TestAdsScript* t = adRef.get()) (t->*step)();
+           });
+    y -= 58.0f;
+  }
+  GameObject& adLoading = building::fullScreen(world, canvas, "AdTestLoading", {0.05f, 0.07f, 0.11f, 1.0f});
+  plainLabel(world, adLoading, "AdTestLoadingText", {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 60.0f}, "LOADING...",
+             40.0f, kWhite);
+  adLoading.setActive(false);
+  adTest.LoadingAd = adLoading.ref();
+  adPanel.setActive(false);
+  const Ref<GameObject> adPanelRef = adPanel.ref();
+  button(world, canvas, "ButtonAds", {1.0f, 1.0f}, {-270.0f, -44.0f}, {140.0f, 56.0f}, "AD TEST",
+         {0.16f, 0.2f, 0.28f, 0.95f}, [adPanelRef] {
+           if (GameObject* p = adPanelRef.get()) p->setActive(!p->activeSelf());
+         });
+}
+
+}  // namespace
+
+void registerTestDriveScene(World& world) {
+  world.registerScene(kTestDriveScene, kTestDriveSceneName, buildTestDrive);
+}
+
+void addTestDriveButton(World& world, GameObject& panelMain) {
+  GameObject& o = rect(world, panelMain, "ButtonTestDrive", {0.0f, 0.5f}, {230.0f, -266.0f}, {380.0f, 56.0f});
+  auto& image = o.addComponent<ui::Image>();
+  image.color = {0.98f, 0.66f, 0.16f, 1.0f};
+  image.cornerRadius = 14.0f;
+  World* w = &world;
+  o.addComponent<ui::Button>().addListener([w] { w->loadScene(kTestDriveScene); });
+  plainLabel(world, o, "ButtonTestDriveLabel", {0.5f, 0.5f}, {0.0f, 0.0f}, {380.0f, 56.0f}, "TEST DRIVE",
+             24.0f, kInk);
+}
+
+}  // namespace scenes
