@@ -1,7 +1,11 @@
 # Every library comes from Debian's packages (scripts/deps installs them); nothing is downloaded. Each is
 # found through its own CMake package or one of the Find modules beside this file, which also work on
 # other distributions; ImGui and stb are built from third_party/. (The fuzz build compiles the decoders
-# from their Debian sources instead: FuzzDecoders.cmake.)
+# from their Debian sources instead: FuzzDecoders.cmake.) The web build (scripts/web) has its own list.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/Web.cmake)
+  return()
+endif()
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
 find_package(PkgConfig)
 find_package(Threads REQUIRED)

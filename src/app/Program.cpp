@@ -19,6 +19,7 @@
 #include "platform/core/Random.hpp"
 #include "platform/files/Files.hpp"
 #include "platform/input/AutomationScript.hpp"
+#include "platform/os/Host.hpp"
 #include "platform/os/Os.hpp"
 #include "platform/prefs/Prefs.hpp"
 #include "platform/render/RenderSystem.hpp"
@@ -82,11 +83,21 @@ std::optional<std::string> assetsFolderProblem(const Options& options) {
   return std::nullopt;
 }
 
+// What the frames use, on the heap: in a browser the frames run after run() has returned.
+struct RunState {
+  explicit RunState(const Options& o) : options(o) {}
+  const Options options;
+  platform::World world;
+  std::optional<FrameStats> frameStats;  // with --frame-stats
+};
+
 }  // namespace
 
-int run(const Options& options) {
+int run(const Options& givenOptions) {
   installStopSignals();
-  platform::World world;
+  const auto state = std::make_shared<RunState>(givenOptions);
+  const Options& options = state->options;
+  platform::World& world = state->world;
   platform::log::setClock([&world] { return world.time().realtimeSinceStartup; });
 
   if (!platform::files::ensureDir(options.dataDir))
@@ -142,17 +153,19 @@ int run(const Options& options) {
   // capped so that a stall does not throw the game far ahead, and paced to the target frame rate.
   using Clock = std::chrono::steady_clock;
   const float fixedDt = static_cast<float>(options.fixedDt);
-  auto last = Clock::now();
-  const auto began = last;
-  autopilot::OutcomeWatch outcomeWatch(world);
-  std::optional<FrameStats> frameStats;
+  const auto began = Clock::now();
+  std::optional<FrameStats>& frameStats = state->frameStats;
   if (!options.frameStatsFile.empty()) frameStats.emplace();
-  while (!world.quitRequested() && stopSignal() == 0) {
+  // One frame; false when the run is over. The browser paces its own frames.
+  auto frame = [state, &world, &options, &frameStats, services, fixedDt, windowed, last = began,
+                outcomeWatch = autopilot::OutcomeWatch(world)]() mutable -> bool {
     float dt = fixedDt;
     if (windowed) {
-      const int fps = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : 60;
-      const auto frameLength = std::chrono::duration<double>(1.0 / fps);
-      std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(frameLength));
+      if (!platform::os::hostPacesFrames()) {
+        const int fps = world.time().targetFrameRate > 0 ? world.time().targetFrameRate : 60;
+        const auto frameLength = std::chrono::duration<double>(1.0 / fps);
+        std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(frameLength));
+      }
       const auto now = Clock::now();
       dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
       last = now;
@@ -160,11 +173,17 @@ int run(const Options& options) {
     world.frame(dt);
     platform::prefs().retryIfDue();  // settings that a fault kept from the file
     if (frameStats) frameStats->afterFrame(world, services.render);
-    if (options.frames && world.time().frameCount >= *options.frames) break;
-    if (options.seconds && world.time().time >= *options.seconds - 1e-9) break;
+    if (options.frames && world.time().frameCount >= *options.frames) return false;
+    if (options.seconds && world.time().time >= *options.seconds - 1e-9) return false;
     // Headless, the automatic driver's run ends with the outcome; a window stays to show it.
-    if (options.autopilot && !windowed && outcomeWatch.read() != autopilot::Outcome::Playing) break;
-  }
+    if (options.autopilot && !windowed && outcomeWatch.read() != autopilot::Outcome::Playing) return false;
+    return !world.quitRequested() && stopSignal() == 0;
+  };
+  platform::os::setStateReporter([&world] { return dumpState(world).dump(); });
+  if (!world.quitRequested() && stopSignal() == 0) platform::os::runFrameLoop(std::move(frame));
+  // In a browser the frames have only been scheduled; the run lives on in them.
+  if (platform::os::hostPacesFrames()) return 0;
+  platform::os::setStateReporter({});
 
   if (!options.screenshotFile.empty() && services.render)
     services.render->saveScreenshot(options.screenshotFile);

@@ -1,6 +1,7 @@
 #include "app/Options.hpp"
 #include "app/Program.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/os/Host.hpp"
 #include "platform/prefs/Prefs.hpp"
 
 int main(int argc, char** argv) {
@@ -8,6 +9,8 @@ int main(int argc, char** argv) {
   auto options = app::parseOptions(argc, argv, exitCode);
   if (!options) return exitCode;
   exitCode = app::run(*options);
+  // In a browser the game goes on in the page's frames after run() has returned: nothing closes.
+  if (platform::os::hostPacesFrames()) return exitCode;
   // The world is gone: what the settings store still owes its file gets a last chance, then the log
   // closes.
   platform::prefs().close();

@@ -88,7 +88,9 @@ class LoaderTest : public ::testing::Test {
     // One request per connection, so stopping the server never waits out a kept-alive one.
     local.server.set_keep_alive_max_count(1);
     local.start();
-    world.addSystem(std::make_unique<platform::net::WebRequests>());
+    // Answers arrive in the frame after their request, as in the game's headless runs, so the
+    // checks do not depend on how fast a loaded machine answers.
+    world.addSystem(std::make_unique<platform::net::WebRequests>(true));
   }
   ~LoaderTest() override {
     platform::net::setReachabilityOverride(std::nullopt);

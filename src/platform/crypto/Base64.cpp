@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/crypto/PortableCrypto.hpp"
+
 namespace platform::crypto {
 namespace {
 
@@ -11,26 +13,16 @@ namespace {
 constexpr std::size_t kBytesPerChunk = 3 * 16 * 1024;
 constexpr std::size_t kCharsPerChunk = 4 * 16 * 1024;
 
-// Index of `c` in the alphabet, or -1.
-int sextet(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
 // OpenSSL's decoder is lenient (it skips surrounding whitespace and reads '=' anywhere as zero bits),
 // so the strict form is checked here first.
 bool isCanonical(std::string_view text) {
   if (text.size() % 4 != 0) return false;
   const std::size_t padding = text.ends_with("==") ? 2 : text.ends_with('=') ? 1 : 0;
   const std::string_view body = text.substr(0, text.size() - padding);
-  if (!std::ranges::all_of(body, [](char c) { return sextet(c) >= 0; })) return false;
+  if (!std::ranges::all_of(body, [](char c) { return portable::base64Sextet(c) >= 0; })) return false;
   // The bits of the last character that fall into the padding must be zero.
-  if (padding == 2) return (sextet(body.back()) & 0x0F) == 0;
-  if (padding == 1) return (sextet(body.back()) & 0x03) == 0;
+  if (padding == 2) return (portable::base64Sextet(body.back()) & 0x0F) == 0;
+  if (padding == 1) return (portable::base64Sextet(body.back()) & 0x03) == 0;
   return true;
 }
 

@@ -1,6 +1,10 @@
 #include "platform/crypto/StringCipher.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include "platform/crypto/PortableCrypto.hpp"
+#else
 #include <openssl/crypto.h>
+#endif
 
 #include <vector>
 
@@ -28,7 +32,15 @@ std::string withoutWhitespace(std::string_view text) {
 // The derived key lives only as long as the cipher needs it.
 struct Key {
   std::vector<std::uint8_t> bytes;
-  ~Key() { OPENSSL_cleanse(bytes.data(), bytes.size()); }
+#ifdef __EMSCRIPTEN__
+  ~Key() {
+    portable::cleanse(bytes);
+  }
+#else
+  ~Key() {
+    OPENSSL_cleanse(bytes.data(), bytes.size());
+  }
+#endif
 };
 
 }  // namespace

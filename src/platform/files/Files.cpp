@@ -5,6 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +96,7 @@ bool writeWholeFileAtomic(const std::filesystem::path& file, std::string_view by
   }
   // The new content is in place; without this the rename could still be lost on a power cut.
   if (!fsyncFolder(folder)) return fail("fsync folder", errno);
+  persistWrites();
   return true;
 }
 
@@ -129,5 +134,16 @@ bool ensureDir(const std::filesystem::path& dir) {
              (createError ? ": " + createError.message() : std::string(": exists and is not a folder")));
   return false;
 }
+
+#ifdef __EMSCRIPTEN__
+void persistWrites() {
+  // Module.persistWrites is the page's queue around FS.syncfs (see src/platform/os/web/pre.js).
+  EM_ASM({
+    if (Module.persistWrites) Module.persistWrites();
+  });
+}
+#else
+void persistWrites() {}
+#endif
 
 }  // namespace platform::files

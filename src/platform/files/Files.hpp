@@ -32,4 +32,10 @@ std::filesystem::path defaultDataDir();
 // one error line.
 bool ensureDir(const std::filesystem::path& dir);
 
+// Hands what was written so far to lasting storage where the file system lives in memory: in the web
+// build the data folder is the browser's IndexedDB file system, copied out (asynchronously, one copy at a
+// time, a further one queued while one runs) after each call. Nothing to do on the desktop, where every
+// write already reached the disk.
+void persistWrites();
+
 }  // namespace platform::files

@@ -3,8 +3,14 @@
 #include <SDL.h>
 #include <imgui.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 
 #include "platform/core/Log.hpp"
@@ -132,13 +138,32 @@ struct Input::TouchRecord {
   glm::vec2 endPosition{0.0f};
 };
 
+#ifdef __EMSCRIPTEN__
+// Gravity in units of g along the screen's axes (x right, y up, z out of the screen), as an accelerometer
+// reads it, from the browser's device orientation (beta: front-back tilt, gamma: left-right tilt, both in
+// degrees) and the screen's rotation from the device's natural orientation (degrees counter-clockwise).
+glm::vec3 gravityFromOrientation(double beta, double gamma, double screenAngle) {
+  constexpr double kRadians = 3.14159265358979323846 / 180.0;
+  const double b = beta * kRadians, g = gamma * kRadians, a = screenAngle * kRadians;
+  const double x = std::cos(b) * std::sin(g), y = -std::sin(b), z = -std::cos(b) * std::cos(g);
+  return {static_cast<float>(x * std::cos(a) - y * std::sin(a)),
+          static_cast<float>(x * std::sin(a) + y * std::cos(a)), static_cast<float>(z)};
+}
+#endif
+
 struct Input::SdlState {
   SDL_Sensor* accelerometer = nullptr;
+  // The web's tilt: the browser's device-orientation events (the page asks for the permission where the
+  // browser wants a tap first). Empty until the first event.
+  std::optional<glm::vec3> orientationGravity;
   std::map<SDL_FingerID, int> fingers;  // SDL's finger ids to the game's small ones
   std::optional<CursorLockMode> appliedLock;
   std::optional<bool> appliedVisible;
 
   SdlState() {
+#ifdef __EMSCRIPTEN__
+    emscripten_set_deviceorientation_callback(this, true, &SdlState::onOrientation);
+#endif
     if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return;
     for (int i = 0; i < SDL_NumSensors(); ++i) {
       if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
@@ -151,6 +176,9 @@ struct Input::SdlState {
     }
   }
   ~SdlState() {
+#ifdef __EMSCRIPTEN__
+    emscripten_set_deviceorientation_callback(nullptr, true, nullptr);
+#endif
     // SDL_Quit by the window's owner closes sensors itself; closing again would touch freed memory.
     if (SDL_WasInit(SDL_INIT_SENSOR) == 0) return;
     if (accelerometer) SDL_SensorClose(accelerometer);
@@ -158,6 +186,18 @@ struct Input::SdlState {
   }
   SdlState(const SdlState&) = delete;
   SdlState& operator=(const SdlState&) = delete;
+
+#ifdef __EMSCRIPTEN__
+  static EM_BOOL onOrientation(int, const EmscriptenDeviceOrientationEvent* event, void* user) {
+    // An event without angles (a desktop browser's empty one) says nothing about tilt.
+    if (std::isnan(event->beta) || std::isnan(event->gamma)) return EM_FALSE;
+    const double screenAngle = EM_ASM_DOUBLE(
+        { return (screen.orientation && screen.orientation.angle) || window.orientation || 0; });
+    static_cast<SdlState*>(user)->orientationGravity =
+        gravityFromOrientation(event->beta, event->gamma, screenAngle);
+    return EM_FALSE;
+  }
+#endif
 
   int fingerFor(SDL_FingerID id, bool create) {
     if (auto it = fingers.find(id); it != fingers.end()) return it->second;
@@ -758,6 +798,7 @@ void Input::pollSdl(World& world) {
     if (SDL_SensorGetData(sdl_->accelerometer, data, 3) == 0)
       sensorAcceleration_ = -glm::vec3(data[0], data[1], data[2]) / SDL_STANDARD_GRAVITY;
   }
+  if (sdl_->orientationGravity) sensorAcceleration_ = *sdl_->orientationGravity;
 }
 
 }  // namespace platform

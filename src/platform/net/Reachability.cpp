@@ -1,8 +1,12 @@
 #include "platform/net/Reachability.hpp"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
+#endif
 
 namespace platform::net {
 namespace {
@@ -16,6 +20,11 @@ std::optional<Reachability>& fixedReport() {
 
 Reachability reachability() {
   if (fixedReport()) return *fixedReport();
+#ifdef __EMSCRIPTEN__
+  // The browser knows whether it has a network; it does not say which kind.
+  const bool online = EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+  return online ? Reachability::ViaLocalAreaNetwork : Reachability::NotReachable;
+#else
   ifaddrs* list = nullptr;
   if (getifaddrs(&list) != 0) return Reachability::NotReachable;
   bool up = false;
@@ -27,6 +36,7 @@ Reachability reachability() {
   }
   freeifaddrs(list);
   return up ? Reachability::ViaLocalAreaNetwork : Reachability::NotReachable;
+#endif
 }
 
 void setReachabilityOverride(std::optional<Reachability> fixed) {

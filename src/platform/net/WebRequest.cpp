@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/net/RequestOutcome.hpp"
+
 namespace platform::net {
 namespace {
 
@@ -19,19 +21,6 @@ void initCurlOnce() {
   static const bool initialised = (curl_global_init(CURL_GLOBAL_DEFAULT), true);
   (void)initialised;
 }
-
-bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() &&
-         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-         });
-}
-
-struct Outcome {
-  long status = 0;
-  std::string body;
-  std::string error;
-};
 
 // One transfer, owned by the worker thread while it runs.
 struct Transfer {
@@ -83,7 +72,7 @@ void finish(Transfer& t, CURLcode code) {
   curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
   t.outcome.status = status;
   if (t.overCap || code == CURLE_FILESIZE_EXCEEDED) {
-    t.outcome.error = "response larger than " + std::to_string(t.options.maxResponseBytes) + " bytes";
+    t.outcome.error = overCapError(t.options.maxResponseBytes);
     t.outcome.body.clear();
   } else if (code != CURLE_OK) {
     t.outcome.error =
@@ -95,23 +84,12 @@ void finish(Transfer& t, CURLcode code) {
 
 }  // namespace
 
-bool isRequestableAddress(std::string_view url, bool allowFile) {
-  if (std::any_of(url.begin(), url.end(),
-                  [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7F; }))
-    return false;
-  for (std::string_view scheme : {"http://", "https://", "file://"}) {
-    if (scheme == "file://" && !allowFile) continue;
-    if (startsWithNoCase(url, scheme) && url.size() > scheme.size()) return true;
-  }
-  return false;
-}
-
 struct WebClient::Impl {
   // Shared between the threads, under `mutex`.
   mutable std::mutex mutex;
   std::condition_variable finishedOne;  // notified whenever `finished` grows
   std::vector<std::unique_ptr<Transfer>> submitted;
-  std::vector<std::pair<std::shared_ptr<WebRequest::State>, Outcome>> finished;
+  FinishedTransfers finished;
   bool stopping = false;
   CURLM* multi = nullptr;
 
@@ -205,19 +183,14 @@ void WebClient::waitUntilAllFinished() {
 }
 
 int WebClient::deliverFinished() {
-  std::vector<std::pair<std::shared_ptr<WebRequest::State>, Outcome>> batch;
+  FinishedTransfers batch;
   {
     std::lock_guard lock(impl_->mutex);
     batch.swap(impl_->finished);
   }
-  for (auto& [state, outcome] : batch) {
-    state->status = outcome.status;
-    state->body = std::move(outcome.body);
-    state->error = std::move(outcome.error);
-    state->done = true;
-  }
-  outstanding_ -= static_cast<int>(batch.size());
-  return static_cast<int>(batch.size());
+  const int delivered = deliver(batch);
+  outstanding_ -= delivered;
+  return delivered;
 }
 
 }  // namespace platform::net

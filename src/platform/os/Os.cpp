@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cctype>
 #include <cstdio>
 #include <string>
@@ -109,10 +113,16 @@ bool openLink(std::string_view url) {
     log::info("Open link: the store page on the web, " + link);
   }
   if (headlessRun) return false;
+#ifdef __EMSCRIPTEN__
+  // A new tab that cannot reach back into the game's page (SDL's own opener leaves it that link). With
+  // "noopener" window.open answers null even when the tab opened, so there is nothing to check.
+  EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, link.c_str());
+#else
   if (SDL_OpenURL(link.c_str()) != 0) {
     log::error(std::string("Open link: no handler started: ") + SDL_GetError());
     return cannotOpen("No browser to open the link");
   }
+#endif
   return true;
 }
 

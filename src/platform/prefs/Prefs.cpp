@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "platform/core/Log.hpp"
+#include "platform/files/Files.hpp"
 
 namespace platform {
 namespace {
@@ -27,6 +28,13 @@ constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
 
 // Outside the frame loop (open, close) a lock held by another running copy is waited for this long.
 constexpr int kOutsideFrameWaitMs = 2000;
+
+#ifdef __EMSCRIPTEN__
+// The browser's file system has no shared memory for a write-ahead log's index: a rollback journal.
+constexpr const char* kJournalMode = "PRAGMA journal_mode=DELETE";
+#else
+constexpr const char* kJournalMode = "PRAGMA journal_mode=WAL";
+#endif
 
 std::string columnText(sqlite3_stmt* statement, int column) {
   const auto* text = sqlite3_column_text(statement, column);
@@ -201,7 +209,7 @@ std::variant<Opened, Failure> openStore(const std::filesystem::path& file, int w
     return Failure{Outcome::Damaged, "the prefs table has another shape"};
   }
   sqlite3_db_config(handle, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-  if (!query(handle, "PRAGMA journal_mode=WAL", rc)) return failure(handle, rc);
+  if (!query(handle, kJournalMode, rc)) return failure(handle, rc);
   if (!query(handle, "PRAGMA synchronous=FULL", rc)) return failure(handle, rc);
   if (kind->empty()) {
     rc = sqlite3_exec(handle, kCreateTable, nullptr, nullptr, nullptr);
@@ -515,6 +523,7 @@ bool Prefs::writeUnsaved(int waitMs) {
     fault(reason);
     return false;
   }
+  files::persistWrites();  // the committed write, out to the browser's storage (web)
   if (faulted_)
     log::info("Settings store " + file_.string() + ": writable again, " + std::to_string(unsaved_.size()) +
               " waiting changes saved");

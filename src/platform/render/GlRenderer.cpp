@@ -1,6 +1,5 @@
 #include "platform/render/GlRenderer.hpp"
 
-#include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 
@@ -14,6 +13,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/Log.hpp"
+#include "platform/render/GlApi.hpp"
 #include "platform/render/GlState.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/Shaders.hpp"
@@ -44,7 +44,7 @@ GLuint compile(GLenum kind, const std::string& source, const char* label) {
 }
 
 GLuint link(const char* vertex, const char* fragment, const char* label, bool common) {
-  const std::string head = "#version 330 core\n";
+  static const std::string head = gl::glslHeader(gl::isEs());
   const std::string shared = common ? shaders::kCommon : "";
   const GLuint vs = compile(GL_VERTEX_SHADER, head + vertex, label);
   const GLuint fs = compile(GL_FRAGMENT_SHADER, head + shared + fragment, label);
@@ -186,6 +186,7 @@ struct GlRenderer::Impl {
   ShadowProgram shadow;
   GLuint emptyVao = 0;
   GLuint whiteTexture = 0;
+  bool anisotropic = false;  // the context filters textures anisotropically
 
   int msaa = 0;
   glm::ivec2 targetSize{0};
@@ -328,8 +329,7 @@ struct GlRenderer::Impl {
       glGenerateMipmap(GL_TEXTURE_2D);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+      if (anisotropic) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
     } else {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -539,7 +539,8 @@ void GlRenderer::setQuality(int msaaSamples, int shadowMapSize, float anisotropy
   Impl& r = *impl_;
   r.shadowTaps = std::clamp(shadowTaps, 1, 12);
   r.anisotropy = std::max(1.0f, anisotropy);
-  if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic"))
+  r.anisotropic = gl::hasExtension("GL_EXT_texture_filter_anisotropic");
+  if (r.anisotropic)
     for (auto& [id, t] : r.textures)
       if (const auto source = t.source.lock(); source && source->smooth) {
         glBindTexture(GL_TEXTURE_2D, t.name);
@@ -558,6 +559,7 @@ void GlRenderer::setQuality(int msaaSamples, int shadowMapSize, float anisotropy
     r.shadowSize = shadowMapSize;
     glGenTextures(1, &r.shadowTexture);
     glBindTexture(GL_TEXTURE_2D, r.shadowTexture);
+    // Unsigned integers: the one type OpenGL ES accepts for a 24-bit depth texture (the desktop does too).
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize, shadowMapSize, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -569,6 +571,7 @@ void GlRenderer::setQuality(int msaaSamples, int shadowMapSize, float anisotropy
     glGenFramebuffers(1, &r.shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowTexture, 0);
+    // Depth only; glDrawBuffers is the form both OpenGL 3.3 and OpenGL ES 3.0 have.
     const GLenum none = GL_NONE;
     glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
@@ -736,7 +739,7 @@ Image GlRenderer::readBackBuffer(glm::ivec2 size) {
 }
 
 bool GlRenderer::initGui() {
-  impl_->guiReady = ImGui_ImplOpenGL3_Init("#version 330 core");
+  impl_->guiReady = ImGui_ImplOpenGL3_Init(gl::isEs() ? "#version 300 es" : "#version 330 core");
   if (!impl_->guiReady) log::error("Renderer: ImGui's OpenGL backend did not start");
   return impl_->guiReady;
 }

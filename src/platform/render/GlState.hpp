@@ -5,7 +5,7 @@
 // Internal to platform/render (GlRenderer.cpp); OpenGL 3.3 core and OpenGL ES 3.0 alike. Main thread,
 // with the GL context current. Anything else that binds (ImGui's backend) leaves the state unknown:
 // forget() makes the next bind of each kind happen.
-#include <epoxy/gl.h>
+#include "platform/render/GlApi.hpp"
 
 #include <array>
 

@@ -79,9 +79,7 @@ Result<void> EventAnalyticsSdk::logEvent(std::string_view name) {
 void EventAnalyticsSdk::checkAndFixDependencies(DependencyAnswer onAnswer) {
   // The folder is read here, on the caller's thread, so the worker works on its own copy.
   auto dir = dataDir();
-  std::lock_guard lock(workerMutex_);
-  if (worker_.joinable()) worker_.join();
-  worker_ = std::thread([dir = std::move(dir), answer = std::move(onAnswer)] {
+  auto work = [dir = std::move(dir), answer = std::move(onAnswer)] {
     const DependencyStatus status = checkDataDir(dir);
     if (!answer) return;
     // An exception must not leave this thread: it would end the program.
@@ -92,7 +90,15 @@ void EventAnalyticsSdk::checkAndFixDependencies(DependencyAnswer onAnswer) {
     } catch (...) {
       log::error("Analytics dependency answer failed: unknown exception");
     }
-  });
+  };
+#ifdef __EMSCRIPTEN__
+  // No threads on the web: the check is a look at one folder, done here.
+  work();
+#else
+  std::lock_guard lock(workerMutex_);
+  if (worker_.joinable()) worker_.join();
+  worker_ = std::thread(std::move(work));
+#endif
 }
 
 void EventAnalyticsSdk::waitForDependencyCheck() {

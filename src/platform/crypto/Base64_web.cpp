@@ -1,0 +1,15 @@
+#include "platform/crypto/Base64.hpp"
+#include "platform/crypto/PortableCrypto.hpp"
+
+namespace platform::crypto {
+
+// The web build has no OpenSSL: the plain implementation, checked against OpenSSL in the desktop tests.
+std::string base64Encode(std::span<const std::uint8_t> bytes) {
+  return portable::base64Encode(bytes);
+}
+
+std::optional<std::vector<std::uint8_t>> base64Decode(std::string_view text) {
+  return portable::base64Decode(text);
+}
+
+}  // namespace platform::crypto

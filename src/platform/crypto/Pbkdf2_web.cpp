@@ -1,0 +1,12 @@
+#include "platform/crypto/Pbkdf2.hpp"
+#include "platform/crypto/PortableCrypto.hpp"
+
+namespace platform::crypto {
+
+// The web build has no OpenSSL: the plain implementation, checked against OpenSSL in the desktop tests.
+std::vector<std::uint8_t> pbkdf2HmacSha1(std::string_view passphrase, std::span<const std::uint8_t> salt,
+                                         int iterations, std::size_t length) {
+  return portable::pbkdf2HmacSha1(passphrase, salt, iterations, length);
+}
+
+}  // namespace platform::crypto

@@ -1,0 +1,22 @@
+#include "platform/os/Host.hpp"
+
+namespace platform::os {
+
+void runFrameLoop(std::function<bool()> frame) {
+  while (frame()) {
+  }
+}
+
+bool hostPacesFrames() {
+  return false;
+}
+
+bool threadsAvailable() {
+  return true;
+}
+
+void setStateReporter(std::function<std::string()>) {
+  // No one outside the process asks on the desktop: the state goes out through --dump.
+}
+
+}  // namespace platform::os
