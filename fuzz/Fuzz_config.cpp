@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Config.hpp"
 #include "platform/core/Log.hpp"
 
@@ -34,19 +36,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   platform::Config config;
-  (void)config.loadText(text, "config.json");
-  for (const auto& line : config.describe()) (void)line;
+  const bool loaded = config.loadText(text, "config.json");
+  const auto lines = config.describe();
   for (const auto& [name, value] : set) {
     // The value last set for this name is what the environment holds.
     const char* now = std::getenv(platform::Config::envName(name).c_str());
     if (!now || config.text(name) != std::string(now)) std::abort();
     (void)config.list(name);
   }
-  for (const auto& line : config.describe()) {
-    const auto eq = line.find(" = ");
-    if (eq == std::string::npos) std::abort();
-    const std::string name = line.substr(0, eq);
-    if (config.isSecret(name) && line != name + " = (set)" && line != name + " = (unset)") std::abort();
+  // One line per value, in the document's order (names may hold anything, " = " too); a secret's line
+  // never shows its value.
+  if (!loaded && !lines.empty()) std::abort();
+  if (loaded) {
+    const auto doc = nlohmann::json::parse(text, nullptr, false);
+    std::size_t i = 0;
+    for (const auto& [name, value] : doc.items()) {
+      if (name == "secret_names") continue;
+      if (i >= lines.size() || lines[i].rfind(name + " = ", 0) != 0) std::abort();
+      if (config.isSecret(name) && lines[i] != name + " = (set)" && lines[i] != name + " = (unset)")
+        std::abort();
+      ++i;
+    }
+    if (i != lines.size()) std::abort();
   }
   for (const auto& [name, value] : set) ::unsetenv(platform::Config::envName(name).c_str());
   return 0;
