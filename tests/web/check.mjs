@@ -72,12 +72,24 @@ const label = (s, tail) => {
   return o && o.components && o.components.Label ? o.components.Label.text : null;
 };
 
-// The centre of a UI element in CSS pixels. Rects are [x, y from the bottom, width, height] in the
-// drawable's pixels; the page's CSS pixels are those over the device pixel ratio.
+// The centre of a UI element in CSS pixels. Rects are [x, y from the bottom, width, height] in the units
+// of the element's canvas, whose full-screen panels give the units' size in drawable pixels; the page's
+// CSS pixels are those over the device pixel ratio.
 async function centreOf(o) {
   const [x, y, w, h] = o.components.RectTransform.rect;
-  const { height, dpr } = await page.evaluate(() => ({ height: Module.canvas.height, dpr: window.devicePixelRatio }));
-  return { x: (x + w / 2) / dpr, y: (height - (y + h / 2)) / dpr };
+  const { width, height, dpr } = await page.evaluate(() => ({
+    width: Module.canvas.width, height: Module.canvas.height, dpr: window.devicePixelRatio,
+  }));
+  const root = o.path.split('/')[0] + '/';
+  const s = await state();
+  const full = s.objects.find((f) => {
+    const r = f.active && f.path.startsWith(root) && f.components && f.components.RectTransform;
+    return r && r.anchorMin[0] === 0 && r.anchorMin[1] === 0 && r.anchorMax[0] === 1 && r.anchorMax[1] === 1 &&
+      r.sizeDelta[0] === 0 && r.sizeDelta[1] === 0;
+  });
+  const scale = full ? width / full.components.RectTransform.rect[2] : 1;
+  const unitsHigh = height / scale;
+  return { x: ((x + w / 2) * scale) / dpr, y: ((unitsHigh - (y + h / 2)) * scale) / dpr };
 }
 
 async function touch(type, points) {
