@@ -72,12 +72,24 @@ const label = (s, tail) => {
   return o && o.components && o.components.Label ? o.components.Label.text : null;
 };
 
-// The centre of a UI element in CSS pixels. Rects are [x, y from the bottom, width, height] in the
-// drawable's pixels; the page's CSS pixels are those over the device pixel ratio.
+// The centre of a UI element in CSS pixels. Rects are [x, y from the bottom, width, height] in the units
+// of the element's canvas, whose full-screen panels give the units' size in drawable pixels; the page's
+// CSS pixels are those over the device pixel ratio.
 async function centreOf(o) {
   const [x, y, w, h] = o.components.RectTransform.rect;
-  const { height, dpr } = await page.evaluate(() => ({ height: Module.canvas.height, dpr: window.devicePixelRatio }));
-  return { x: (x + w / 2) / dpr, y: (height - (y + h / 2)) / dpr };
+  const { width, height, dpr } = await page.evaluate(() => ({
+    width: Module.canvas.width, height: Module.canvas.height, dpr: window.devicePixelRatio,
+  }));
+  const root = o.path.split('/')[0] + '/';
+  const s = await state();
+  const full = s.objects.find((f) => {
+    const r = f.active && f.path.startsWith(root) && f.components && f.components.RectTransform;
+    return r && r.anchorMin[0] === 0 && r.anchorMin[1] === 0 && r.anchorMax[0] === 1 && r.anchorMax[1] === 1 &&
+      r.sizeDelta[0] === 0 && r.sizeDelta[1] === 0;
+  });
+  const scale = full ? width / full.components.RectTransform.rect[2] : 1;
+  const unitsHigh = height / scale;
+  return { x: ((x + w / 2) * scale) / dpr, y: ((unitsHigh - (y + h / 2)) * scale) / dpr };
 }
 
 async function touch(type, points) {
@@ -153,35 +165,7 @@ try {
   check('PLAY starts level 1 and the driver starts the engine', s !== null && s.StaticVariables.currentLevel === 0);
   if (!s) throw new Error('no level');
 
-  // ---------------------------------------------------------------- 3. tilt
-  // Before driving (a drive may end the level against something): with no key and an idle wheel, the
-  // tilt steers the standing car's wheels.
-  // The steering follows the tilt at the car's own rate: the phone is held tilted for up to 3 s (an
-  // event every 100 ms, as a phone sends them) and the furthest steering is kept.
-  const tilt = async (gamma) => {
-    const side = Math.sign(gamma);
-    let furthest = -Infinity; // the steering furthest toward the tilt's side, signed toward it
-    for (let i = 0; i < 30; i++) {
-      await page.evaluate((g) => {
-        window.dispatchEvent(new DeviceOrientationEvent('deviceorientation', { alpha: 0, beta: 20, gamma: g }));
-      }, gamma);
-      await sleep(100);
-      const t = await state();
-      furthest = Math.max(furthest, side * car(t).components.CarController.steering);
-      if (furthest > 0.3) break;
-    }
-    return side * furthest;
-  };
-  const right = await tilt(35);
-  const left = await tilt(-35);
-  // Level again, so the tilt does not steer the drive below.
-  await page.evaluate(() =>
-    window.dispatchEvent(new DeviceOrientationEvent('deviceorientation', { alpha: 0, beta: 20, gamma: 0 })));
-  await sleep(1500);
-  check('a device-orientation event steers the car (tilt)', right > 0.2 && left < -0.2,
-    `steering ${right.toFixed(2)} tilted right, ${left.toFixed(2)} tilted left`);
-
-  // ---------------------------------------------------------------- 4. frame rate of level 1 at 1280x720 (before the drive, in the level's own view)
+  // ---------------------------------------------------------------- 3. frame rate of level 1 at 1280x720 (before the drive, in the level's own view)
   const f0 = await state();
   const t0 = Date.now();
   await sleep(5000);
@@ -191,7 +175,7 @@ try {
   const game = await shot('level1-1280x720');
   check('level 1 draws', game.stats.spread > 20, game.file);
 
-  // ---------------------------------------------------------------- 5. fingers on the gas pedal and the wheel
+  // ---------------------------------------------------------------- 4. fingers on the gas pedal and the wheel
   s = await state();
   const before = car(s).position;
   const gas = await centreOf(active(s, 'GameCanvas/uiControls/GasPedal'));
@@ -216,7 +200,7 @@ try {
   check('touches on the gas pedal and the wheel drive the car', moved > 0.5 && steeringSeen > 0.1,
     `moved ${moved.toFixed(2)} m, steering up to ${steeringSeen.toFixed(2)}`);
 
-  // ---------------------------------------------------------------- 6. the automatic driver wins level 1
+  // ---------------------------------------------------------------- 5. the automatic driver wins level 1
   await openPage({ width: 1280, height: 720, deviceScaleFactor: 1 });
   await page.goto(base + '?autopilot=1', { waitUntil: 'load' });
   s = await waitFor((t) => t.prefs && t.prefs.currentLevel && t.prefs.currentLevel.value >= 1 && t, 240000);
@@ -226,11 +210,55 @@ try {
   await page.waitForFunction(() => !Module.persistPending(), { timeout: 10000 }).catch(() => {});
   await sleep(300);
 
-  // ---------------------------------------------------------------- 7. after a reload the menu shows level 2
+  // ---------------------------------------------------------------- 6. after a reload the menu shows level 2
   await page.goto(base, { waitUntil: 'load' });
   s = await waitFor((t) => t.scene.name === 'Menu' && label(t, 'textCurrentLevel') && t, 60000);
   const shown = s ? label(s, 'textCurrentLevel').trim() : '';
   check('after a reload the menu shows level 2 (progress kept)', shown.startsWith('2/'), `level shown: ${shown}`);
+
+  // ---------------------------------------------------------------- 7. tilt in TILT mode
+  // TILT is chosen under CAR & CONTROLS; then the tilt steers the standing car of the next level.
+  const tapLabel = async (text) => {
+    const t = await state();
+    const o = t.objects.find((x) => x.active && x.components && x.components.Label && x.components.Label.text.trim() === text);
+    if (!o) throw new Error(`no "${text}" on the screen`);
+    await tap(o);
+  };
+  await tapLabel('CAR & CONTROLS');
+  await waitFor((t) => endsWith(t, 'imageSensor'), 30000);
+  await sleep(1000);
+  await tapLabel('TILT');
+  await sleep(1000);
+  check('TILT is chosen as the control type', (await state()).prefs.Control?.value === 0);
+  await tapLabel('DONE');
+  await sleep(1000);
+  await tap(endsWith(await state(), 'panelMain/ButtonPlay'));
+  s = await waitFor((t) => t.scene.buildIndex >= 2 && car(t) && car(t).components.CarController.engineRunning && t, 120000);
+  if (!s) throw new Error('no level in TILT mode');
+  // The steering follows the tilt at the car's own rate: the phone is held tilted for up to 3 s (an
+  // event every 100 ms, as a phone sends them) and the furthest steering is kept.
+  const tilt = async (gamma) => {
+    const side = Math.sign(gamma);
+    let furthest = -Infinity; // the steering furthest toward the tilt's side, signed toward it
+    for (let i = 0; i < 30; i++) {
+      await page.evaluate((g) => {
+        window.dispatchEvent(new DeviceOrientationEvent('deviceorientation', { alpha: 0, beta: 20, gamma: g }));
+      }, gamma);
+      await sleep(100);
+      const t = await state();
+      furthest = Math.max(furthest, side * car(t).components.CarController.steering);
+      if (furthest > 0.3) break;
+    }
+    return side * furthest;
+  };
+  const right = await tilt(35);
+  const left = await tilt(-35);
+  // Level again, so the tilt does not steer the drive below.
+  await page.evaluate(() =>
+    window.dispatchEvent(new DeviceOrientationEvent('deviceorientation', { alpha: 0, beta: 20, gamma: 0 })));
+  await sleep(1500);
+  check('a device-orientation event steers the car (tilt)', right > 0.2 && left < -0.2,
+    `steering ${right.toFixed(2)} tilted right, ${left.toFixed(2)} tilted left`);
 
   // ---------------------------------------------------------------- 8. phone screens
   for (const [w, h] of [[390, 844], [844, 390]]) {
