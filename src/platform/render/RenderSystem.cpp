@@ -75,6 +75,9 @@ void createGuiContext() {
     else
       io.Fonts->AddFontDefault(&config);
   }
+  // The atlas is as tall as its glyphs, not rounded up to a power of two: the padding was most of a
+  // texture that every GL version the game runs on (3.3, ES 3) takes at any size.
+  io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
   io.Fonts->Build();
   // The built atlas holds every glyph's metrics and pixels; the copies of the font file (one per size,
   // most of a megabyte each) and the build settings are not read again.
