@@ -106,7 +106,12 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy
 // ---------------------------------------------------------------- engine
 
 Engine::Engine() {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4096 contact manifolds and 4096 pair algorithms, about 4 MiB written
+  // at start; a lot has at most a few hundred touching pairs, and a full pool falls back to the heap.
+  btDefaultCollisionConstructionInfo poolSizes;
+  poolSizes.m_defaultMaxPersistentManifoldPoolSize = 256;
+  poolSizes.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(poolSizes);
   dispatcher_ = std::make_unique<TriggerAwareDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

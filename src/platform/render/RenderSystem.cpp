@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -52,14 +51,11 @@ void createGuiContext() {
   io.LogFilename = nullptr;
   io.DisplaySize = ImVec2(1280.0f, 720.0f);
   io.DeltaTime = 1.0f / 60.0f;
-  // The font ships with the game's assets, so every platform draws the same letters. One copy of the
-  // file serves every size (each size read on its own kept a copy of its own).
-  // Kept per asset folder for the process's life: an atlas may still point into the bytes.
-  static std::map<std::string, std::vector<char>> fontFiles;
+  // The font ships with the game's assets, so every platform draws the same letters. The file is read
+  // once for every size; the atlas takes a copy of it per size, freed once the atlas is built.
   const std::string fontPath = (Resources::assetsRoot() / "fonts" / "DejaVuSans.ttf").string();
-  std::vector<char>& fontFile = fontFiles[fontPath];
-  if (fontFile.empty())
-    if (auto bytes = files::readWholeFile(fontPath)) fontFile.assign(bytes->begin(), bytes->end());
+  std::vector<char> fontFile;
+  if (auto bytes = files::readWholeFile(fontPath)) fontFile.assign(bytes->begin(), bytes->end());
   const bool haveFont = !fontFile.empty();
   if (!haveFont) log::error("GUI: font " + fontPath + " is missing; ImGui's own font is used");
   for (float size : kGuiFontSizes) {
@@ -68,7 +64,7 @@ void createGuiContext() {
     config.OversampleH = size >= 32.0f ? 1 : 2;
     config.OversampleV = 1;
     config.SizePixels = size;
-    config.FontDataOwnedByAtlas = false;  // the file's bytes above stay for the process's life
+    config.FontDataOwnedByAtlas = false;  // the atlas copies the bytes: fontFile stays ours
     // The large sizes set the game's own titles and buttons, which are plain ASCII: baking the Latin-1
     // letters too would double the largest part of the atlas. The small sizes also show the
     // publisher's texts, and keep them.
@@ -79,7 +75,13 @@ void createGuiContext() {
     else
       io.Fonts->AddFontDefault(&config);
   }
+  // The atlas is as tall as its glyphs, not rounded up to a power of two: the padding was most of a
+  // texture that every GL version the game runs on (3.3, ES 3) takes at any size.
+  io.Fonts->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
   io.Fonts->Build();
+  // The built atlas holds every glyph's metrics and pixels; the copies of the font file (one per size,
+  // most of a megabyte each) and the build settings are not read again.
+  io.Fonts->ClearInputData();
   ImGui::StyleColorsDark();
   ImGuiStyle& style = ImGui::GetStyle();
   style.WindowRounding = 8.0f;
