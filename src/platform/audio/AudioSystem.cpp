@@ -125,16 +125,21 @@ AudioSystem::AudioSystem(const AudioOptions& options) {
   (void)findClip("click");
   if (options.headless) return;
   opening_ = std::make_unique<Opening>();
+#ifdef __EMSCRIPTEN__
+  // The browser build has no threads, and the browser's audio opens without waiting.
+  opening_->open();
+#else
   opening_->thread = std::thread([o = opening_.get()] {
     o->open();
     // SDL keeps its error text per thread: a thread it did not make has to free its own.
     SDL_TLSCleanup();
   });
+#endif
 }
 
 AudioSystem::~AudioSystem() {
   if (opening_) {
-    opening_->thread.join();
+    if (opening_->thread.joinable()) opening_->thread.join();
     device_ = std::move(opening_->device);
   }
   if (device_) {
@@ -145,7 +150,7 @@ AudioSystem::~AudioSystem() {
 
 void AudioSystem::waitUntilOpened() {
   if (!opening_) return;
-  opening_->thread.join();
+  if (opening_->thread.joinable()) opening_->thread.join();
   adoptDevice();
 }
 
