@@ -65,11 +65,12 @@ void createGuiContext() {
     config.OversampleV = 1;
     config.SizePixels = size;
     config.FontDataOwnedByAtlas = false;  // the atlas copies the bytes: fontFile stays ours
-    // The large sizes set the game's own titles and buttons, which are plain ASCII: baking the Latin-1
-    // letters too would double the largest part of the atlas. The small sizes also show the
-    // publisher's texts, and keep them.
-    static const ImWchar kAscii[] = {0x0020, 0x007E, 0};
-    if (size >= 32.0f) config.GlyphRanges = kAscii;
+    // The large sizes set the game's own titles, buttons and readouts, which are plain ASCII and the
+    // degree sign (a high-density screen draws even the parking aid's readout at these sizes): baking
+    // the Latin-1 letters too would double the largest part of the atlas. The small sizes also show
+    // the publisher's texts, and keep them.
+    static const ImWchar kGameText[] = {0x0020, 0x007E, 0x00B0, 0x00B0, 0};
+    if (size >= 32.0f) config.GlyphRanges = kGameText;
     if (haveFont)
       io.Fonts->AddFontFromMemoryTTF(fontFile.data(), static_cast<int>(fontFile.size()), size, &config);
     else

@@ -210,3 +210,17 @@ TEST(RenderKinds, LayoutsCarryVisibleProps) {
   EXPECT_FLOAT_EQ(eye->fieldOfView, 45.0f);
   EXPECT_FLOAT_EQ(eye->farClipPlane, 200.0f);
 }
+
+// Every baked size draws the game's own texts: a high-density screen sets even the parking aid's
+// readout, with its degree sign, at the large sizes.
+TEST(RenderSystem, EveryBakedFontSizeHasTheGamesOwnCharacters) {
+  HeadlessWorld w;
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  ASSERT_EQ(atlas.Fonts.Size, kGuiFontCount);
+  for (int i = 0; i < kGuiFontCount; ++i) {
+    SCOPED_TRACE(kGuiFontSizes[i]);
+    const ImFont& font = *atlas.Fonts[i];
+    for (const ImWchar c : {ImWchar('A'), ImWchar('z'), ImWchar('<'), ImWchar(0x00B0)})
+      EXPECT_NE(font.FindGlyphNoFallback(c), nullptr) << "U+" << std::hex << static_cast<int>(c);
+  }
+}
