@@ -207,6 +207,10 @@ TEST(ColorPicker, DraggingAcrossTheFieldAppliesTheColour) {
   picker.open();
   w.frame(13);
   ASSERT_EQ(picker.state(), ColorPicker::State::Open);
+  nlohmann::json described;
+  picker.describe(described);
+  EXPECT_GE(described["doneButtonPixels"][1].get<float>(), 44.0f) << "Done is a touch target";
+  EXPECT_GT(described["doneButtonPixels"][0].get<float>(), 200.0f) << "Done spans the window";
 
   // The colour field starts at the window's padding: (462, 162) from the top-left, about 330 a side.
   const glm::vec2 first{520, 720 - 240}, second{600, 720 - 340};
