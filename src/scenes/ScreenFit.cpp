@@ -61,7 +61,9 @@ class PortraitLayout : public Behaviour {
 class CameraFit : public Behaviour {
  public:
   static constexpr float kMinHorizontalDegrees = 65.0f;
+  static constexpr float kMenuMinHorizontalDegrees = 40.0f;
   Ref<Camera> camera;
+  float minHorizontalDegrees = kMinHorizontalDegrees;
   float verticalDegrees = 55.0f;  // as built, for landscape
 
   void update() override {
@@ -70,7 +72,7 @@ class CameraFit : public Behaviour {
     if (!c || screen.x <= 0 || screen.y <= 0) return;
     const float aspect = static_cast<float>(screen.x) / static_cast<float>(screen.y);
     const float needed =
-        glm::degrees(2.0f * std::atan(std::tan(glm::radians(kMinHorizontalDegrees) * 0.5f) / aspect));
+        glm::degrees(2.0f * std::atan(std::tan(glm::radians(minHorizontalDegrees) * 0.5f) / aspect));
     c->fieldOfView = std::clamp(std::max(verticalDegrees, needed), 1.0f, 120.0f);
   }
 };
@@ -124,9 +126,32 @@ void fitGameScreen(World& world, GameObject& canvas, GameObject& camera) {
   }
 }
 
-void fitMenuScreen(World& world, GameObject& canvas) {
+void fitMenuScreen(World& world, GameObject& canvas, GameObject& camera) {
   auto& layout = canvas.addComponent<PortraitLayout>();
-  inPortrait(layout, world, "ButtonLevels", {{1.0f, 1.0f}, {-130.0f, -140.0f}, {170.0f, 64.0f}});
+  // From the bottom up: the small buttons' row and the ads switch stay as built; then QUIT beside
+  // TEST DRIVE, CAR & CONTROLS, PLAY and the progress card, each across the width.
+  const glm::vec2 bottom{0.5f, 0.0f};
+  inPortrait(layout, world, "ButtonQuit", {bottom, {-165.0f, 185.0f}, {310.0f, 60.0f}});
+  inPortrait(layout, world, "ButtonQuitLabel", {{0.5f, 0.5f}, {0.0f, 0.0f}, {310.0f, 60.0f}});
+  inPortrait(layout, world, "ButtonTestDrive", {bottom, {165.0f, 185.0f}, {310.0f, 60.0f}});
+  inPortrait(layout, world, "ButtonTestDriveLabel", {{0.5f, 0.5f}, {0.0f, 0.0f}, {310.0f, 60.0f}});
+  inPortrait(layout, world, "ButtonOptions", {bottom, {0.0f, 263.0f}, {640.0f, 72.0f}});
+  inPortrait(layout, world, "ButtonPlay", {bottom, {0.0f, 359.0f}, {640.0f, 96.0f}});
+  inPortrait(layout, world, "LevelCard", {bottom, {0.0f, 484.0f}, {640.0f, 130.0f}});
+  // The top: the title at the left, the token counter at the right with SETTINGS and LEVELS under it,
+  // the promotion icons under the title.
+  const glm::vec2 topRight{1.0f, 1.0f}, topLeft{0.0f, 1.0f};
+  inPortrait(layout, world, "ButtonSettings", {topRight, {-320.0f, -162.0f}, {170.0f, 64.0f}});
+  inPortrait(layout, world, "ButtonLevels", {topRight, {-130.0f, -162.0f}, {170.0f, 64.0f}});
+  inPortrait(layout, world, "CrossPromoSlot", {topLeft, {75.0f, -220.0f}, {110.0f, 110.0f}});
+  inPortrait(layout, world, "IconAdSlot", {topLeft, {195.0f, -220.0f}, {110.0f, 110.0f}});
+
+  auto& fit = canvas.addComponent<CameraFit>();
+  fit.minHorizontalDegrees = CameraFit::kMenuMinHorizontalDegrees;
+  if (auto* c = camera.getComponent<Camera>()) {
+    fit.camera = refOf(*c);
+    fit.verticalDegrees = c->fieldOfView;
+  }
 }
 
 }  // namespace scenes
