@@ -58,6 +58,8 @@ constexpr glm::vec4 kAmber{0.98f, 0.66f, 0.16f, 1.0f};
 constexpr glm::vec4 kSteel{0.82f, 0.85f, 0.9f, 1.0f};
 constexpr glm::vec4 kQuiet{0.16f, 0.2f, 0.28f, 0.95f};
 constexpr glm::vec4 kSelected{0.35f, 0.86f, 0.42f, 1.0f};
+// The chosen control's button keeps its white caption: a green dark enough for it.
+constexpr glm::vec4 kChosenControl{0.1f, 0.5f, 0.2f, 1.0f};
 constexpr glm::vec4 kNotSelected{0.22f, 0.26f, 0.34f, 1.0f};
 
 constexpr glm::vec3 kCarSpot{0.0f, 0.32f, 0.0f};  // on the podium's top
@@ -493,7 +495,7 @@ void buildMenuScene(World& world) {
   m.imageSensor = refOf(*s.imageSensor);
   m.imageSteerLeft = s.imageSteerLeft->ref();
   m.imageSteerRight = s.imageSteerRight->ref();
-  m.colorGreen = kSelected;
+  m.colorGreen = kChosenControl;
   m.colorGrey = kNotSelected;
 }
 
