@@ -12,6 +12,7 @@
 #include "platform/render/Camera.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/ColorPicker.hpp"
 #include "platform/ui/UiSystem.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "scenes/SceneBuilding.hpp"
@@ -85,6 +86,24 @@ class DesktopOnly : public Behaviour {
   }
 };
 
+// The colour picker is an immediate-GUI window, not a rect of the canvas: its rect switches here.
+class PickerFit : public Behaviour {
+ public:
+  Ref<ui::ColorPicker> picker;
+  ui::gui::Rect landscape, portrait;
+  void update() override {
+    const glm::ivec2 screen = screenOf(world());
+    const int shape = screen.y > screen.x ? 1 : 0;
+    ui::ColorPicker* p = picker.get();
+    if (!p || shape == applied_) return;
+    applied_ = shape;
+    p->rect = shape ? portrait : landscape;
+  }
+
+ private:
+  int applied_ = -1;
+};
+
 void inPortrait(PortraitLayout& layout, World& world, std::string_view name, Placement portrait) {
   if (GameObject* o = world.find(name))
     if (auto* r = o->getComponent<ui::RectTransform>()) layout.add(*r, portrait);
@@ -145,6 +164,16 @@ void fitMenuScreen(World& world, GameObject& canvas, GameObject& camera) {
   inPortrait(layout, world, "ButtonLevels", {topRight, {-130.0f, -162.0f}, {170.0f, 64.0f}});
   inPortrait(layout, world, "CrossPromoSlot", {topLeft, {75.0f, -220.0f}, {110.0f, 110.0f}});
   inPortrait(layout, world, "IconAdSlot", {topLeft, {195.0f, -220.0f}, {110.0f, 110.0f}});
+
+  // The picker stands beside the options panel in landscape; upright there is no room beside it, and
+  // it stands over the panel's lower part, in the middle.
+  if (GameObject* pickerObject = world.find("ColorPicker"))
+    if (auto* picker = pickerObject->getComponent<ui::ColorPicker>()) {
+      auto& pickerFit = canvas.addComponent<PickerFit>();
+      pickerFit.picker = refOf(*picker);
+      pickerFit.landscape = picker->rect;
+      pickerFit.portrait = {190.0f, 560.0f, 340.0f, 400.0f};
+    }
 
   auto& fit = canvas.addComponent<CameraFit>();
   fit.minHorizontalDegrees = CameraFit::kMenuMinHorizontalDegrees;

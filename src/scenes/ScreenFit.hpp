@@ -7,8 +7,8 @@
 //     of view to at least CameraFit::kMinHorizontalDegrees on tall windows (its vertical one grows to match).
 //   fitMenuScreen: in portrait the progress card and the big buttons stack across the bottom half, the
 //     SETTINGS and LEVELS buttons sit under the token counter and the promotion icons under the title,
-//     leaving the upper half to the display car; the display camera widens to at least
-//     kMenuMinHorizontalDegrees across.
+//     leaving the upper half to the display car; the colour picker moves over the options panel; the
+//     display camera widens to at least kMenuMinHorizontalDegrees across.
 // The placements switch whenever the window turns between landscape and portrait. Main thread, while
 // a scene is built; the scripts sit on the canvas.
 namespace platform {

@@ -175,7 +175,7 @@ TEST_F(MenuFlow, OptionsOpensTheOptionsPanelAndASecondPressReturnsToTheMainPanel
   EXPECT_TRUE(shown("panelMain"));
 }
 
-TEST_F(MenuFlow, EveryButtonOfTheMainPanelLiesOnTheScreenAndClearOfTheOthersInEveryShape) {
+TEST_F(MenuFlow, EveryButtonOfTheMainPanelAndThePickerLieOnTheScreenAndApartInEveryShape) {
   openMenu();
   for (const glm::ivec2 screen :
        {glm::ivec2(720, 1280), glm::ivec2(1280, 720), glm::ivec2(2400, 1080), glm::ivec2(1080, 2400)}) {
@@ -194,6 +194,11 @@ TEST_F(MenuFlow, EveryButtonOfTheMainPanelLiesOnTheScreenAndClearOfTheOthersInEv
           buttons.push_back({o->name(), r->canvasRect()});
     const std::string shape = std::to_string(screen.x) + "x" + std::to_string(screen.y);
     ASSERT_GE(buttons.size(), 10u) << shape;
+    // The colour picker's window (from the top-left) stands on the screen too.
+    const auto& picker = object("ColorPicker").getComponent<platform::ui::ColorPicker>()->rect;
+    EXPECT_TRUE(picker.x >= 0.0f && picker.y >= 0.0f && picker.x + picker.width <= canvas.x &&
+                picker.y + picker.height <= canvas.y)
+        << shape << ": the colour picker off the screen";
     for (std::size_t i = 0; i < buttons.size(); ++i) {
       const glm::vec4 a = buttons[i].rect;
       EXPECT_TRUE(a.x >= 0.0f && a.y >= 0.0f && a.x + a.z <= canvas.x + 0.01f &&
