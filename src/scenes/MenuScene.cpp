@@ -465,11 +465,12 @@ void buildMenuScene(World& world) {
   buildMainPanel(world, canvas, s, menuRef);
   buildLevelsScreen(world, canvas, *s.panelMain, menuRef);
   buildOptionsPanel(world, canvas, s, menuRef, static_cast<int>(presets.size()), picker, presets);
+  // Before the notices and the privacy screen: those draw over the SETTINGS button and take its taps.
+  buildPlayerSettingsScreen(world, canvas);
   buildNotices(world, canvas, s, menuRef);
   placeMenuPublisherScripts(world, canvas, *s.panelMain, *s.panelOptions);
   addTestDriveButton(world, *s.panelMain);
   addFrameRateToggle(world, *s.panelOptions);
-  buildPlayerSettingsScreen(world, canvas);
   if (GameObject* cameraObject = world.find("MenuCamera")) fitMenuScreen(world, canvas, *cameraObject);
   canvas.addComponent<GamepadNavigation>();
   // Hidden until Init shows it.
