@@ -134,7 +134,7 @@ void fitGameScreen(World& world, GameObject& canvas, GameObject& camera) {
     if (auto* l = hint->getComponent<ui::Label>()) l->color = {1.0f, 1.0f, 1.0f, 1.0f};
     hint->addComponent<DesktopOnly>();
   }
-  inPortrait(layout, world, "KeysHint", {{0.5f, 1.0f}, {0.0f, -262.0f}, {520.0f, 30.0f}});
+  inPortrait(layout, world, "KeysHint", {{0.5f, 1.0f}, {0.0f, -264.0f}, {680.0f, 34.0f}});
   if (GameObject* brake = world.find("BrakePedal"))
     if (auto* r = brake->getComponent<ui::RectTransform>())
       layout.add(*r, {r->anchorMin, {r->anchoredPosition.x * 0.88f, r->anchoredPosition.y}, r->sizeDelta});
