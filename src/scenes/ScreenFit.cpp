@@ -109,6 +109,12 @@ void inPortrait(PortraitLayout& layout, World& world, std::string_view name, Pla
     if (auto* r = o->getComponent<ui::RectTransform>()) layout.add(*r, portrait);
 }
 
+// The same for a rect under a screen that is hidden while the scene is built (find sees active ones).
+void inPortrait(PortraitLayout& layout, GameObject& screen, std::string_view name, Placement portrait) {
+  if (Transform* t = screen.transform().findDescendant(name))
+    if (auto* r = t->gameObject().getComponent<ui::RectTransform>()) layout.add(*r, portrait);
+}
+
 }  // namespace
 
 void fitGameScreen(World& world, GameObject& canvas, GameObject& camera) {
@@ -164,6 +170,14 @@ void fitMenuScreen(World& world, GameObject& canvas, GameObject& camera) {
   inPortrait(layout, world, "ButtonLevels", {topRight, {-130.0f, -162.0f}, {170.0f, 64.0f}});
   inPortrait(layout, world, "CrossPromoSlot", {topLeft, {75.0f, -220.0f}, {110.0f, 110.0f}});
   inPortrait(layout, world, "IconAdSlot", {topLeft, {195.0f, -220.0f}, {110.0f, 110.0f}});
+
+  // The privacy screen's card is wider than an upright screen: narrower and taller, the picture above
+  // the text.
+  inPortrait(layout, canvas, "PrivacyCard", {{0.5f, 0.5f}, {0.0f, 20.0f}, {700.0f, 720.0f}});
+  inPortrait(layout, canvas, "PrivacySplash", {{0.5f, 1.0f}, {0.0f, -170.0f}, {160.0f, 160.0f}});
+  inPortrait(layout, canvas, "PrivacyBody", {{0.5f, 1.0f}, {0.0f, -380.0f}, {640.0f, 230.0f}});
+  inPortrait(layout, canvas, "privacypanal", {{0.5f, 0.0f}, {0.0f, 60.0f}, {660.0f, 84.0f}});
+  inPortrait(layout, canvas, "PrivacyAcceptText", {{0.0f, 0.5f}, {210.0f, 0.0f}, {380.0f, 70.0f}});
 
   // The picker stands beside the options panel in landscape; upright there is no room beside it, and
   // it stands over the panel's lower part, in the middle.
