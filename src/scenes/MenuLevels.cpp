@@ -40,7 +40,7 @@ void buildLevelsScreen(World& world, GameObject& canvas, GameObject& panelMain, 
   select.fullStar = sprites::starFull();
   select.emptyStar = sprites::starEmpty();
 
-  panelButton(world, panelMain, "ButtonLevels", {1.0f, 1.0f}, {-340.0f, -56.0f}, {170.0f, 64.0f}, "LEVELS",
+  panelButton(world, panelMain, "ButtonLevels", {1.0f, 1.0f}, {-530.0f, -56.0f}, {170.0f, 64.0f}, "LEVELS",
               kGreen, selectCall(ref, [](menu::LevelSelect& s) { s.Open(); }), 24.0f);
 
   GameObject& panel = rect(world, canvas, "panelLevels", {0.5f, 0.5f}, {0.0f, -10.0f}, {700.0f, 620.0f});

@@ -30,6 +30,7 @@
 #include "platform/scene/World.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/ColorPicker.hpp"
+#include "platform/ui/UiSystem.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "scenes/CarModel.hpp"
 #include "scenes/FrameRateSetting.hpp"
@@ -50,12 +51,15 @@ constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kInk{0.08f, 0.08f, 0.1f, 1.0f};
 constexpr glm::vec4 kSoftText{0.78f, 0.84f, 0.93f, 1.0f};
 constexpr glm::vec4 kCard{0.07f, 0.10f, 0.16f, 0.9f};
+constexpr glm::vec4 kTitleCard{0.03f, 0.05f, 0.09f, 0.72f};
 constexpr glm::vec4 kDim{0.02f, 0.03f, 0.06f, 0.65f};
 constexpr glm::vec4 kGreen{0.35f, 0.86f, 0.42f, 1.0f};
 constexpr glm::vec4 kAmber{0.98f, 0.66f, 0.16f, 1.0f};
 constexpr glm::vec4 kSteel{0.82f, 0.85f, 0.9f, 1.0f};
 constexpr glm::vec4 kQuiet{0.16f, 0.2f, 0.28f, 0.95f};
 constexpr glm::vec4 kSelected{0.35f, 0.86f, 0.42f, 1.0f};
+// The chosen control's button keeps its white caption: a green dark enough for it.
+constexpr glm::vec4 kChosenControl{0.1f, 0.5f, 0.2f, 1.0f};
 constexpr glm::vec4 kNotSelected{0.22f, 0.26f, 0.34f, 1.0f};
 
 constexpr glm::vec3 kCarSpot{0.0f, 0.32f, 0.0f};  // on the podium's top
@@ -118,6 +122,9 @@ class DisplayFraming : public Behaviour {
   Ref<GameObject> camera;
   glm::vec3 lift{0.0f, 0.55f, 0.0f};  // the point looked at, above the car's origin
   float sideways = 1.3f;              // metres to the camera's left of it
+  // On a phone held upright the panels stand below the car, not beside it: the point looked at is
+  // straight below the car's roof, so that the car stands in the upper half, above the buttons.
+  glm::vec3 portraitLift{0.0f, -0.45f, 0.0f};
 
   void update() override {
     GameObject* c = car.get();
@@ -126,7 +133,10 @@ class DisplayFraming : public Behaviour {
     glm::vec3 right = cam->transform().right();
     right.y = 0.0f;
     if (glm::length(right) < 1e-4f) return;
-    transform().setPosition(c->transform().position() + lift - glm::normalize(right) * sideways);
+    const ui::UiSystem* ui = world().system<ui::UiSystem>();
+    const bool portrait = ui && ui->screenSize().y > ui->screenSize().x;
+    const glm::vec3 offset = portrait ? portraitLift : lift - glm::normalize(right) * sideways;
+    transform().setPosition(c->transform().position() + offset);
   }
 };
 
@@ -248,9 +258,12 @@ struct MenuScreen {
 void buildTopBar(World& world, GameObject& canvas) {
   const std::string title =
       menu::AGameUtils::shared().PRODUCT_NAME.empty() ? "PARKING" : menu::AGameUtils::shared().PRODUCT_NAME;
-  label(world, canvas, "GameTitle", {0.0f, 1.0f}, {300.0f, -58.0f}, {560.0f, 70.0f}, title, 52.0f, kWhite,
+  // The title stands over the sky and the trees: a dark card behind it keeps it readable.
+  card(world, canvas, "TitleCard", {0.0f, 1.0f}, {195.0f, -71.0f}, {360.0f, 110.0f}, kTitleCard, 16.0f)
+      .raycastTarget = false;
+  label(world, canvas, "GameTitle", {0.0f, 1.0f}, {202.0f, -58.0f}, {340.0f, 70.0f}, title, 52.0f, kWhite,
         ui::TextAlignment::MiddleLeft);
-  label(world, canvas, "GameSubtitle", {0.0f, 1.0f}, {300.0f, -104.0f}, {560.0f, 30.0f},
+  label(world, canvas, "GameSubtitle", {0.0f, 1.0f}, {202.0f, -104.0f}, {340.0f, 30.0f},
         "200 levels of tight spots", 22.0f, kSoftText, ui::TextAlignment::MiddleLeft);
 
   ui::Image& counter =
@@ -451,13 +464,14 @@ void buildMenuScene(World& world) {
   buildTopBar(world, canvas);
   buildMainPanel(world, canvas, s, menuRef);
   buildLevelsScreen(world, canvas, *s.panelMain, menuRef);
-  fitMenuScreen(world, canvas);
   buildOptionsPanel(world, canvas, s, menuRef, static_cast<int>(presets.size()), picker, presets);
+  // Before the notices and the privacy screen: those draw over the SETTINGS button and take its taps.
+  buildPlayerSettingsScreen(world, canvas);
   buildNotices(world, canvas, s, menuRef);
   placeMenuPublisherScripts(world, canvas, *s.panelMain, *s.panelOptions);
   addTestDriveButton(world, *s.panelMain);
   addFrameRateToggle(world, *s.panelOptions);
-  buildPlayerSettingsScreen(world, canvas);
+  if (GameObject* cameraObject = world.find("MenuCamera")) fitMenuScreen(world, canvas, *cameraObject);
   canvas.addComponent<GamepadNavigation>();
   // Hidden until Init shows it.
   s.panelMain->setActive(false);
@@ -482,7 +496,7 @@ void buildMenuScene(World& world) {
   m.imageSensor = refOf(*s.imageSensor);
   m.imageSteerLeft = s.imageSteerLeft->ref();
   m.imageSteerRight = s.imageSteerRight->ref();
-  m.colorGreen = kSelected;
+  m.colorGreen = kChosenControl;
   m.colorGrey = kNotSelected;
 }
 

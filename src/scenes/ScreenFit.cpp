@@ -12,6 +12,7 @@
 #include "platform/render/Camera.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/Canvas.hpp"
+#include "platform/ui/ColorPicker.hpp"
 #include "platform/ui/UiSystem.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "scenes/SceneBuilding.hpp"
@@ -61,7 +62,9 @@ class PortraitLayout : public Behaviour {
 class CameraFit : public Behaviour {
  public:
   static constexpr float kMinHorizontalDegrees = 65.0f;
+  static constexpr float kMenuMinHorizontalDegrees = 40.0f;
   Ref<Camera> camera;
+  float minHorizontalDegrees = kMinHorizontalDegrees;
   float verticalDegrees = 55.0f;  // as built, for landscape
 
   void update() override {
@@ -70,7 +73,7 @@ class CameraFit : public Behaviour {
     if (!c || screen.x <= 0 || screen.y <= 0) return;
     const float aspect = static_cast<float>(screen.x) / static_cast<float>(screen.y);
     const float needed =
-        glm::degrees(2.0f * std::atan(std::tan(glm::radians(kMinHorizontalDegrees) * 0.5f) / aspect));
+        glm::degrees(2.0f * std::atan(std::tan(glm::radians(minHorizontalDegrees) * 0.5f) / aspect));
     c->fieldOfView = std::clamp(std::max(verticalDegrees, needed), 1.0f, 120.0f);
   }
 };
@@ -83,9 +86,33 @@ class DesktopOnly : public Behaviour {
   }
 };
 
+// The colour picker is an immediate-GUI window, not a rect of the canvas: its rect switches here.
+class PickerFit : public Behaviour {
+ public:
+  Ref<ui::ColorPicker> picker;
+  ui::gui::Rect landscape, portrait;
+  void update() override {
+    const glm::ivec2 screen = screenOf(world());
+    const int shape = screen.y > screen.x ? 1 : 0;
+    ui::ColorPicker* p = picker.get();
+    if (!p || shape == applied_) return;
+    applied_ = shape;
+    p->rect = shape ? portrait : landscape;
+  }
+
+ private:
+  int applied_ = -1;
+};
+
 void inPortrait(PortraitLayout& layout, World& world, std::string_view name, Placement portrait) {
   if (GameObject* o = world.find(name))
     if (auto* r = o->getComponent<ui::RectTransform>()) layout.add(*r, portrait);
+}
+
+// The same for a rect under a screen that is hidden while the scene is built (find sees active ones).
+void inPortrait(PortraitLayout& layout, GameObject& screen, std::string_view name, Placement portrait) {
+  if (Transform* t = screen.transform().findDescendant(name))
+    if (auto* r = t->gameObject().getComponent<ui::RectTransform>()) layout.add(*r, portrait);
 }
 
 }  // namespace
@@ -113,7 +140,7 @@ void fitGameScreen(World& world, GameObject& canvas, GameObject& camera) {
     if (auto* l = hint->getComponent<ui::Label>()) l->color = {1.0f, 1.0f, 1.0f, 1.0f};
     hint->addComponent<DesktopOnly>();
   }
-  inPortrait(layout, world, "KeysHint", {{0.5f, 1.0f}, {0.0f, -262.0f}, {520.0f, 30.0f}});
+  inPortrait(layout, world, "KeysHint", {{0.5f, 1.0f}, {0.0f, -264.0f}, {680.0f, 34.0f}});
   if (GameObject* brake = world.find("BrakePedal"))
     if (auto* r = brake->getComponent<ui::RectTransform>())
       layout.add(*r, {r->anchorMin, {r->anchoredPosition.x * 0.88f, r->anchoredPosition.y}, r->sizeDelta});
@@ -124,9 +151,50 @@ void fitGameScreen(World& world, GameObject& canvas, GameObject& camera) {
   }
 }
 
-void fitMenuScreen(World& world, GameObject& canvas) {
+void fitMenuScreen(World& world, GameObject& canvas, GameObject& camera) {
   auto& layout = canvas.addComponent<PortraitLayout>();
-  inPortrait(layout, world, "ButtonLevels", {{1.0f, 1.0f}, {-130.0f, -140.0f}, {170.0f, 64.0f}});
+  // From the bottom up: the small buttons' row and the ads switch stay as built; then QUIT beside
+  // TEST DRIVE, CAR & CONTROLS, PLAY and the progress card, each across the width.
+  const glm::vec2 bottom{0.5f, 0.0f};
+  inPortrait(layout, world, "ButtonQuit", {bottom, {-165.0f, 185.0f}, {310.0f, 60.0f}});
+  inPortrait(layout, world, "ButtonQuitLabel", {{0.5f, 0.5f}, {0.0f, 0.0f}, {310.0f, 60.0f}});
+  inPortrait(layout, world, "ButtonTestDrive", {bottom, {165.0f, 185.0f}, {310.0f, 60.0f}});
+  inPortrait(layout, world, "ButtonTestDriveLabel", {{0.5f, 0.5f}, {0.0f, 0.0f}, {310.0f, 60.0f}});
+  inPortrait(layout, world, "ButtonOptions", {bottom, {0.0f, 263.0f}, {640.0f, 72.0f}});
+  inPortrait(layout, world, "ButtonPlay", {bottom, {0.0f, 359.0f}, {640.0f, 96.0f}});
+  inPortrait(layout, world, "LevelCard", {bottom, {0.0f, 484.0f}, {640.0f, 130.0f}});
+  // The top: the title at the left, the token counter at the right with SETTINGS and LEVELS under it,
+  // the promotion icons under the title.
+  const glm::vec2 topRight{1.0f, 1.0f}, topLeft{0.0f, 1.0f};
+  inPortrait(layout, world, "ButtonSettings", {topRight, {-320.0f, -162.0f}, {170.0f, 64.0f}});
+  inPortrait(layout, world, "ButtonLevels", {topRight, {-130.0f, -162.0f}, {170.0f, 64.0f}});
+  inPortrait(layout, world, "CrossPromoSlot", {topLeft, {75.0f, -220.0f}, {110.0f, 110.0f}});
+  inPortrait(layout, world, "IconAdSlot", {topLeft, {195.0f, -220.0f}, {110.0f, 110.0f}});
+
+  // The privacy screen's card is wider than an upright screen: narrower and taller, the picture above
+  // the text.
+  inPortrait(layout, canvas, "PrivacyCard", {{0.5f, 0.5f}, {0.0f, 20.0f}, {700.0f, 720.0f}});
+  inPortrait(layout, canvas, "PrivacySplash", {{0.5f, 1.0f}, {0.0f, -170.0f}, {160.0f, 160.0f}});
+  inPortrait(layout, canvas, "PrivacyBody", {{0.5f, 1.0f}, {0.0f, -380.0f}, {640.0f, 230.0f}});
+  inPortrait(layout, canvas, "privacypanal", {{0.5f, 0.0f}, {0.0f, 60.0f}, {660.0f, 84.0f}});
+  inPortrait(layout, canvas, "PrivacyAcceptText", {{0.0f, 0.5f}, {210.0f, 0.0f}, {380.0f, 70.0f}});
+
+  // The picker stands beside the options panel in landscape; upright there is no room beside it, and
+  // it stands over the panel's lower part, in the middle.
+  if (GameObject* pickerObject = world.find("ColorPicker"))
+    if (auto* picker = pickerObject->getComponent<ui::ColorPicker>()) {
+      auto& pickerFit = canvas.addComponent<PickerFit>();
+      pickerFit.picker = refOf(*picker);
+      pickerFit.landscape = picker->rect;
+      pickerFit.portrait = {190.0f, 560.0f, 340.0f, 400.0f};
+    }
+
+  auto& fit = canvas.addComponent<CameraFit>();
+  fit.minHorizontalDegrees = CameraFit::kMenuMinHorizontalDegrees;
+  if (auto* c = camera.getComponent<Camera>()) {
+    fit.camera = refOf(*c);
+    fit.verticalDegrees = c->fieldOfView;
+  }
 }
 
 }  // namespace scenes

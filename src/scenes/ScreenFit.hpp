@@ -5,7 +5,10 @@
 //     bar, the bay's distance and the sensors' reading and the keys hint move clear of the cards, the wheel
 //     and the pedals, and the brake pedal moves inboard of the wheel; the camera widens its horizontal field
 //     of view to at least CameraFit::kMinHorizontalDegrees on tall windows (its vertical one grows to match).
-//   fitMenuScreen: in portrait the LEVELS button moves under the token counter.
+//   fitMenuScreen: in portrait the progress card and the big buttons stack across the bottom half, the
+//     SETTINGS and LEVELS buttons sit under the token counter and the promotion icons under the title,
+//     leaving the upper half to the display car; the colour picker moves over the options panel; the
+//     display camera widens to at least kMenuMinHorizontalDegrees across.
 // The placements switch whenever the window turns between landscape and portrait. Main thread, while
 // a scene is built; the scripts sit on the canvas.
 namespace platform {
@@ -16,6 +19,6 @@ class World;
 namespace scenes {
 
 void fitGameScreen(platform::World& world, platform::GameObject& canvas, platform::GameObject& camera);
-void fitMenuScreen(platform::World& world, platform::GameObject& canvas);
+void fitMenuScreen(platform::World& world, platform::GameObject& canvas, platform::GameObject& camera);
 
 }  // namespace scenes

@@ -300,6 +300,8 @@ void buildTestDrive(World& world) {
   auto& title = plainLabel(world, canvas, "TestDriveTitle", {0.5f, 1.0f}, {0.0f, -40.0f}, {400.0f, 50.0f},
                            "TEST DRIVE", 34.0f, kWhite);
   title.shadowColor = {0.0f, 0.0f, 0.0f, 0.6f};
+  // The title stands over the sky: a dark backing keeps it readable.
+  building::backText(title.gameObject(), {400.0f, 50.0f});
 
   auto& controls = canvas.addComponent<TestDriveControls>();
   controls.physics = refOf(*car.physics);

@@ -14,7 +14,9 @@
 #include "platform/input/Input.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/MeshRenderer.hpp"
+#include "platform/ui/Canvas.hpp"
 #include "platform/ui/ColorPicker.hpp"
+#include "platform/ui/UiSystem.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "platform/vehicle/CarSettings.hpp"
 #include "scenes/MenuScene.hpp"
@@ -171,6 +173,44 @@ TEST_F(MenuFlow, OptionsOpensTheOptionsPanelAndASecondPressReturnsToTheMainPanel
   click("ButtonMainMenu");
   EXPECT_FALSE(shown("panelInternetReachability"));
   EXPECT_TRUE(shown("panelMain"));
+}
+
+TEST_F(MenuFlow, EveryButtonOfTheMainPanelAndThePickerLieOnTheScreenAndApartInEveryShape) {
+  openMenu();
+  for (const glm::ivec2 screen :
+       {glm::ivec2(720, 1280), glm::ivec2(1280, 720), glm::ivec2(2400, 1080), glm::ivec2(1080, 2400)}) {
+    platform::Input::of(world).setScreenSize(screen);
+    world.frame(kFrame);
+    world.frame(kFrame);
+    const glm::vec2 canvas = glm::vec2(screen) / world.system<platform::ui::UiSystem>()->scale();
+    struct Shown {
+      std::string name;
+      glm::vec4 rect;
+    };
+    std::vector<Shown> buttons;
+    for (platform::GameObject* o : world.objects())
+      if (o->activeInHierarchy() && o->getComponent<platform::ui::Button>())
+        if (const auto* r = o->getComponent<platform::ui::RectTransform>())
+          buttons.push_back({o->name(), r->canvasRect()});
+    const std::string shape = std::to_string(screen.x) + "x" + std::to_string(screen.y);
+    ASSERT_GE(buttons.size(), 10u) << shape;
+    // The colour picker's window (from the top-left) stands on the screen too.
+    const auto& picker = object("ColorPicker").getComponent<platform::ui::ColorPicker>()->rect;
+    EXPECT_TRUE(picker.x >= 0.0f && picker.y >= 0.0f && picker.x + picker.width <= canvas.x &&
+                picker.y + picker.height <= canvas.y)
+        << shape << ": the colour picker off the screen";
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      const glm::vec4 a = buttons[i].rect;
+      EXPECT_TRUE(a.x >= 0.0f && a.y >= 0.0f && a.x + a.z <= canvas.x + 0.01f &&
+                  a.y + a.w <= canvas.y + 0.01f)
+          << shape << ": " << buttons[i].name << " off the screen";
+      for (std::size_t j = i + 1; j < buttons.size(); ++j) {
+        const glm::vec4 b = buttons[j].rect;
+        const bool apart = a.x + a.z <= b.x || b.x + b.z <= a.x || a.y + a.w <= b.y || b.y + b.w <= a.y;
+        EXPECT_TRUE(apart) << shape << ": " << buttons[i].name << " overlaps " << buttons[j].name;
+      }
+    }
+  }
 }
 
 TEST_F(MenuFlow, TheSkipCountResetsOnlyWhenTheDayNumberChanges) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -38,17 +39,17 @@ struct Shot {
   nlohmann::json dump;
 };
 
-// Runs the game with `args` for `seconds` and reads what it wrote.
-Shot shoot(const std::string& name, const std::string& args) {
+// Runs the game in a window of `size` with `args` and reads what it wrote.
+Shot shoot(const std::string& name, const std::string& args, const std::string& size = "1280x720") {
   const fs::path dir = fs::path(::testing::TempDir()) / ("contrast_" + name);
   fs::remove_all(dir);
   fs::create_directories(dir);
   // Leaks of the windowed program (Mesa's, X's) are not what this test looks at.
   const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 " + std::string(PG_GAME_BINARY) + " --assets '" +
-                          PG_ASSETS + "' --data-dir '" + dir.string() +
-                          "' --window-size 1280x720 --screenshot '" + (dir / "shot.png").string() +
-                          "' --dump '" + (dir / "dump.json").string() + "' " + args + " > '" +
-                          (dir / "out.txt").string() + "' 2>&1";
+                          PG_ASSETS + "' --data-dir '" + dir.string() + "' --window-size " + size +
+                          " --screenshot '" + (dir / "shot.png").string() + "' --dump '" +
+                          (dir / "dump.json").string() + "' " + args + " > '" + (dir / "out.txt").string() +
+                          "' 2>&1";
   EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
   Shot s;
   auto bytes = platform::files::readWholeFile(dir / "shot.png");
@@ -116,20 +117,68 @@ std::vector<Measured> measure(const Shot& shot) {
 void expectReadable(const std::string& screen, const Shot& shot, std::size_t atLeast) {
   const auto labels = measure(shot);
   EXPECT_GE(labels.size(), atLeast) << screen << ": the labels were found in the picture";
-  for (const Measured& m : labels)
+  const Measured* lowest = nullptr;
+  for (const Measured& m : labels) {
     EXPECT_GE(m.contrast, 4.5f) << screen << ": " << m.path << " \"" << m.text << "\"";
+    if (!lowest || m.contrast < lowest->contrast) lowest = &m;
+  }
+  if (lowest)
+    std::printf("%s: %zu labels, the lowest %.2f : 1 (%s)\n", screen.c_str(), labels.size(),
+                static_cast<double>(lowest->contrast), lowest->path.c_str());
 }
+
+// A screen of the game, reached by command-line options and a script of timed input events.
+struct Screen {
+  const char* name;
+  const char* args;
+  const char* script;   // the lines of --script, or empty
+  std::size_t atLeast;  // labels to find in the picture
+};
+
+void expectReadable(const std::vector<Screen>& screens, const std::string& size) {
+  for (const Screen& screen : screens) {
+    const std::string name = std::string(screen.name) + "_" + size;
+    std::string args = screen.args;
+    if (*screen.script) {
+      const fs::path script = fs::path(::testing::TempDir()) / ("contrast_" + name + ".txt");
+      std::ofstream(script) << screen.script;
+      args += " --script '" + script.string() + "'";
+    }
+    expectReadable(name, shoot(name, args, size), screen.atLeast);
+  }
+}
+
+// The splash, behind the consent page, once the page is closed.
+constexpr const char* kCloseConsent = "at 0.5 click ButtonConsentOk\n";
+constexpr Screen kDriving{"driving", "--level 12 --seconds 8.5", "", 8};
+constexpr Screen kResult{"result", "--level 12 --level-auto-test 6 --seconds 12", "", 3};
+constexpr Screen kMenu{"menu", "--scene 1 --seconds 1.5", "", 4};
+constexpr Screen kLevels{"levels", "--scene 1 --seconds 2", "at 1 click ButtonLevels\n", 10};
 
 }  // namespace
 
-TEST(TextContrast, TheSplashTheDrivingScreenTheResultTheMenuAndTheLevelsScreenReachFourAndAHalfToOne) {
-  expectReadable("driving", shoot("driving", "--level 12 --seconds 8.5"), 8);
-  expectReadable("result", shoot("result", "--level 12 --level-auto-test 6 --seconds 12"), 3);
-  const fs::path script = fs::path(::testing::TempDir()) / "contrast_levels.txt";
-  std::ofstream(script) << "at 1 click ButtonLevels\n";
-  expectReadable("menu", shoot("menu", "--scene 1 --seconds 1.5"), 4);
-  expectReadable("levels", shoot("levels", "--scene 1 --seconds 2 --script '" + script.string() + "'"), 10);
-  const fs::path consent = fs::path(::testing::TempDir()) / "contrast_consent.txt";
-  std::ofstream(consent) << "at 0.5 click ButtonConsentOk\n";
-  expectReadable("splash", shoot("splash", "--scene 0 --seconds 2.5 --script '" + consent.string() + "'"), 2);
+TEST(TextContrast, TheDrivingScreenAndItsPanelsReachFourAndAHalfToOne) {
+  expectReadable({kDriving,
+                  kResult,
+                  // RESUME and MAIN MENU come in a few seconds after PAUSED.
+                  {"pause", "--level 12 --seconds 10.5", "at 6.5 key down escape\nat 6.6 key up escape\n", 3},
+                  // Full gas from the start runs the car into what stands beyond the bay.
+                  {"crash", "--level 1 --seconds 12", "at 5 key down up\n", 2},
+                  {"testdrive", "--scene 1 --seconds 5", "at 1 click ButtonTestDrive\n", 3}},
+                 "1280x720");
+}
+
+TEST(TextContrast, TheMenuAndItsScreensReachFourAndAHalfToOne) {
+  expectReadable({{"splash", "--scene 0 --seconds 2.5", kCloseConsent, 2},
+                  {"consent", "--scene 0 --seconds 0.8", "", 3},
+                  kMenu,
+                  kLevels,
+                  {"options", "--scene 1 --seconds 2", "at 1 click ButtonOptions\n", 10},
+                  {"settings", "--scene 1 --seconds 2", "at 1 click ButtonSettings\n", 12},
+                  {"privacy", "--scene 1 --seconds 2", "at 1 click ButtonLink\n", 4}},
+                 "1280x720");
+}
+
+TEST(TextContrast, TheMainScreensHeldUprightReachFourAndAHalfToOne) {
+  expectReadable({kDriving, kResult, kMenu, kLevels}, "720x1280");
 }

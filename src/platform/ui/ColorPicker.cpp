@@ -138,7 +138,9 @@ void ColorPicker::drawWindow(UiSystem& ui) {
   if (ImGui::Begin(name.c_str(), nullptr, flags)) {
     ImGui::SetWindowFontScale(s);
     ImGui::BeginDisabled(state_ != State::Open);
-    const float buttonHeight = ImGui::GetFrameHeight();
+    // A finger has to hit the button: ImGui's own frame height is a mouse's size (about 20 px).
+    const float buttonHeight =
+        std::max({ImGui::GetFrameHeight(), kDoneButtonHeight * s, kMinDoneButtonPixels});
     const float spacing = ImGui::GetStyle().ItemSpacing.y;
     const ImVec2 avail = ImGui::GetContentRegionAvail();
     // The field is square, beside a hue bar one frame high wide: as large as the room above the button.
@@ -156,7 +158,9 @@ void ColorPicker::drawWindow(UiSystem& ui) {
     // The button sits at the bottom of the window whatever room the square field leaves.
     const float bottom = ImGui::GetWindowHeight() - ImGui::GetStyle().WindowPadding.y - buttonHeight;
     if (ImGui::GetCursorPosY() < bottom) ImGui::SetCursorPosY(bottom);
-    if (ImGui::Button("Done", ImVec2(-1.0f, 0.0f)) && state_ == State::Open) closeApplying();
+    const bool done = ImGui::Button("Done", ImVec2(-1.0f, buttonHeight));
+    doneButtonPixels_ = {ImGui::GetItemRectSize().x, ImGui::GetItemRectSize().y};
+    if (done && state_ == State::Open) closeApplying();
     ImGui::EndDisabled();
   }
   ImGui::End();
@@ -167,6 +171,7 @@ void ColorPicker::describe(nlohmann::json& out) const {
   out["state"] = colorPickerStateName(state_);
   out["color"] = {color_.r, color_.g, color_.b, color_.a};
   out["selectedColor"] = {selectedColor.r, selectedColor.g, selectedColor.b, selectedColor.a};
+  out["doneButtonPixels"] = {doneButtonPixels_.x, doneButtonPixels_.y};
 }
 
 }  // namespace platform::ui

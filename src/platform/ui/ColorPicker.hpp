@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 
+#include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
 #include "platform/scene/Component.hpp"
@@ -27,6 +28,9 @@ class ColorPicker : public Behaviour {
   enum class State { Closed, Opening, Open, Closing };
 
   static constexpr gui::Rect kDefaultRect{450.0f, 150.0f, 380.0f, 420.0f};
+  // The "Done" button's height: in reference units, and never under a fingertip's 44 pixels.
+  static constexpr float kDoneButtonHeight = 56.0f;
+  static constexpr float kMinDoneButtonPixels = 44.0f;
   gui::Rect rect = kDefaultRect;
   float fadeSeconds = 0.2f;
   // Set by the game's apply step; the widget itself only shows and reports it.
@@ -50,7 +54,8 @@ class ColorPicker : public Behaviour {
   void onGUI() override;
   void onDisable() override;
 
-  // {"state": "closed" | "opening" | "open" | "closing", "color", "selectedColor"}
+  // {"state": "closed" | "opening" | "open" | "closing", "color", "selectedColor",
+  //  "doneButtonPixels": [width, height] of the "Done" button as last drawn (0 before)}
   void describe(nlohmann::json& out) const override;
 
  private:
@@ -64,6 +69,7 @@ class ColorPicker : public Behaviour {
   glm::vec4 color_{1.0f, 0.0f, 0.0f, 1.0f};
   glm::vec4 lastApplied_{1.0f, 0.0f, 0.0f, 1.0f};
   std::function<void(const glm::vec4&)> apply_;
+  glm::vec2 doneButtonPixels_{0.0f};
   std::map<int, bool> outsidePresses_;  // pointers whose press began outside the window while open
 };
 

@@ -197,6 +197,27 @@ TEST(ColorPicker, OpensAndClosesThroughItsStates) {
   EXPECT_EQ(applied.size(), 1u);
 }
 
+TEST(ColorPicker, DoneIsATouchTargetOnEveryScreen) {
+  // A small phone (scale 0.5), the reference screen and a wide one (scale 1.5).
+  for (const glm::ivec2 screen : {glm::ivec2(360, 640), glm::ivec2(1280, 720), glm::ivec2(2400, 1080)}) {
+    UiWorld w(std::make_unique<ImGuiFrames>());
+    w.input->setScreenSize(screen);
+    auto& picker = w.world.createObject("Picker").addComponent<ColorPicker>();
+    w.frame();
+    picker.open();
+    w.frame(13);
+    ASSERT_EQ(picker.state(), ColorPicker::State::Open);
+    nlohmann::json described;
+    picker.describe(described);
+    const float scale = w.ui->scale();
+    const float height = described["doneButtonPixels"][1];
+    EXPECT_GE(height, 44.0f) << screen.x << "x" << screen.y;
+    EXPECT_GE(height, ColorPicker::kDoneButtonHeight * scale - 0.5f) << screen.x << "x" << screen.y;
+    EXPECT_GT(described["doneButtonPixels"][0].get<float>(), picker.rect.width * scale * 0.8f)
+        << "Done spans the window";
+  }
+}
+
 TEST(ColorPicker, DraggingAcrossTheFieldAppliesTheColour) {
   UiWorld w(std::make_unique<ImGuiFrames>());
   auto& picker = w.world.createObject("Picker").addComponent<ColorPicker>();
