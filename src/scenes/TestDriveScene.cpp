@@ -9,6 +9,7 @@
 #include "ads/VelmorantAds.hpp"
 #include "cameras/CameraController.hpp"
 #include "cameras/CameraOrbitCenterInfo.hpp"
+#include "cameras/Newcamrotatetry.hpp"
 #include "character/CGUI.hpp"
 #include "character/CarPhysics.hpp"
 #include "character/ShowFps.hpp"
@@ -53,18 +54,19 @@ constexpr glm::vec4 kInk{0.08f, 0.08f, 0.1f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 // The keys that work here, for the help overlay.
-constexpr std::array<character::HelpRow, 11> kTestDriveHelp{{
+constexpr std::array<character::HelpRow, 12> kTestDriveHelp{{
     {0.0f, "WASD / arrows - drive"},
     {30.0f, "Space - handbrake"},
     {60.0f, "E - engine on/off"},
     {90.0f, "Mouse or finger - look"},
-    {120.0f, "R - start again"},
-    {150.0f, "Escape - back to menu"},
-    {180.0f, "With the engine on:"},
-    {210.0f, "F - float/land"},
-    {240.0f, "Space - jump"},
-    {270.0f, "Shift / Ctrl - up / down"},
-    {300.0f, "F1 - hide this help"},
+    {120.0f, "C - orbit / showroom camera"},
+    {150.0f, "R - start again"},
+    {180.0f, "Escape - back to menu"},
+    {210.0f, "With the engine on:"},
+    {240.0f, "F - float/land"},
+    {270.0f, "Space - jump"},
+    {300.0f, "Shift / Ctrl - up / down"},
+    {330.0f, "F1 - hide this help"},
 }};
 
 // Hands the alternate controller's switch to the package's car and the package's state back to the
@@ -99,11 +101,23 @@ class AltCarLink : public Behaviour {
   }
 };
 
-// E switches the engine, Escape goes back to the menu; the engine button's caption follows the engine.
+// E switches the engine, C switches between the orbit camera and the showroom camera (a drag turns it
+// round the car, which it circles by itself when left alone), Escape goes back to the menu; the engine
+// button's caption follows the engine.
 class TestDriveControls : public Behaviour {
  public:
   Ref<character::CarPhysics> physics;
   Ref<ui::Label> engineCaption;
+  Ref<GameObject> orbitCamera, showroomCamera;
+
+  void SwitchCamera() {
+    GameObject* orbit = orbitCamera.get();
+    GameObject* showroom = showroomCamera.get();
+    if (!orbit || !showroom) return;
+    const bool toShowroom = !showroom->activeSelf();
+    showroom->setActive(toShowroom);
+    orbit->setActive(!toShowroom);
+  }
 
   void ToggleEngine() {
     character::CarPhysics* p = physics.get();
@@ -118,6 +132,7 @@ class TestDriveControls : public Behaviour {
   void update() override {
     const Input& in = Input::of(world());
     if (in.getKeyDown("e")) ToggleEngine();
+    if (in.getKeyDown("c")) SwitchCamera();
     if (in.getKeyDown("escape")) BackToMenu();
     const character::CarPhysics* p = physics.get();
     if (ui::Label* l = engineCaption.get()) {
@@ -287,6 +302,20 @@ void buildTestDrive(World& world) {
   centreOnCar.follow = car.follow->ref();
   car.physics->cameraController = refOf(orbit);
 
+  // The showroom camera, shown instead of the orbit camera on C: the touch-rotate camera on the car.
+  GameObject& showroomObject = world.createObject("Showroom Camera");
+  showroomObject.transform().setPosition(kCarStart + glm::vec3(4.0f, 2.0f, 4.0f));
+  showroomObject.transform().lookAt(kCarStart);
+  auto& showroomView = showroomObject.addComponent<Camera>();
+  showroomView.fieldOfView = 60.0f;
+  showroomView.nearClipPlane = 0.1f;
+  showroomView.farClipPlane = 300.0f;
+  auto& showroom = showroomObject.addComponent<cameras::Newcamrotatetry>();
+  showroom.targetObject = car.car->ref();
+  showroom.targetOffset = {0.0f, -0.8f, 0.0f};  // look at the car's middle, not its wheels
+  showroom.averageDistance = 6.0f;
+  showroomObject.setActive(false);
+
   auto& help = world.createObject("Help").addComponent<character::CGUI>();
   help.sceneHelp = kTestDriveHelp;
   world.createObject("FrameRate").addComponent<character::ShowFps>();
@@ -305,6 +334,8 @@ void buildTestDrive(World& world) {
 
   auto& controls = canvas.addComponent<TestDriveControls>();
   controls.physics = refOf(*car.physics);
+  controls.orbitCamera = cameraObject.ref();
+  controls.showroomCamera = showroomObject.ref();
   const Ref<TestDriveControls> controlsRef = refOf(controls);
   auto call = [controlsRef](void (TestDriveControls::*step)()) {
     return [controlsRef, step] {

@@ -4,6 +4,7 @@
 
 #include "FlowWorld.hpp"
 #include "cameras/CameraController.hpp"
+#include "cameras/Newcamrotatetry.hpp"
 #include "character/CGUI.hpp"
 #include "character/CarPhysics.hpp"
 #include "character/ShowFps.hpp"
@@ -71,6 +72,30 @@ TEST_F(TestDrive, TheMenusButtonOpensItWithTheAidsTheOrbitCameraAndTheHelp) {
     EXPECT_EQ(std::find(texts.begin(), texts.end(), missing), texts.end()) << missing << " does nothing here";
   press("f1");
   EXPECT_FALSE(help.helpShown());
+}
+
+// C swaps the orbit camera for the showroom camera, which turns round the car under a drag and circles it
+// by itself when left alone, and back.
+TEST_F(TestDrive, TheCameraKeySwitchesToTheShowroomCameraThatCirclesTheCar) {
+  enter();
+  ASSERT_NE(anyNamed("Showroom Camera"), nullptr);
+  EXPECT_FALSE(shown("Showroom Camera"));
+  press("c");
+  ASSERT_TRUE(shown("Showroom Camera"));
+  EXPECT_FALSE(shown("Main Camera"));
+  auto* view = object("Showroom Camera").getComponent<cameras::Newcamrotatetry>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->targetObject.get(), &car());
+  const platform::Transform& eye = object("Showroom Camera").transform();
+  const glm::vec3 first = eye.position();
+  run(3.0f);  // idle: it starts to circle the car
+  const glm::vec3 later = eye.position();
+  EXPECT_GT(glm::distance(first, later), 0.05f) << "the idle camera circles the car";
+  const float toCar = glm::distance(later, car().transform().position());
+  EXPECT_NEAR(toCar, view->averageDistance, 1.5f);
+  press("c");
+  EXPECT_TRUE(shown("Main Camera"));
+  EXPECT_FALSE(shown("Showroom Camera"));
 }
 
 TEST_F(TestDrive, TheEngineKeyLetsTheCarDriveAndFloatFollowsTheOrbitCamera) {
