@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/core/Log.hpp"
-#include "publisher/QuorvaneAds.hpp"
+#include "publisher/documents/QuorvaneAds.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = (platform::log::setStderr(false), true);

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "crosspromo/IconPictures.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/render/OutsidePictures.hpp"
 #include "platform/render/Texture.hpp"
+#include "publisher/crosspromo/IconPictures.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = (platform::log::setStderr(false), true);

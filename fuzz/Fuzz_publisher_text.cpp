@@ -12,8 +12,8 @@
 #include "PackCipher.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/crypto/StringCipher.hpp"
-#include "publisher/PublisherFiles.hpp"
-#include "publisher/QuorvaneAds.hpp"
+#include "publisher/documents/PublisherFiles.hpp"
+#include "publisher/documents/QuorvaneAds.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = (platform::log::setStderr(false), true);

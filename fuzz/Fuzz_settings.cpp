@@ -15,7 +15,7 @@
 #include "platform/crypto/Base64.hpp"
 #include "platform/prefs/Prefs.hpp"
 #include "platform/vehicle/ArrayStorage.hpp"
-#include "publisher/PublisherFiles.hpp"
+#include "publisher/documents/PublisherFiles.hpp"
 
 namespace {
 

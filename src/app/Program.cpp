@@ -27,7 +27,7 @@
 #include "platform/scene/World.hpp"
 #include "platform/sdk/Journal.hpp"
 #include "platform/vehicle/CarSettings.hpp"
-#include "publisher/QuorvaneAds.hpp"
+#include "publisher/documents/QuorvaneAds.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/MenuScene.hpp"
 #include "scenes/Scenes.hpp"

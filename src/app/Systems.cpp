@@ -2,7 +2,7 @@
 
 #include "app/AdPreviewCard.hpp"
 #include "autopilot/GameSession.hpp"
-#include "game/ShowMe.hpp"
+#include "level/ShowMe.hpp"
 #include "platform/anim/AnimationSystem.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/input/Gamepad.hpp"
@@ -65,7 +65,7 @@ Services installSystems(platform::World& world, const Options& options,
       world, platform::sdk::AdMediationSettings{.preview = options.adsPreview}));
   if (options.adsPreview) installAdPreviewCard(world);
   // SHOW ME's demonstrations are driven by the automatic driver, which shows its path in a window.
-  game::setDemonstrationDriver(
+  level::setDemonstrationDriver(
       [windowed = rs->windowed()](platform::World& w) { autopilot::attachToGame(w, windowed); });
   return Services{rs};
 }

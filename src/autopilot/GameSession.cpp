@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "game/Engine.hpp"
 #include "game/StaticVariables.hpp"
+#include "level/Engine.hpp"
 #include "platform/scene/World.hpp"
 
 namespace autopilot {
@@ -16,7 +16,7 @@ Autopilot& attachToGame(platform::World& world, bool windowed) {
 
 namespace {
 
-Outcome outcomeOf(const game::Engine* engine) {
+Outcome outcomeOf(const level::Engine* engine) {
   if (!engine || !engine->ended()) return Outcome::Playing;
   return game::StaticVariables::crashed ? Outcome::Lost : Outcome::Won;
 }
@@ -24,14 +24,14 @@ Outcome outcomeOf(const game::Engine* engine) {
 }  // namespace
 
 Outcome gameOutcome(const platform::World& world) {
-  return outcomeOf(world.findComponent<game::Engine>());
+  return outcomeOf(world.findComponent<level::Engine>());
 }
 
 Outcome OutcomeWatch::read() {
-  const game::Engine* engine = engine_.get();
+  const level::Engine* engine = engine_.get();
   if (!engine || !engine->gameObject().activeInHierarchy()) {
-    engine = world_.findComponent<game::Engine>();
-    engine_ = engine ? engine->gameObject().getRef<game::Engine>() : platform::Ref<game::Engine>();
+    engine = world_.findComponent<level::Engine>();
+    engine_ = engine ? engine->gameObject().getRef<level::Engine>() : platform::Ref<level::Engine>();
   }
   return outcomeOf(engine);
 }

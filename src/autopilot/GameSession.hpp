@@ -9,7 +9,7 @@
 namespace platform {
 class World;
 }
-namespace game {
+namespace level {
 class Engine;
 }
 
@@ -34,7 +34,7 @@ class OutcomeWatch {
 
  private:
   const platform::World& world_;
-  platform::Ref<game::Engine> engine_;
+  platform::Ref<level::Engine> engine_;
 };
 
 // The one summary line: "level 7: won after 31.42 s of game time, 0.12 s of wall time".

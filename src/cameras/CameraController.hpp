@@ -16,7 +16,7 @@
 // `currentOrbitCenter` and the Camera are scene wiring and expected to be present; a missing one makes
 // the step skip what needs it. Main thread only; a step costs two ray casts.
 //
-// The float mode of the car (character/CarPhysics) steers toward facing() / heading().
+// The float mode of the car (extras/CarPhysics) steers toward facing() / heading().
 #include <cstdint>
 
 #include <glm/gtc/quaternion.hpp>

@@ -3,7 +3,7 @@
 // and its best stars (game/LevelStars.hpp). Levels up to the stored progress ("currentLevel"; all of
 // them once the game is finished) can be played again: choosing one sets StaticVariables::currentLevel
 // and starts the game as Play does (Menu::StartGame, with its loading screen and interstitial). Other
-// tiles are locked. The stored progress is never lowered by a replay (game::Engine keeps the larger).
+// tiles are locked. The stored progress is never lowered by a replay (level::Engine keeps the larger).
 // Main thread; references are weak and set by the scene.
 #include <array>
 #include <memory>

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "ads/VelmorantAds.hpp"
 #include "game/StaticVariables.hpp"
 #include "game/StoredKeys.hpp"
 #include "menu/Printtokens.hpp"
@@ -15,6 +14,7 @@
 #include "platform/ui/ColorPicker.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "platform/vehicle/CarSettings.hpp"
+#include "publisher/ads/VelmorantAds.hpp"
 
 namespace menu {
 

@@ -19,7 +19,7 @@
 //
 // Colour (MenuColors.cpp): presets from materialColors painted into the slots bodyMaterialIndex of
 // "body" and doorMaterialIndex of "doorLeft" (and "doorRight" when isHaveRightDoor), the slots copied
-// to game::Engine's static fields for the game scene; free colours from the colour picker on slot 0 of
+// to level::Engine's static fields for the game scene; free colours from the colour picker on slot 0 of
 // "body" and slot 1 of "doorLeft" (and of "doorRight" when isHaveRightDoor), stored under "cpp". Control
 // settings (MenuControls.cpp): the steering side (stored, copied to StaticVariables), the control type
 // (stored under "Control" and handed to the car-controller package, which steers by it), the tilt sensitivity

@@ -2,9 +2,9 @@
 // reads of them.
 #include <string>
 
-#include "game/CarPaints.hpp"
-#include "game/Engine.hpp"
 #include "game/StoredKeys.hpp"
+#include "level/CarPaints.hpp"
+#include "level/Engine.hpp"
 #include "menu/Menu.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/render/Material.hpp"
@@ -26,31 +26,31 @@ void Menu::Carcolorbackupown(int colorId) {
     game::write(game::kCarColorSelected, colorId);
   if (colorId >= 0 && static_cast<std::size_t>(colorId) < materialColors.size()) {
     const auto& paint = materialColors[static_cast<std::size_t>(colorId)];
-    game::paintPartSlot(world(), "body", bodyMaterialIndex, paint);
-    game::paintPartSlot(world(), "doorLeft", doorMaterialIndex, paint);
-    if (isHaveRightDoor) game::paintPartSlot(world(), "doorRight", doorMaterialIndex, paint);
+    level::paintPartSlot(world(), "body", bodyMaterialIndex, paint);
+    level::paintPartSlot(world(), "doorLeft", doorMaterialIndex, paint);
+    if (isHaveRightDoor) level::paintPartSlot(world(), "doorRight", doorMaterialIndex, paint);
   } else {
     platform::log::error("Car colour: preset " + std::to_string(colorId) + " is not one of the " +
                          std::to_string(materialColors.size()) + " paints; the car keeps its paint");
   }
-  game::Engine::bodyMaterialIndex = bodyMaterialIndex;
-  game::Engine::doorMaterialIndex = doorMaterialIndex;
-  game::Engine::isHaveRightDoor = isHaveRightDoor;
+  level::Engine::bodyMaterialIndex = bodyMaterialIndex;
+  level::Engine::doorMaterialIndex = doorMaterialIndex;
+  level::Engine::isHaveRightDoor = isHaveRightDoor;
 }
 
 void Menu::Check() {
   const glm::vec4 color = game::read(game::kCpp);
-  game::tintPartSlot(world(), "body", 0, color, true);
-  game::tintPartSlot(world(), "doorLeft", 1, color, true);
+  level::tintPartSlot(world(), "body", 0, color, true);
+  level::tintPartSlot(world(), "doorLeft", 1, color, true);
   // A car with a right door of its own wears the free colour there too, not a preset beside it.
-  if (isHaveRightDoor) game::tintPartSlot(world(), "doorRight", 1, color, true);
+  if (isHaveRightDoor) level::tintPartSlot(world(), "doorRight", 1, color, true);
 }
 
 void Menu::ApplyPickedColor(const glm::vec4& color) {
   if (platform::ui::ColorPicker* picker = colorPicker.get()) picker->selectedColor = color;
-  game::tintPartSlot(world(), "body", 0, color, false);
-  game::tintPartSlot(world(), "doorLeft", 1, color, false);
-  if (isHaveRightDoor) game::tintPartSlot(world(), "doorRight", 1, color, false);
+  level::tintPartSlot(world(), "body", 0, color, false);
+  level::tintPartSlot(world(), "doorLeft", 1, color, false);
+  if (isHaveRightDoor) level::tintPartSlot(world(), "doorRight", 1, color, false);
   game::write(game::kIsPicking, kFreeColourMode);
   game::write(game::kCpp, color);
   platform::log::info(std::string(kFreeColourAppliedLine));

@@ -1,8 +1,8 @@
 #include "menu/MoreGames.hpp"
 
-#include "ads/VelmorantAds.hpp"
 #include "menu/FacadeButton.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "publisher/ads/VelmorantAds.hpp"
 
 namespace menu {
 

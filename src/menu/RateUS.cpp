@@ -2,11 +2,11 @@
 
 #include <memory>
 
-#include "ads/VelmorantAds.hpp"
 #include "menu/FacadeButton.hpp"
 #include "platform/scene/GameObject.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "publisher/ads/VelmorantAds.hpp"
 
 namespace menu {
 

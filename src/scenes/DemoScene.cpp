@@ -6,8 +6,8 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "character/CGUI.hpp"
-#include "character/ShowFps.hpp"
+#include "overlay/CGUI.hpp"
+#include "overlay/ShowFps.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/render/Camera.hpp"
@@ -227,8 +227,8 @@ void buildDemo(World& world) {
   });
 
   // The key help (F1) and the frame-time readout in the corners.
-  world.createObject("Help").addComponent<character::CGUI>();
-  world.createObject("FrameRate").addComponent<character::ShowFps>();
+  world.createObject("Help").addComponent<overlay::CGUI>();
+  world.createObject("FrameRate").addComponent<overlay::ShowFps>();
 }
 
 }  // namespace

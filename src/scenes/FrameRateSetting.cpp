@@ -1,7 +1,7 @@
 #include "scenes/FrameRateSetting.hpp"
 
-#include "character/ShowFps.hpp"
 #include "game/StoredKeys.hpp"
+#include "overlay/ShowFps.hpp"
 #include "platform/scene/Transform.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -47,7 +47,7 @@ void addFrameRateToggle(World& world, GameObject& panelOptions) {
 
 void addFrameRateReadout(World& world) {
   GameObject& o = world.createObject("FrameRate");
-  o.addComponent<character::ShowFps>();
+  o.addComponent<overlay::ShowFps>();
   o.setActive(game::read(game::kShowFps) == 1);
 }
 

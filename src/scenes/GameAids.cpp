@@ -2,8 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "game/DrivingAids.hpp"
 #include "game/StoredKeys.hpp"
+#include "level/DrivingAids.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/render/Material.hpp"
@@ -39,7 +39,7 @@ std::shared_ptr<const Mesh> arrowMesh() {
   return b.build("Bay guide arrow");
 }
 
-void buildReversingLights(World& world, GameObject& car, game::GearDisplay& display) {
+void buildReversingLights(World& world, GameObject& car, level::GearDisplay& display) {
   Transform* model = car.transform().findDescendant("CarModel");
   GameObject& lights = world.createObject("ReversingLights", model ? model : &car.transform());
   auto white = Material::lit("Reversing light", {1.0f, 1.0f, 0.96f, 1.0f}, 0.9f);
@@ -100,7 +100,7 @@ void buildDrivingAids(World& world, GameObject& controls, GameObject& car, vehic
   cardImage.color = kAidCard;
   cardImage.cornerRadius = 12.0f;
   cardImage.raycastTarget = false;
-  auto& aid = card.addComponent<game::ParkingAid>();
+  auto& aid = card.addComponent<level::ParkingAid>();
   aid.car = car.ref();
   const char* rows[] = {"AidAligned", "AidCentred", "AidSlow"};
   ui::Label* labels[3] = {};
@@ -124,7 +124,7 @@ void buildDrivingAids(World& world, GameObject& controls, GameObject& car, vehic
                          50.0f, {1, 1, 1, 1});
   auto& speed = textLabel(world, gearCard, "SpeedLabel", {0.5f, 0.0f}, {0.0f, 20.0f}, {150.0f, 30.0f},
                           "0 km/h", 22.0f, {1, 1, 1, 1});
-  auto& display = gearCard.addComponent<game::GearDisplay>();
+  auto& display = gearCard.addComponent<level::GearDisplay>();
   display.car = controller ? refOf(*controller) : Ref<vehicle::CarController>();
   display.gear = refOf(gear);
   display.speed = refOf(speed);
@@ -138,7 +138,7 @@ void buildDrivingAids(World& world, GameObject& controls, GameObject& car, vehic
   GameObject& sensors = world.createObject("ParkingSensors", &car.transform());
   auto& beeper = sensors.addComponent<AudioSource>(findClip("beep"));
   beeper.volume = 0.6f;
-  auto& sensorScript = sensors.addComponent<game::ParkingSensors>();
+  auto& sensorScript = sensors.addComponent<level::ParkingSensors>();
   sensorScript.car = controller ? refOf(*controller) : Ref<vehicle::CarController>();
   sensorScript.beeper = refOf(beeper);
   sensorScript.label = refOf(sensorLabel);
@@ -153,10 +153,10 @@ void buildDrivingAids(World& world, GameObject& controls, GameObject& car, vehic
   auto& guideLabel = textLabel(world, controls, "BayGuideLabel", {0.5f, 1.0f}, {0.0f, -92.0f},
                                {300.0f, 34.0f}, "", 26.0f, kAmberText);
   building::backText(guideLabel.gameObject(), {170.0f, 36.0f});
-  auto& framing = controls.addComponent<game::BayFraming>();
+  auto& framing = controls.addComponent<level::BayFraming>();
   framing.car = controller ? refOf(*controller) : Ref<vehicle::CarController>();
   framing.camera = refOf(camera);
-  auto& guide = controls.addComponent<game::BayGuide>();
+  auto& guide = controls.addComponent<level::BayGuide>();
   guide.car = car.ref();
   guide.arrow = arrow.ref();
   guide.label = refOf(guideLabel);

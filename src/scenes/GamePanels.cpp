@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "game/Engine.hpp"
-#include "game/IntroSkip.hpp"
-#include "game/LevelResult.hpp"
-#include "game/ShowMe.hpp"
+#include "level/Engine.hpp"
+#include "level/IntroSkip.hpp"
+#include "level/LevelResult.hpp"
+#include "level/ShowMe.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -72,7 +72,7 @@ GameObject* childNamed(GameObject& parent, std::string_view name) {
 }  // namespace
 
 void buildResultPanel(World& world, GameObject& canvas, GameObject& completed, GameObject& car,
-                      const Ref<game::Engine>& engine) {
+                      const Ref<level::Engine>& engine) {
   if (auto* dim = completed.getComponent<ui::Image>()) dim->color.a = 0.0f;
   Transform& panel = completed.transform();
   if (panel.childCount() < 3) return;
@@ -85,7 +85,7 @@ void buildResultPanel(World& world, GameObject& canvas, GameObject& completed, G
   replace(&panel.child(1)->gameObject(), {0.5f, 0.0f}, {-170.0f, 80.0f}, {310.0f, 70.0f});
   replace(&panel.child(2)->gameObject(), {0.5f, 0.0f}, {170.0f, 80.0f}, {310.0f, 70.0f});
 
-  auto& result = canvas.addComponent<game::LevelResult>();
+  auto& result = canvas.addComponent<level::LevelResult>();
   result.engine = engine;
   result.car = car.ref();
   result.fullStar = sprites::starFull();
@@ -106,22 +106,22 @@ void buildResultPanel(World& world, GameObject& canvas, GameObject& completed, G
 }
 
 void buildRetryHelpers(World& world, GameObject& canvas, GameObject& crashed,
-                       const Ref<game::Engine>& engine) {
+                       const Ref<level::Engine>& engine) {
   panelButton(world, crashed, "MainMenu", {0.5f, 0.5f}, {135.0f, -40.0f}, {250.0f, 70.0f}, "MAIN MENU",
               kGreyButton,
               [engine] {
-                if (game::Engine* e = engine.get()) e->MainMenu();
+                if (level::Engine* e = engine.get()) e->MainMenu();
               })
       .setActive(false);
   // The menu button follows the retry button, wherever other placements put it among the children.
   crashed.addComponent<ShowWithSibling>().follower = crashed.transform().childCount() - 1;
 
   // SHOW ME above the row of buttons; shown by the script once the level was lost twice.
-  auto& showMe = canvas.addComponent<game::ShowMe>();
-  const Ref<game::ShowMe> showMeRef = refOf(showMe);
+  auto& showMe = canvas.addComponent<level::ShowMe>();
+  const Ref<level::ShowMe> showMeRef = refOf(showMe);
   GameObject& showMeButton = panelButton(world, crashed, "ButtonShowMe", {0.5f, 0.5f}, {0.0f, 34.0f},
                                          {300.0f, 60.0f}, "SHOW ME", kAmberButton, [showMeRef] {
-                                           if (game::ShowMe* s = showMeRef.get()) s->ShowMeButton();
+                                           if (level::ShowMe* s = showMeRef.get()) s->ShowMeButton();
                                          });
   showMeButton.setActive(false);
   auto& banner =
@@ -138,7 +138,7 @@ void buildRetryHelpers(World& world, GameObject& canvas, GameObject& crashed,
   auto& hint = textLabel(world, canvas, "SkipIntroHint", {0.5f, 0.0f}, {0.0f, 300.0f}, {600.0f, 40.0f},
                          "TAP OR PRESS A KEY TO SKIP", 26.0f, {1.0f, 1.0f, 1.0f, 1.0f});
   hint.gameObject().setActive(false);
-  auto& skip = canvas.addComponent<game::IntroSkip>();
+  auto& skip = canvas.addComponent<level::IntroSkip>();
   skip.engine = engine;
   skip.hint = hint.gameObject().ref();
 }

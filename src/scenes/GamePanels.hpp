@@ -19,7 +19,7 @@ namespace platform {
 class GameObject;
 class World;
 }  // namespace platform
-namespace game {
+namespace level {
 class Engine;
 }
 
@@ -36,9 +36,9 @@ platform::GameObject& panelButton(platform::World& world, platform::GameObject& 
 // the card at the top with the title, three stars ("ResultStar1".."3") and "CompletedSubtitle" giving
 // the time and accuracy, the buttons along the bottom. The script "LevelResult" sits on the canvas.
 void buildResultPanel(platform::World& world, platform::GameObject& canvas, platform::GameObject& completed,
-                      platform::GameObject& car, const platform::Ref<game::Engine>& engine);
+                      platform::GameObject& car, const platform::Ref<level::Engine>& engine);
 
 void buildRetryHelpers(platform::World& world, platform::GameObject& canvas, platform::GameObject& crashed,
-                       const platform::Ref<game::Engine>& engine);
+                       const platform::Ref<level::Engine>& engine);
 
 }  // namespace scenes

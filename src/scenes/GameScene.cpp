@@ -10,24 +10,20 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "ads/AdConsent.hpp"
-#include "ads/LoadingAd.hpp"
-#include "ads/VelmorantAds.hpp"
-#include "ads/starting_analytics.hpp"
 #include "cameras/CarAroundControl.hpp"
 #include "character/Character.hpp"
 #include "character/DriverAnimator.hpp"
 #include "character/DriverRig.hpp"
 #include "character/InteractiveObject.hpp"
 #include "character/TestCar.hpp"
-#include "game/CarPaints.hpp"
-#include "game/Engine.hpp"
 #include "game/Layers.hpp"
-#include "game/PauseTriggers.hpp"
-#include "game/PlayerCar.hpp"
 #include "game/PlayerSettings.hpp"
 #include "game/StaticVariables.hpp"
 #include "game/StoredKeys.hpp"
+#include "level/CarPaints.hpp"
+#include "level/Engine.hpp"
+#include "level/PauseTriggers.hpp"
+#include "level/PlayerCar.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/anim/ClipPlayer.hpp"
 #include "platform/anim/IntroCamera.hpp"
@@ -50,6 +46,10 @@
 #include "platform/vehicle/CarInput.hpp"
 #include "platform/vehicle/CarSceneManager.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
+#include "publisher/ads/AdConsent.hpp"
+#include "publisher/ads/LoadingAd.hpp"
+#include "publisher/ads/VelmorantAds.hpp"
+#include "publisher/ads/starting_analytics.hpp"
 #include "scenes/CarModel.hpp"
 #include "scenes/FrameRateSetting.hpp"
 #include "scenes/GameAids.hpp"
@@ -92,7 +92,7 @@ class LevelStartPlacement : public Behaviour {
   void awake() override {
     GameObject* c = car.get();
     if (!c) return;
-    const glm::vec3 ground = c->transform().position() - glm::vec3(0.0f, game::Engine::kCarLift, 0.0f);
+    const glm::vec3 ground = c->transform().position() - glm::vec3(0.0f, level::Engine::kCarLift, 0.0f);
     const glm::quat heading = quatFromEuler({0.0f, headingOf(c->transform().rotation()), 0.0f});
     auto at = [&](const glm::vec3& local) { return ground + heading * local; };
     if (GameObject* rig = rigRoot.get())
@@ -121,10 +121,10 @@ class OnScreenDrivingControls : public Behaviour {
   Ref<ui::Slider> gas;
   Ref<ui::RectTransform> gasPicture;
   Ref<ui::Button> brake;
-  Ref<game::Engine> engine;
+  Ref<level::Engine> engine;
 
   void onEnable() override {
-    if (game::Engine* e = engine.get()) e->checksteeringdir();
+    if (level::Engine* e = engine.get()) e->checksteeringdir();
   }
 
   void update() override {
@@ -311,9 +311,9 @@ GameObject& button(World& world, GameObject& parent, const std::string& name, gl
 }
 
 // A call of the level controller's operation, for a button.
-std::function<void()> engineCall(const Ref<game::Engine>& engine, void (game::Engine::*operation)()) {
+std::function<void()> engineCall(const Ref<level::Engine>& engine, void (level::Engine::*operation)()) {
   return [engine, operation] {
-    if (game::Engine* e = engine.get()) (e->*operation)();
+    if (level::Engine* e = engine.get()) (e->*operation)();
   };
 }
 
@@ -370,7 +370,7 @@ CarParts buildPlayerCar(World& world) {
   GameObject& car = world.createObject("PlayerCar");
   car.setLayer(layers::kCarFrame);
   // Where the level controller would put it above a start marker at the origin.
-  car.transform().setPosition({0.0f, game::Engine::kCarLift, 0.0f});
+  car.transform().setPosition({0.0f, level::Engine::kCarLift, 0.0f});
   Rigidbody::Definition body;
   body.mass = vehicle::builtInCar().controller.mass;
   car.addComponent<Rigidbody>(body);
@@ -416,7 +416,7 @@ CarParts buildPlayerCar(World& world) {
   interactive.carDriversSeatVariables.animatorTriggerInterrupt = character::kExitCarTrigger;
   interactive.isInterruptable = true;
 
-  auto& script = car.addComponent<game::PlayerCar>();
+  auto& script = car.addComponent<level::PlayerCar>();
   auto crashLook = Material::lit("Crashed object", {1.0f, 0.12f, 0.1f, 1.0f}, 0.4f);
   crashLook->setColor("_EmissionColor", {0.55f, 0.04f, 0.02f, 1.0f});
   script.crashedObjectMaterial = crashLook;
@@ -464,7 +464,7 @@ constexpr glm::vec4 kGreyButton{0.82f, 0.85f, 0.9f, 1.0f};
 // The driving controls: the wheel on `side`, the pedals on the other side; the steering hints; the
 // top bar. `input` takes their values.
 void buildControls(World& world, GameObject& canvas, Screen& s, WheelSide side, vehicle::CarInput*& input,
-                   const Ref<game::Engine>& engine) {
+                   const Ref<level::Engine>& engine) {
   GameObject& controls = world.createObject("uiControls", &canvas.transform());
   controls.addComponent<ui::RectTransform>().stretch();
   s.uiControls = &controls;
@@ -564,8 +564,8 @@ void buildControls(World& world, GameObject& canvas, Screen& s, WheelSide side, 
   driving.engine = engine;
 }
 
-void buildPanels(World& world, GameObject& canvas, Screen& s, const Ref<game::Engine>& engine) {
-  using E = game::Engine;
+void buildPanels(World& world, GameObject& canvas, Screen& s, const Ref<level::Engine>& engine) {
+  using E = level::Engine;
 
   // Pause: 0 resume, 1 main menu (both shown by the pause chain), 2 the title.
   GameObject& paused = fullScreen(world, canvas, "paused", kDim);
@@ -656,10 +656,10 @@ void buildGameScene(World& world, WheelSide side) {
   // The level controller first: its awake loads the layout and places the car before the scripts that
   // build on the car's place wake.
   GameObject& engineObject = world.createObject("Engine");
-  auto& engine = engineObject.addComponent<game::Engine>();
+  auto& engine = engineObject.addComponent<level::Engine>();
   auto& placement = engineObject.addComponent<LevelStartPlacement>();
-  const Ref<game::Engine> engineRef = refOf(engine);
-  engineObject.addComponent<game::PauseTriggers>().engine = engineRef;
+  const Ref<level::Engine> engineRef = refOf(engine);
+  engineObject.addComponent<level::PauseTriggers>().engine = engineRef;
 
   buildSurroundings(world);
   const CarParts car = buildPlayerCar(world);
@@ -758,7 +758,7 @@ void buildGameScene(World& world, WheelSide side) {
   engine.sliderGradualGas = refOf(*screen.gas);
   engine.sliderGradualGasIndicator = refOf(*screen.gasIndicator);
   engine.loadingads = screen.loadingads->ref();
-  engine.materialColors = game::carPaintPresets();
+  engine.materialColors = level::carPaintPresets();
   engine.lefthand = screen.lefthand->ref();
   engine.righthand = screen.righthand->ref();
 

@@ -1,7 +1,7 @@
 #pragma once
 // The game scenes: build index 2 "GameLeft" (steering wheel at the lower left, pedals at the lower
 // right) and 3 "GameRight" (the mirror image). Each runs one level with the level controller
-// game::Engine on the object "Engine"; the level's layout comes from "New Folder/Level_<index>".
+// level::Engine on the object "Engine"; the level's layout comes from "New Folder/Level_<index>".
 //
 // What a scene holds (names other code and the automation script rely on):
 //   "Ground" (layer 8) and the lot's surroundings, with no colliders but the ground's;

@@ -9,11 +9,9 @@
 
 #include <glm/gtc/constants.hpp>
 
-#include "ads/AdConsent.hpp"
-#include "ads/VelmorantAds.hpp"
 #include "cameras/CameraRotate.hpp"
-#include "game/CarPaints.hpp"
-#include "menu/AGameUtils.hpp"
+#include "game/AGameUtils.hpp"
+#include "level/CarPaints.hpp"
 #include "menu/Menu.hpp"
 #include "menu/MoreGames.hpp"
 #include "menu/PlayerPrefManager.hpp"
@@ -32,6 +30,8 @@
 #include "platform/ui/ColorPicker.hpp"
 #include "platform/ui/UiSystem.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "publisher/ads/AdConsent.hpp"
+#include "publisher/ads/VelmorantAds.hpp"
 #include "scenes/CarModel.hpp"
 #include "scenes/FrameRateSetting.hpp"
 #include "scenes/GamepadNavigation.hpp"
@@ -257,7 +257,7 @@ struct MenuScreen {
 
 void buildTopBar(World& world, GameObject& canvas) {
   const std::string title =
-      menu::AGameUtils::shared().PRODUCT_NAME.empty() ? "PARKING" : menu::AGameUtils::shared().PRODUCT_NAME;
+      game::AGameUtils::shared().PRODUCT_NAME.empty() ? "PARKING" : game::AGameUtils::shared().PRODUCT_NAME;
   // The title stands over the sky and the trees: a dark card behind it keeps it readable.
   card(world, canvas, "TitleCard", {0.0f, 1.0f}, {195.0f, -71.0f}, {360.0f, 110.0f}, kTitleCard, 16.0f)
       .raycastTarget = false;
@@ -314,7 +314,7 @@ void buildMainPanel(World& world, GameObject& canvas, MenuScreen& s, const Ref<m
          20.0f);
   button(
       world, panel, "ButtonFeedback", {1.0f, 0.0f}, {-90.0f, 50.0f}, {130.0f, 56.0f}, "FEEDBACK", kQuiet,
-      [] { menu::AGameUtils::SendFeedbackMail(); }, 18.0f);
+      [] { game::AGameUtils::SendFeedbackMail(); }, 18.0f);
 }
 
 void buildOptionsPanel(World& world, GameObject& canvas, MenuScreen& s, const Ref<menu::Menu>& m,
@@ -459,7 +459,7 @@ void buildMenuScene(World& world) {
 
   GameObject& canvas = world.createObject("MenuCanvas");
   canvas.addComponent<ui::Canvas>();
-  const auto presets = game::carPaintPresets();
+  const auto presets = level::carPaintPresets();
   MenuScreen s;
   buildTopBar(world, canvas);
   buildMainPanel(world, canvas, s, menuRef);

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "ads/PrivacyManager.hpp"
-#include "ads/PrivacyPolicyAd.hpp"
-#include "ads/PrivacyTextGetter.hpp"
 #include "platform/scene/Transform.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "publisher/ads/PrivacyManager.hpp"
+#include "publisher/ads/PrivacyPolicyAd.hpp"
+#include "publisher/ads/PrivacyTextGetter.hpp"
 #include "scenes/SceneBuilding.hpp"
 
 namespace scenes {

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "ads/NativePanel.hpp"
-#include "ads/VelmorantNativeAd.hpp"
-#include "crosspromo/MiniADdIcon_script.hpp"
-#include "crosspromo/SwapIcon.hpp"
-#include "crosspromo/VelmorantIconAd.hpp"
 #include "platform/scene/Transform.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "publisher/ads/NativePanel.hpp"
+#include "publisher/ads/VelmorantNativeAd.hpp"
+#include "publisher/crosspromo/MiniADdIcon_script.hpp"
+#include "publisher/crosspromo/SwapIcon.hpp"
+#include "publisher/crosspromo/VelmorantIconAd.hpp"
 #include "scenes/LinkNotice.hpp"
 #include "scenes/SceneBuilding.hpp"
 

@@ -1,6 +1,6 @@
 #include "scenes/SplashLogo.hpp"
 
-#include "menu/AGameUtils.hpp"
+#include "game/AGameUtils.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -16,7 +16,7 @@ void addSplashLogo(platform::World& world, platform::GameObject& splash) {
   auto& image = logo.addComponent<ui::Image>();
   image.setSprite(sprites::gameLogo());
   image.raycastTarget = false;
-  const std::string& name = menu::AGameUtils::shared().PRODUCT_NAME;
+  const std::string& name = game::AGameUtils::shared().PRODUCT_NAME;
   auto& title =
       building::textLabel(world, splash, "SplashTitle", {0.5f, 0.5f}, {0.0f, -60.0f}, {900.0f, 80.0f},
                           name.empty() ? "PARKING" : name, 60.0f, {1.0f, 1.0f, 1.0f, 1.0f});

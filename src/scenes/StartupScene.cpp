@@ -4,20 +4,20 @@
 #include <functional>
 #include <string>
 
-#include "ads/AdConsent.hpp"
-#include "ads/AdsConsentFirstController.hpp"
-#include "ads/AnalyticsInit.hpp"
-#include "ads/GameId.hpp"
-#include "ads/Privacy_PolicyUIText.hpp"
-#include "ads/StartupAnalytics.hpp"
-#include "ads/VelmorantAds.hpp"
-#include "crosspromo/LoadAdIcon.hpp"
 #include "platform/core/Config.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Widgets.hpp"
-#include "publisher/Quorvanelocal.hpp"
+#include "publisher/ads/AdConsent.hpp"
+#include "publisher/ads/AdsConsentFirstController.hpp"
+#include "publisher/ads/AnalyticsInit.hpp"
+#include "publisher/ads/GameId.hpp"
+#include "publisher/ads/Privacy_PolicyUIText.hpp"
+#include "publisher/ads/StartupAnalytics.hpp"
+#include "publisher/ads/VelmorantAds.hpp"
+#include "publisher/crosspromo/LoadAdIcon.hpp"
+#include "publisher/startup/Quorvanelocal.hpp"
 #include "scenes/SceneBuilding.hpp"
 
 namespace scenes {

@@ -3,22 +3,18 @@
 #include <array>
 #include <string>
 
-#include "ads/AdConsent.hpp"
-#include "ads/PanelAds.hpp"
-#include "ads/TestAdsScript.hpp"
-#include "ads/VelmorantAds.hpp"
 #include "cameras/CameraController.hpp"
 #include "cameras/CameraOrbitCenterInfo.hpp"
 #include "cameras/Newcamrotatetry.hpp"
-#include "character/CGUI.hpp"
-#include "character/CarPhysics.hpp"
-#include "character/ShowFps.hpp"
-#include "character/TractionHelper.hpp"
-#include "character/Wing.hpp"
 #include "extras/CarControllerAlt.hpp"
+#include "extras/CarPhysics.hpp"
 #include "extras/SoundController.hpp"
+#include "extras/TractionHelper.hpp"
 #include "extras/Wheel.hpp"
+#include "extras/Wing.hpp"
 #include "game/Layers.hpp"
+#include "overlay/CGUI.hpp"
+#include "overlay/ShowFps.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/input/Input.hpp"
@@ -35,6 +31,10 @@
 #include "platform/vehicle/CarController.hpp"
 #include "platform/vehicle/CarDefinition.hpp"
 #include "platform/vehicle/CarInput.hpp"
+#include "publisher/ads/AdConsent.hpp"
+#include "publisher/ads/PanelAds.hpp"
+#include "publisher/ads/TestAdsScript.hpp"
+#include "publisher/ads/VelmorantAds.hpp"
 #include "scenes/CarModel.hpp"
 #include "scenes/DemoScene.hpp"
 #include "scenes/SceneBuilding.hpp"
@@ -54,7 +54,7 @@ constexpr glm::vec4 kInk{0.08f, 0.08f, 0.1f, 1.0f};
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 // The keys that work here, for the help overlay.
-constexpr std::array<character::HelpRow, 12> kTestDriveHelp{{
+constexpr std::array<overlay::HelpRow, 12> kTestDriveHelp{{
     {0.0f, "WASD / arrows - drive"},
     {30.0f, "Space - handbrake"},
     {60.0f, "E - engine on/off"},
@@ -76,7 +76,7 @@ constexpr std::array<character::HelpRow, 12> kTestDriveHelp{{
 class AltCarLink : public Behaviour {
  public:
   Ref<extras::CarControllerAlt> alt;
-  Ref<character::CarPhysics> physics;
+  Ref<extras::CarPhysics> physics;
   Ref<vehicle::CarController> car;
   Ref<vehicle::CarInput> input;
   Ref<extras::Drivetrain> drivetrain;
@@ -84,7 +84,7 @@ class AltCarLink : public Behaviour {
 
   void update() override {
     extras::CarControllerAlt* a = alt.get();
-    character::CarPhysics* p = physics.get();
+    extras::CarPhysics* p = physics.get();
     vehicle::CarController* c = car.get();
     vehicle::CarInput* in = input.get();
     if (!a || !p || !c || !in) return;
@@ -106,7 +106,7 @@ class AltCarLink : public Behaviour {
 // button's caption follows the engine.
 class TestDriveControls : public Behaviour {
  public:
-  Ref<character::CarPhysics> physics;
+  Ref<extras::CarPhysics> physics;
   Ref<ui::Label> engineCaption;
   Ref<GameObject> orbitCamera, showroomCamera;
 
@@ -120,7 +120,7 @@ class TestDriveControls : public Behaviour {
   }
 
   void ToggleEngine() {
-    character::CarPhysics* p = physics.get();
+    extras::CarPhysics* p = physics.get();
     if (!p) return;
     if (p->engineRunning())
       p->OffEngine();
@@ -134,7 +134,7 @@ class TestDriveControls : public Behaviour {
     if (in.getKeyDown("e")) ToggleEngine();
     if (in.getKeyDown("c")) SwitchCamera();
     if (in.getKeyDown("escape")) BackToMenu();
-    const character::CarPhysics* p = physics.get();
+    const extras::CarPhysics* p = physics.get();
     if (ui::Label* l = engineCaption.get()) {
       const char* caption = p && p->engineRunning() ? "ENGINE OFF" : "ENGINE ON";
       if (l->text != caption) l->text = caption;
@@ -166,7 +166,7 @@ BoxCollider::Definition solidBox(const glm::vec3& size, const glm::vec3& center)
 
 struct AltCar {
   GameObject* car = nullptr;
-  character::CarPhysics* physics = nullptr;
+  extras::CarPhysics* physics = nullptr;
   vehicle::CarController* controller = nullptr;
   vehicle::CarInput* input = nullptr;
   GameObject* follow = nullptr;
@@ -230,9 +230,9 @@ AltCar buildAltCar(World& world) {
   wing.transform().setLocalEulerAngles({0.0f, 0.0f, 180.0f});  // upside down: presses the car down
   wing.addComponent<MeshRenderer>(primitives::box({1.3f, 0.05f, 0.32f}),
                                   std::vector{Material::lit("Wing", {0.1f, 0.1f, 0.12f, 1.0f}, 0.5f)});
-  wing.addComponent<character::Wing>().liftCoefficient = 1.2f;
+  wing.addComponent<extras::Wing>().liftCoefficient = 1.2f;
 
-  auto& physics = car.addComponent<character::CarPhysics>();
+  auto& physics = car.addComponent<extras::CarPhysics>();
   physics.mask = 1u << layers::kGround;
   physics.forceMultiplyer = 9000.0f;
   physics.levitationHeight = 1.6f;
@@ -240,7 +240,7 @@ AltCar buildAltCar(World& world) {
   physics.carControllerAlt = refOf(alt);
   physics.headlights = lights.ref();
 
-  auto& traction = car.addComponent<character::TractionHelper>();
+  auto& traction = car.addComponent<extras::TractionHelper>();
   for (int i = 0; i < 2; ++i)
     if (extras::Wheel* w = wheels[static_cast<std::size_t>(i)]) traction.front.push_back(refOf(*w));
 
@@ -316,9 +316,9 @@ void buildTestDrive(World& world) {
   showroom.averageDistance = 6.0f;
   showroomObject.setActive(false);
 
-  auto& help = world.createObject("Help").addComponent<character::CGUI>();
+  auto& help = world.createObject("Help").addComponent<overlay::CGUI>();
   help.sceneHelp = kTestDriveHelp;
-  world.createObject("FrameRate").addComponent<character::ShowFps>();
+  world.createObject("FrameRate").addComponent<overlay::ShowFps>();
   world.createObject("VelmorantAds").addComponent<ads::VelmorantAds>().userConsent = ads::storedAdConsent();
 
   GameObject& canvas = world.createObject("TestDriveCanvas");

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "character/CGUI.hpp"
-#include "character/ShowFps.hpp"
+#include "overlay/CGUI.hpp"
+#include "overlay/ShowFps.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/UiSystem.hpp"
 #include "platform/ui/Widgets.hpp"
 
 using namespace platform;
-using character::CGUI;
-using character::ShowFps;
+using overlay::CGUI;
+using overlay::ShowFps;
 
 namespace {
 
@@ -146,7 +146,7 @@ TEST(FpsReadout, FormatsMillisecondsAndFramesPerSecond) {
   };
   for (const Case& c : {Case{60, 1.0, "16.7ms 60.00FPS"}, Case{30, 1.5, "50.0ms 20.00FPS"},
                         Case{7, 1.02, "145.7ms 6.86FPS"}, Case{0, 1.1, "100000000.0ms 0.00FPS"}})
-    EXPECT_EQ(character::fpsReadout(c.frames, c.seconds), c.text) << c.frames << " frames in " << c.seconds;
+    EXPECT_EQ(overlay::fpsReadout(c.frames, c.seconds), c.text) << c.frames << " frames in " << c.seconds;
 }
 
 TEST(FpsReadout, RefreshesOnlyAfterMoreThanAnIntervalOfRealTime) {

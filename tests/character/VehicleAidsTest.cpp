@@ -7,12 +7,12 @@
 #include <glm/glm.hpp>
 
 #include "cameras/CameraController.hpp"
-#include "character/CarPhysics.hpp"
-#include "character/TractionHelper.hpp"
-#include "character/Wing.hpp"
 #include "extras/CarControllerAlt.hpp"
+#include "extras/CarPhysics.hpp"
 #include "extras/SoundController.hpp"
+#include "extras/TractionHelper.hpp"
 #include "extras/Wheel.hpp"
+#include "extras/Wing.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/core/Log.hpp"
@@ -23,9 +23,9 @@
 #include "platform/scene/World.hpp"
 
 using namespace platform;
-using character::CarPhysics;
-using character::TractionHelper;
-using character::Wing;
+using extras::CarPhysics;
+using extras::TractionHelper;
+using extras::Wing;
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "FlowWorld.hpp"
-#include "game/DrivingAids.hpp"
 #include "game/ParkingRule.hpp"
+#include "level/DrivingAids.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/os/Os.hpp"
 #include "platform/physics/Collider.hpp"
@@ -116,7 +116,7 @@ TEST_F(AidsFlow, TheSensorsBeepFasterAsTheCarBacksTowardTheBarrier) {
 }
 
 TEST_F(AidsFlow, TheStoredSettingSilencesTheSensorsAndTheGuideArrowPointsToTheBay) {
-  platform::prefs().setInt(std::string(game::kParkingSensorSound.name), 0);
+  platform::prefs().setInt(std::string(level::kParkingSensorSound.name), 0);
   play(0);
   runUntilDriving();
   EXPECT_FALSE(described(world, "ParkingSensors")["sound"].get<bool>());
@@ -125,13 +125,13 @@ TEST_F(AidsFlow, TheStoredSettingSilencesTheSensorsAndTheGuideArrowPointsToTheBa
   EXPECT_NEAR(guide["distance"].get<float>(), 14.0f, 0.3f);
   EXPECT_TRUE(shown("BayGuideArrow"));
   const auto& arrow = object("BayGuideArrow").transform();
-  EXPECT_NEAR(arrow.position().z, game::BayGuide::kAhead, 0.3f);
+  EXPECT_NEAR(arrow.position().z, level::BayGuide::kAhead, 0.3f);
   EXPECT_NEAR(platform::headingOf(arrow.rotation()), 0.0f, 1.0f);
   EXPECT_EQ(object("BayGuideLabel").getComponent<platform::ui::Label>()->text, "BAY 14 m");
 }
 
 TEST(ParkingSensorsTest, TheBeepIntervalShortensWithDistanceAndStopsOutOfRange) {
-  using S = game::ParkingSensors;
+  using S = level::ParkingSensors;
   EXPECT_EQ(S::beepInterval(-1.0f), 0.0f);
   EXPECT_EQ(S::beepInterval(S::kRange + 0.01f), 0.0f);
   EXPECT_FLOAT_EQ(S::beepInterval(S::kRange), S::kSlowestBeep);
@@ -192,7 +192,7 @@ TEST_F(AidsFlow, TheTopCameraSwitchSaysOnOrOffAndTheKeysHintShowsOnADesktopOnly)
 }
 
 TEST(BayFramingTest, TheCameraTurnsTowardABayBesideTheViewOnlyWhenItHelps) {
-  using F = game::BayFraming;
+  using F = level::BayFraming;
   struct Case {
     float bearing, distance, speed, offset;
   };

@@ -16,10 +16,10 @@
 #include "app/Options.hpp"
 #include "app/Systems.hpp"
 #include "character/Character.hpp"
-#include "game/Engine.hpp"
-#include "game/IntroSkip.hpp"
-#include "game/ShowMe.hpp"
 #include "game/StaticVariables.hpp"
+#include "level/Engine.hpp"
+#include "level/IntroSkip.hpp"
+#include "level/ShowMe.hpp"
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/core/Config.hpp"
 #include "platform/core/Log.hpp"
@@ -72,8 +72,8 @@ class FlowWorld : public ::testing::Test {
     platform::AudioListener::setVolume(1.0f);
     scenes::gameSceneSwitches() = {};
     // Each test starts its levels as a fresh process would.
-    game::IntroSkip::forgetStartedLevels();
-    game::ShowMe::reset();
+    level::IntroSkip::forgetStartedLevels();
+    level::ShowMe::reset();
     app::Options options;
     options.headless = true;
     app::installSystems(world, options, std::nullopt);
@@ -148,7 +148,7 @@ class FlowWorld : public ::testing::Test {
     platform::GameObject* p = anyNamed(panel);
     return p && p->transform().child(index)->gameObject().activeSelf();
   }
-  game::Engine& engine() const { return *object("Engine").getComponent<game::Engine>(); }
+  level::Engine& engine() const { return *object("Engine").getComponent<level::Engine>(); }
   platform::vehicle::CarController& car() const {
     return *object("PlayerCar").getComponent<platform::vehicle::CarController>();
   }

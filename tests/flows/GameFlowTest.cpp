@@ -9,8 +9,8 @@
 #include "FlowWorld.hpp"
 #include "character/CharacterInteraction.hpp"
 #include "character/DriverAnimator.hpp"
-#include "game/PlayerCar.hpp"
 #include "game/StoredKeys.hpp"
+#include "level/PlayerCar.hpp"
 #include "platform/anim/Animator.hpp"
 #include "platform/audio/AudioSource.hpp"
 #include "platform/input/Input.hpp"
@@ -47,7 +47,7 @@ class GameFlow : public FlowWorld {
       if (glm::length(marker(i) - c) > 1e-5f) return false;
     return true;
   }
-  game::PlayerCar& playerCarScript() { return *object("PlayerCar").getComponent<game::PlayerCar>(); }
+  level::PlayerCar& playerCarScript() { return *object("PlayerCar").getComponent<level::PlayerCar>(); }
   void click(std::string name) { platform::Input::of(world).queueClick(std::move(name)); }
 };
 
@@ -102,7 +102,7 @@ TEST_F(GameFlow, DriverGetsInTheEngineStartsAtSteeringTheCameraHandsOverAndTheCa
   bool sawRed = false;
   const auto parked = drive([&] { return parkInTheBay(car()); },
                             [&] {
-                              sawRed = sawRed || markersAre(game::PlayerCar::kRed);
+                              sawRed = sawRed || markersAre(level::PlayerCar::kRed);
                               return StaticVariables::parked;
                             },
                             30.0f);
@@ -154,7 +154,7 @@ TEST_F(GameFlow, AWinShowsThePanelSendsTheEventAsksForTheAdAndRevealsTheButtonsO
   runTo(poll + 3.2 + kStep);
   EXPECT_TRUE(shown("loadingads"));
   EXPECT_EQ(log.count("Analytics: LevelCompleted1"), 1);
-  EXPECT_EQ(log.count(game::Engine::kAnalyticsSentLine), 1);
+  EXPECT_EQ(log.count(level::Engine::kAnalyticsSentLine), 1);
   const auto events = analytics("LevelCompleted1");
   ASSERT_EQ(events.size(), 1u);
   EXPECT_NEAR(events[0]["t"].get<double>(), poll + 3.2, 0.02);
@@ -196,13 +196,13 @@ TEST_F(GameFlow, DrivingThroughTheBayTurnsTheMarkersRedThenYellowAndNeverParks) 
         return in;
       },
       [&] {
-        red = red || markersAre(game::PlayerCar::kRed);
+        red = red || markersAre(level::PlayerCar::kRed);
         everParked = everParked || StaticVariables::parked;
         return object("PlayerCar").transform().position().z > kBayZ + 6.0f;
       },
       20.0f);
   EXPECT_TRUE(red);
-  EXPECT_TRUE(markersAre(game::PlayerCar::kYellow)) << "left the area";
+  EXPECT_TRUE(markersAre(level::PlayerCar::kYellow)) << "left the area";
   EXPECT_FALSE(everParked);
   EXPECT_FALSE(engine().ended());
 }
@@ -281,7 +281,7 @@ TEST_P(LossFlow, TouchingTheBarrierCrashesBlinksAndRunsTheLossChainWithTheSkipOf
   runTo(poll + 3.2 + kStep);
   EXPECT_TRUE(shown("loadingads"));
   EXPECT_EQ(log.count("Analytics: LevelFailed1"), 1);
-  EXPECT_EQ(log.count(game::Engine::kAnalyticsSentLine), 2) << "before and after the send";
+  EXPECT_EQ(log.count(level::Engine::kAnalyticsSentLine), 2) << "before and after the send";
   ASSERT_EQ(analytics("LevelFailed1").size(), 1u);
   runTo(poll + 4.7 + kStep);
   const auto ads = adRequests("interstitial");

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "FlowWorld.hpp"
-#include "game/LevelResult.hpp"
 #include "game/LevelStars.hpp"
+#include "level/LevelResult.hpp"
 #include "menu/LevelSelect.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/ui/Widgets.hpp"
@@ -23,7 +23,7 @@ class LevelsFlow : public FlowWorld {
     world.frame(kFrame);
   }
   menu::LevelSelect& levels() { return *object("MenuCanvas").getComponent<menu::LevelSelect>(); }
-  game::LevelResult& result() { return *object("GameCanvas").getComponent<game::LevelResult>(); }
+  level::LevelResult& result() { return *object("GameCanvas").getComponent<level::LevelResult>(); }
   int stored(const std::string& key) const { return platform::prefs().getInt(key, -999); }
   // Wins the level being played: the level controller's automatic test move puts the car in the bay.
   double winWithTheTestMove() {

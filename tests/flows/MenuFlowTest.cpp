@@ -6,9 +6,9 @@
 #include <string>
 
 #include "FlowWorld.hpp"
-#include "game/CarPaints.hpp"
-#include "game/Engine.hpp"
 #include "game/StoredKeys.hpp"
+#include "level/CarPaints.hpp"
+#include "level/Engine.hpp"
 #include "menu/Menu.hpp"
 #include "menu/Today.hpp"
 #include "platform/input/Input.hpp"
@@ -60,7 +60,9 @@ class MenuFlow : public FlowWorld {
         .getComponent<platform::MeshRenderer>()
         ->sharedMaterials()[static_cast<std::size_t>(i)];
   }
-  std::string presetName(int i) const { return game::carPaintPresets()[static_cast<std::size_t>(i)]->name(); }
+  std::string presetName(int i) const {
+    return level::carPaintPresets()[static_cast<std::size_t>(i)]->name();
+  }
 };
 
 }  // namespace
@@ -90,9 +92,9 @@ TEST_F(MenuFlow, AFreshInstallationIsSetUpOnceAndShowsTheFirstLevelTenTokensAndP
   EXPECT_EQ(slot("body", 0)->name(), presetName(6));
   EXPECT_EQ(slot("doorLeft", 1)->name(), presetName(6));
   EXPECT_EQ(slot("doorRight", 1)->name(), presetName(6));
-  EXPECT_EQ(game::Engine::bodyMaterialIndex, 0);
-  EXPECT_EQ(game::Engine::doorMaterialIndex, 1);
-  EXPECT_TRUE(game::Engine::isHaveRightDoor);
+  EXPECT_EQ(level::Engine::bodyMaterialIndex, 0);
+  EXPECT_EQ(level::Engine::doorMaterialIndex, 1);
+  EXPECT_TRUE(level::Engine::isHaveRightDoor);
 
   // Steering on the left, control type 2 (the wheel) marked.
   EXPECT_TRUE(childShown("imageSteerLeft", 1));

@@ -6,8 +6,8 @@
 
 #include "PublisherFlowWorld.hpp"
 #include "app/AdPreviewCard.hpp"
-#include "crosspromo/MiniADdIcon_script.hpp"
 #include "platform/sdk/AdMediationSdk.hpp"
+#include "publisher/crosspromo/MiniADdIcon_script.hpp"
 #include "scenes/GameScene.hpp"
 
 using namespace flowtest;

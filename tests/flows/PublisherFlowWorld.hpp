@@ -11,9 +11,8 @@
 
 #include "FlowWorld.hpp"
 #include "PackCipher.hpp"
-#include "crosspromo/LoadAdIcon.hpp"
+#include "game/AGameUtils.hpp"
 #include "game/StoredKeys.hpp"
-#include "menu/AGameUtils.hpp"
 #include "platform/crypto/StringCipher.hpp"
 #include "platform/files/Files.hpp"
 #include "platform/input/Input.hpp"
@@ -21,9 +20,10 @@
 #include "platform/net/Reachability.hpp"
 #include "platform/render/Texture.hpp"
 #include "platform/ui/Widgets.hpp"
-#include "publisher/PublisherFiles.hpp"
-#include "publisher/QuorvaneAds.hpp"
-#include "publisher/Quorvanelocal.hpp"
+#include "publisher/crosspromo/LoadAdIcon.hpp"
+#include "publisher/documents/PublisherFiles.hpp"
+#include "publisher/documents/QuorvaneAds.hpp"
+#include "publisher/startup/Quorvanelocal.hpp"
 #include "scenes/MenuScene.hpp"
 #include "scenes/StartupScene.hpp"
 
@@ -51,7 +51,7 @@ class StartupFlow : public FlowWorld {
  protected:
   StartupFlow() {
     resetProcessState();
-    menu::AGameUtils::shared().Cipher_Passwords = kPassphrase;
+    game::AGameUtils::shared().Cipher_Passwords = kPassphrase;
     publisher::files::setShippedAssetFolder(shipped());
     platform::files::ensureDir(shipped());
     for (const char* name : {"ConsentS1.jpg", "ConsentS2.jpg", "UserSplash.jpg", "Disclaimer.png"})
@@ -81,7 +81,7 @@ class StartupFlow : public FlowWorld {
     platform::net::setReachabilityOverride(std::nullopt);
     publisher::files::setShippedAssetFolder(std::nullopt);
     resetProcessState();
-    menu::AGameUtils::reload();
+    game::AGameUtils::reload();
   }
   static void resetProcessState() {
     QuorvaneAds::shared() = QuorvaneAds{};

@@ -13,7 +13,7 @@ using platform::vehicle::CarInputs;
 
 class RetryFlow : public FlowWorld {
  protected:
-  ~RetryFlow() override { game::IntroSkip::forgetStartedLevels(); }
+  ~RetryFlow() override { level::IntroSkip::forgetStartedLevels(); }
 
   // Frames from now until the driver's animator is in "Steering".
   int framesUntilSteering(int limit) {
@@ -38,7 +38,7 @@ TEST_F(RetryFlow, ALevelStartedBeforeSkipsItsIntroOnAKeyAndEveryStepStillHappens
   platform::Input::of(world).queueKey("space", false);
   const int firstFrames = framesUntilSteering(900);
   ASSERT_GT(firstFrames, 0);
-  EXPECT_FALSE(object("GameCanvas").getComponent<game::IntroSkip>()->skipping());
+  EXPECT_FALSE(object("GameCanvas").getComponent<level::IntroSkip>()->skipping());
 
   play(0);  // a retry
   world.frame(kFrame);
@@ -46,7 +46,7 @@ TEST_F(RetryFlow, ALevelStartedBeforeSkipsItsIntroOnAKeyAndEveryStepStillHappens
   platform::Input::of(world).queueKey("space", true);
   world.frame(kFrame);
   platform::Input::of(world).queueKey("space", false);
-  EXPECT_TRUE(object("GameCanvas").getComponent<game::IntroSkip>()->skipping());
+  EXPECT_TRUE(object("GameCanvas").getComponent<level::IntroSkip>()->skipping());
   EXPECT_FALSE(shown("SkipIntroHint"));
   const int skippedFrames = framesUntilSteering(900);
   ASSERT_GT(skippedFrames, 0);

@@ -80,7 +80,7 @@ TEST_F(StartupFlow, ALocalServerServesTheRemoteDocumentsDuringTheWindow) {
   EXPECT_EQ(globalRequests.load(), 1);
   EXPECT_EQ(ads.xmltype, XML::Global);
   EXPECT_EQ(ads.isadIDS_loadcounter, 2);
-  EXPECT_EQ(menu::AGameUtils::shared().MORE_APPS_DN, "Global Pub");
+  EXPECT_EQ(game::AGameUtils::shared().MORE_APPS_DN, "Global Pub");
   EXPECT_EQ(log.count("LoadAdIcon Call loadAddsicon "), 1);
   EXPECT_EQ(log.count("Ads Not Initialized"), 0);
 }
@@ -89,7 +89,7 @@ TEST_F(StartupFlow, TheShippedLocalDocumentIsReadOnAFreshStart) {
   publisher::files::setShippedAssetFolder(std::filesystem::path(PG_REPO_ASSETS) / "StreamingAssets");
   platform::Config repo;
   repo.load(std::filesystem::path(PG_REPO_ASSETS) / "config.json");
-  menu::AGameUtils::shared().Cipher_Passwords = repo.textOr("cipher_passphrase", "");
+  game::AGameUtils::shared().Cipher_Passwords = repo.textOr("cipher_passphrase", "");
   platform::net::setReachabilityOverride(
       Reachability::NotReachable);  // its remote addresses go nowhere anyway
   start();

@@ -5,12 +5,12 @@
 #include "FlowWorld.hpp"
 #include "cameras/CameraController.hpp"
 #include "cameras/Newcamrotatetry.hpp"
-#include "character/CGUI.hpp"
-#include "character/CarPhysics.hpp"
-#include "character/ShowFps.hpp"
-#include "character/TractionHelper.hpp"
-#include "character/Wing.hpp"
 #include "extras/CarControllerAlt.hpp"
+#include "extras/CarPhysics.hpp"
+#include "extras/TractionHelper.hpp"
+#include "extras/Wing.hpp"
+#include "overlay/CGUI.hpp"
+#include "overlay/ShowFps.hpp"
 #include "platform/input/Input.hpp"
 #include "scenes/MenuScene.hpp"
 #include "scenes/TestDriveScene.hpp"
@@ -40,7 +40,7 @@ class TestDrive : public FlowWorld {
   }
   std::string scene() const { return world.activeScene()->name; }
   platform::GameObject& car() const { return object("TestCar"); }
-  character::CarPhysics& aids() const { return *car().getComponent<character::CarPhysics>(); }
+  extras::CarPhysics& aids() const { return *car().getComponent<extras::CarPhysics>(); }
   // Into the playground the way a player goes: the menu's TEST DRIVE button.
   void enter() {
     world.loadSceneNow(scenes::kMenuScene);
@@ -54,14 +54,14 @@ class TestDrive : public FlowWorld {
 
 TEST_F(TestDrive, TheMenusButtonOpensItWithTheAidsTheOrbitCameraAndTheHelp) {
   enter();
-  EXPECT_NE(car().getComponent<character::TractionHelper>(), nullptr);
-  auto* wing = object("RearWing").getComponent<character::Wing>();
+  EXPECT_NE(car().getComponent<extras::TractionHelper>(), nullptr);
+  auto* wing = object("RearWing").getComponent<extras::Wing>();
   ASSERT_NE(wing, nullptr);
   EXPECT_EQ(wing->body(), car().getComponent<platform::Rigidbody>()) << "the wing presses on the car's body";
   EXPECT_NE(object("Main Camera").getComponent<cameras::CameraController>(), nullptr);
-  EXPECT_NE(object("FrameRate").getComponent<character::ShowFps>(), nullptr);
+  EXPECT_NE(object("FrameRate").getComponent<overlay::ShowFps>(), nullptr);
 
-  auto& help = *object("Help").getComponent<character::CGUI>();
+  auto& help = *object("Help").getComponent<overlay::CGUI>();
   EXPECT_FALSE(help.helpShown());
   press("f1");
   EXPECT_TRUE(help.helpShown());

@@ -8,9 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ads/VelmorantAds.hpp"
+#include "game/AGameUtils.hpp"
 #include "game/StoredKeys.hpp"
-#include "menu/AGameUtils.hpp"
 #include "menu/Menu.hpp"
 #include "menu/MoreGames.hpp"
 #include "menu/PlayerPrefManager.hpp"
@@ -23,6 +22,7 @@
 #include "platform/prefs/Prefs.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "publisher/ads/VelmorantAds.hpp"
 
 namespace fs = std::filesystem;
 
@@ -137,8 +137,8 @@ TEST_F(MenuScripts, AppSettingsComeFromTheConfigAndOpenEncodedLinksWithoutLoggin
                                            {"email_address", "help@example.com"},
                                            {"cipher_passphrase", "0123456789abcdef"},
                                            {"secret_names", {"cipher_passphrase"}}});
-  menu::AGameUtils::reload();
-  const menu::AGameUtils& u = menu::AGameUtils::shared();
+  game::AGameUtils::reload();
+  const game::AGameUtils& u = game::AGameUtils::shared();
   EXPECT_EQ(u.PRODUCT_NAME, "Park & Go");
   EXPECT_EQ(u.PACKAGE_NAME, "com.example.parkandgo");
   EXPECT_EQ(u.Cipher_Passwords, "0123456789abcdef");
@@ -146,9 +146,9 @@ TEST_F(MenuScripts, AppSettingsComeFromTheConfigAndOpenEncodedLinksWithoutLoggin
   EXPECT_EQ(u.EMAIL_ID, "help@example.com");
   EXPECT_EQ(u.MORE_APPS_DN, "Example Games Ltd");
 
-  menu::AGameUtils::rateUsLink();
-  menu::AGameUtils::moreAppsLink();
-  menu::AGameUtils::SendFeedbackMail();
+  game::AGameUtils::rateUsLink();
+  game::AGameUtils::moreAppsLink();
+  game::AGameUtils::SendFeedbackMail();
   EXPECT_EQ(log.count("Open link: market://details?id=com.example.parkandgo"), 1);
   // A name with spaces would be refused as a link; encoded it opens the store search.
   EXPECT_EQ(log.count("Open link: market://search?q=pub:Example%20Games%20Ltd"), 1);
@@ -158,7 +158,7 @@ TEST_F(MenuScripts, AppSettingsComeFromTheConfigAndOpenEncodedLinksWithoutLoggin
   EXPECT_FALSE(log.contains("0123456789abcdef"));
 
   platform::Config::shared().loadFromJson(nlohmann::json::object());
-  menu::AGameUtils::reload();
+  game::AGameUtils::reload();
 }
 
 TEST(FeedbackMail, TextsAreEncodedSoNoneCanAddPartsToTheLink) {

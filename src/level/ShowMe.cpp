@@ -1,0 +1,98 @@
+#include "level/ShowMe.hpp"
+
+#include <map>
+#include <optional>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "game/StaticVariables.hpp"
+#include "level/Engine.hpp"
+#include "platform/core/Log.hpp"
+#include "platform/scene/World.hpp"
+
+namespace level {
+
+namespace {
+
+struct Shared {
+  std::map<int, int> losses;
+  std::optional<int> demonstrationOf;  // the level to show when its scene next loads
+  DemonstrationDriver driver;
+};
+
+Shared& shared() {
+  static Shared s;
+  return s;
+}
+
+void setShown(const platform::Ref<platform::GameObject>& o, bool shown) {
+  if (platform::GameObject* p = o.get(); p && p->activeSelf() != shown) p->setActive(shown);
+}
+
+}  // namespace
+
+void setDemonstrationDriver(DemonstrationDriver driver) {
+  shared().driver = std::move(driver);
+}
+
+int ShowMe::lossesOf(int level) {
+  const auto it = shared().losses.find(level);
+  return it == shared().losses.end() ? 0 : it->second;
+}
+
+void ShowMe::reset() {
+  shared().losses.clear();
+  shared().demonstrationOf.reset();
+}
+
+void ShowMe::awake() {
+  // Before the level controller's first poll: a demonstration must never take an outcome as a game.
+  level_ = game::StaticVariables::currentLevel;
+  Shared& s = shared();
+  demonstration_ = s.demonstrationOf == level_ && s.driver;
+  s.demonstrationOf.reset();
+  if (Engine* e = engine.get()) e->demonstration = demonstration_;
+}
+
+void ShowMe::start() {
+  setShown(banner, demonstration_);
+  setShown(button, false);
+  if (!demonstration_) return;
+  platform::log::info("Show me: the automatic driver parks the car on level " + std::to_string(level_ + 1));
+  shared().driver(world());
+}
+
+void ShowMe::update() {
+  const Engine* e = engine.get();
+  if (!e || !e->ended()) return;
+  if (demonstration_) {
+    if (endedAt_ < 0.0) endedAt_ = world().time().time;
+    if (world().time().time - endedAt_ >= kReloadSeconds) {
+      endedAt_ = 1e300;  // once
+      if (Engine* restart = engine.get()) restart->ButtonRestartLevel();
+    }
+    return;
+  }
+  if (game::StaticVariables::crashed && !lossCounted_) {
+    lossCounted_ = true;
+    ++shared().losses[level_];
+  }
+  const platform::GameObject* r = retry.get();
+  setShown(button,
+           lossCounted_ && lossesOf(level_) >= kLossesBeforeOffer && shared().driver && r && r->activeSelf());
+}
+
+void ShowMe::ShowMeButton() {
+  shared().demonstrationOf = level_;
+  if (Engine* e = engine.get()) e->ButtonRestartLevel();
+}
+
+void ShowMe::describe(nlohmann::json& out) const {
+  out["demonstration"] = demonstration_;
+  out["losses"] = lossesOf(level_);
+  const platform::GameObject* b = button.get();
+  out["offered"] = b && b->activeSelf();
+}
+
+}  // namespace level
