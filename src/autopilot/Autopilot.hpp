@@ -89,18 +89,16 @@ class Autopilot : public platform::Behaviour {
   void showPath();
   void hold(platform::vehicle::CarController& controller, float brake);
   // Finds the player's driving controls and switches them off for good (once the engine runs).
-  [[gnu::noinline]] void takeControls();
+  void takeControls();
   // The step while Driving, every step but a few: reads the car, tests the look-ahead, follows the path.
   // `forward`: the car's transform().forward(), read with lastPose_.
   void drivingStep(platform::vehicle::CarController& controller, const glm::vec3& forward, float dt);
   // What drivingStep() does when the car is about to touch something, and when the tracker stops
   // driving (off the path or arrived): a change of state and a log line, once per plan at most.
-  [[gnu::cold, gnu::noinline]] void stopToPlanAgain(platform::vehicle::CarController& controller);
-  [[gnu::cold, gnu::noinline]] void leaveTrack();
+  void stopToPlanAgain(platform::vehicle::CarController& controller);
+  void leaveTrack();
   // The step in every other state: waiting for the engine and for rest, planning, stopping, holding.
-  // Apart from drivingStep(), so that the driving's code stays short and dense.
-  [[gnu::noinline]] void waitingStep(platform::GameObject& car, platform::vehicle::CarController& controller,
-                                     float dt);
+  void waitingStep(platform::GameObject& car, platform::vehicle::CarController& controller, float dt);
 
   // What every driving step reads, side by side: the state, the car and its shape, the look-ahead's
   // settings, the obstacles near the car and the tracker.

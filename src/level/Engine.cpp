@@ -104,15 +104,9 @@ void Engine::watchIntro() {
   }
 }
 
+// Written every frame: a rotation already held is no change (Transform skips it).
 void Engine::turnPedalPicture(platform::Transform& picture, float pedal) {
-  const glm::quat parentRotation =
-      picture.parent() ? picture.parent()->rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-  if (pedalTurn_.picture == &picture && platform::sameBits(pedalTurn_.pedal, pedal) &&
-      platform::sameBits(pedalTurn_.parentRotation, parentRotation) &&
-      platform::sameBits(pedalTurn_.local, picture.localRotation()))
-    return;
   picture.setRotation(platform::quatFromEuler({pedal * 40.0f, 0.0f, 0.0f}));
-  pedalTurn_ = {&picture, pedal, parentRotation, picture.localRotation()};
 }
 
 const platform::OperationTable& Engine::operations() const {

@@ -188,19 +188,9 @@ class Engine : public platform::Behaviour {
   void requestInterstitial(int placement);
   void reloadActiveScene();
   void turnPedalPicture(platform::Transform& picture, float pedal);
-  // The intro hand-over, watched every frame until it happens (the first few seconds of a level): kept
-  // apart from the pedal display that runs in every frame after it.
-  [[gnu::noinline]] void watchIntro();
+  // The intro hand-over, watched every frame until it happens (the first few seconds of a level).
+  void watchIntro();
 
-  // The pedal picture's turn as last written. The same pedal value under the same parent turn gives the
-  // same local rotation, so it is written again only when one of them, or the picture's own rotation
-  // (turned by something else), differs bit for bit.
-  struct PedalTurn {
-    const platform::Transform* picture = nullptr;
-    float pedal = 0.0f;
-    glm::quat parentRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::quat local{1.0f, 0.0f, 0.0f, 0.0f};
-  } pedalTurn_;
   mutable platform::Ref<platform::vehicle::CarController> carController_;
   // The intro animator on the camera's object, looked up there while none is kept: a kept one that
   // still lives is still that object's first live Animator (components are only added after it).

@@ -164,43 +164,20 @@ class OnScreenDrivingControls : public Behaviour {
   }
 
  private:
-  // The pictures' poses follow from their inputs alone (the steering value; the pedal picture's world
-  // rotation), so each is worked out again only when its input, or the pose last written (changed by
-  // something else), differs bit for bit.
-
-  // The wheel picture's own write count tells whether anything wrote its local pose since: an unchanged
-  // count means the rotation written here still stands, bit for bit.
-  void turnWheelPicture(Transform& picture, float steer) {
-    if (wheelShown_.picture == &picture && sameBits(wheelShown_.steer, steer) &&
-        wheelShown_.version == picture.localVersion())
-      return;
+  // A write of the pose already held is no change (Transform skips it), so these run every frame.
+  static void turnWheelPicture(Transform& picture, float steer) {
     picture.setLocalEulerAngles({0.0f, 0.0f, -steer * kWheelTurnDegrees});
-    wheelShown_ = {&picture, steer, picture.localVersion()};
   }
 
-  void foreshortenGasPicture(Transform& picture) {
-    const glm::quat rotation = picture.rotation();
-    if (gasShown_.picture == &picture && sameBits(gasShown_.rotation, rotation) &&
-        sameBits(gasShown_.scale, picture.localScale()))
-      return;
-    const float tilt = glm::radians(eulerFromQuat(rotation).x);
+  // The pedal picture is seen at a slant: shortened by the cosine of its world tilt.
+  static void foreshortenGasPicture(Transform& picture) {
+    const float tilt = glm::radians(eulerFromQuat(picture.rotation()).x);
     picture.setLocalScale({1.0f, std::max(0.2f, std::cos(tilt)), 1.0f});
-    gasShown_ = {&picture, rotation, picture.localScale()};
   }
 
   bool wheelHeld_ = false;
   bool wheelReturning_ = false;
   bool gasHeld_ = false;
-  struct {
-    const Transform* picture = nullptr;
-    float steer = 0.0f;
-    std::uint64_t version = 0;  // the picture's localVersion() after the last write here
-  } wheelShown_;
-  struct {
-    const Transform* picture = nullptr;
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 scale{1.0f};
-  } gasShown_;
 };
 
 // The engine's sound: the idle loop while the engine runs, its pitch rising with the revs, and the

@@ -192,8 +192,8 @@ class Input : public WorldSystem {
   struct TouchRecord;
 
   // The input step of a frame with something to apply: events, a poller, a script, or what the last
-  // frame left to clear. Out of line, so that a quiet frame's step stays a small leaf.
-  [[gnu::noinline]] void applyFrame(World& world, PointerRouter* router);
+  // frame left to clear.
+  void applyFrame(World& world, PointerRouter* router);
   void beginFrame(World& world);
   void pollSdl(World& world);
   void applyEvent(World& world, PointerRouter* router, const RawEvent& event);

@@ -99,8 +99,8 @@ class UiSystem : public WorldSystem, public PointerRouter {
     bool hasAngle = false;
   };
 
-  // Releases the automation clicks pressed last frame (out of line: most frames have none).
-  [[gnu::noinline]] void finishAutomationClicks();
+  // Releases the automation clicks pressed last frame.
+  void finishAutomationClicks();
   const std::vector<Element>& layout(World& world);
   const Element* hit(const std::vector<Element>& elements, glm::vec2 pixel) const;
   void dragSlider(World& world, Slider& slider, glm::vec2 pixel, Press& press);

@@ -187,10 +187,10 @@ class CarController : public Behaviour {
   void drive(float dt);
   // The steering input (-1..1 before clamping) that counters a sliding rear, from the car's `velocity`
   // (m/s, world) and the steering limit at its speed (degrees). Only a car faster than a parking car
-  // asks for it, so it is kept apart from drive()'s every-step code.
-  [[gnu::noinline]] float counterSteer(const Rigidbody& body, const glm::vec3& velocity, float limit) const;
-  // Logs a non-finite driving input; apart from setInputs(), which runs every step, as it comes rarely.
-  [[gnu::cold, gnu::noinline]] void warnNotFinite() const;
+  // asks for it.
+  float counterSteer(const Rigidbody& body, const glm::vec3& velocity, float limit) const;
+  // Logs a non-finite driving input.
+  void warnNotFinite() const;
   float engineTorqueAt(float rpm) const;
   // The engine's torque curve: (rpm, share of the peak torque) points in rising rpm, from idle to the
   // redline; a function of the Definition, so made once with it.
