@@ -93,7 +93,7 @@ GameObject& crossPromotionIcon(World& world, GameObject& parent, glm::vec2 ancho
       card(world, badge, "CrossPromoBadgeDot", centred(kBadge.size), theme::kBadge, kBadge.size.y / 2);
   dotImage.raycastTarget = false;
   plainLabel(world, dotImage.gameObject(), "CrossPromoBadgeText", centred(kBadge.size), "NEW",
-             theme::kFontSmall);
+             theme::kFontSmall, theme::textOn(theme::kBadge));
   badge.setActive(false);
 
   auto& frame = slot.addComponent<CrossPromoFrame>();

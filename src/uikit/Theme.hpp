@@ -19,7 +19,7 @@ namespace uikit::theme {
 inline constexpr glm::vec4 kPanel{0.07f, 0.10f, 0.16f, 0.96f};
 // A dark, see-through card over the 3D view (the backing of a title or a readout, the driving aids'
 // cards, the round steering buttons, small notices).
-inline constexpr glm::vec4 kHud{0.03f, 0.05f, 0.09f, 0.75f};
+inline constexpr glm::vec4 kHud{0.03f, 0.05f, 0.09f, 0.8f};
 // A band inside a panel that sets a row apart (the privacy screen's acceptance bar).
 inline constexpr glm::vec4 kPanelBand{0.12f, 0.16f, 0.24f, 1.0f};
 // The whole screen dimmed behind a panel or notice.
@@ -80,7 +80,7 @@ inline constexpr glm::vec4 kTextInfo{0.55f, 0.9f, 1.0f, 1.0f};
 // The soft shadow under text drawn straight over the 3D view.
 inline constexpr glm::vec4 kTextShadow{0.0f, 0.0f, 0.0f, 0.7f};
 // A small red badge ("NEW" on the cross-promotion icon).
-inline constexpr glm::vec4 kBadge{0.95f, 0.26f, 0.22f, 1.0f};
+inline constexpr glm::vec4 kBadge{0.8f, 0.16f, 0.14f, 1.0f};
 
 // ---------------------------------------------------------------- font sizes
 
