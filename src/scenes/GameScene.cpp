@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -17,9 +16,6 @@
 #include "character/InteractiveObject.hpp"
 #include "character/TestCar.hpp"
 #include "game/Layers.hpp"
-#include "game/PlayerSettings.hpp"
-#include "game/StaticVariables.hpp"
-#include "game/StoredKeys.hpp"
 #include "level/CarPaints.hpp"
 #include "level/Engine.hpp"
 #include "level/PauseTriggers.hpp"
@@ -29,7 +25,6 @@
 #include "platform/anim/IntroCamera.hpp"
 #include "platform/audio/AudioClip.hpp"
 #include "platform/audio/AudioSource.hpp"
-#include "platform/audio/AudioSystem.hpp"
 #include "platform/physics/Collider.hpp"
 #include "platform/physics/PhysicsWorld.hpp"
 #include "platform/physics/Rigidbody.hpp"
@@ -47,7 +42,6 @@
 #include "platform/vehicle/CarSceneManager.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
 #include "publisher/ads/AdConsent.hpp"
-#include "publisher/ads/LoadingAd.hpp"
 #include "publisher/ads/VelmorantAds.hpp"
 #include "publisher/ads/starting_analytics.hpp"
 #include "scenes/CarModel.hpp"
@@ -55,12 +49,9 @@
 #include "scenes/GameAids.hpp"
 #include "scenes/GamePanels.hpp"
 #include "scenes/GameScreen.hpp"
-#include "scenes/GameSprites.hpp"
 #include "scenes/GamepadNavigation.hpp"
-#include "scenes/PublisherPlacements.hpp"
 #include "scenes/SceneBuilding.hpp"
 #include "scenes/ScreenFit.hpp"
-#include "scenes/SteeringModes.hpp"
 
 namespace scenes {
 
