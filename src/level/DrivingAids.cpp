@@ -15,6 +15,7 @@
 #include "platform/ui/Widgets.hpp"
 #include "platform/vehicle/CarController.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
+#include "uikit/Theme.hpp"
 
 namespace level {
 
@@ -22,8 +23,11 @@ namespace {
 
 using platform::GameObject;
 
-constexpr glm::vec4 kHolds{0.45f, 1.0f, 0.5f, 1.0f};
-constexpr glm::vec4 kFails{1.0f, 0.62f, 0.55f, 1.0f};
+namespace theme = uikit::theme;
+
+// A rule the car keeps reads as good news, one it breaks as a warning.
+constexpr glm::vec4 kHolds = theme::kTextGood;
+constexpr glm::vec4 kFails = theme::kTextWarning;
 
 std::string fixed(float value, int decimals) {
   char text[32];
@@ -108,7 +112,7 @@ void GearDisplay::update() {
     reverse_ = reverse;
     if (platform::ui::Label* g = gear.get()) {
       g->text = reverse ? "R" : "D";
-      g->color = reverse ? glm::vec4(1.0f, 0.72f, 0.3f, 1.0f) : glm::vec4(0.55f, 0.92f, 1.0f, 1.0f);
+      g->color = reverse ? theme::kTextAccent : theme::kTextInfo;
     }
     if (GameObject* lights = reversingLights.get()) lights->setActive(reverse);
     if (platform::vehicle::FollowCamera* cam = camera.get()) cam->setLookBack(reverse);
@@ -173,8 +177,7 @@ void ParkingSensors::update() {
   const float interval = beepInterval(nearest);
   if (platform::ui::Label* l = label.get()) {
     say(*l, interval > 0.0f ? "SENSOR " + fixed(nearest, 1) + " m" : "");
-    l->color = nearest >= 0.0f && nearest < 0.6f ? glm::vec4(1.0f, 0.5f, 0.4f, 1.0f)
-                                                 : glm::vec4(1.0f, 0.85f, 0.4f, 1.0f);
+    l->color = nearest >= 0.0f && nearest < 0.6f ? theme::kTextWarning : theme::kTextAccent;
   }
   sinceBeep_ += time().deltaTime;
   if (interval <= 0.0f) {

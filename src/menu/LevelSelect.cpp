@@ -11,14 +11,13 @@
 #include "menu/Menu.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "uikit/Theme.hpp"
 
 namespace menu {
 
 namespace {
 
-constexpr glm::vec4 kOpen{0.16f, 0.22f, 0.32f, 1.0f};
-constexpr glm::vec4 kNext{0.2f, 0.5f, 0.3f, 1.0f};
-constexpr glm::vec4 kLocked{0.1f, 0.12f, 0.16f, 0.9f};
+namespace theme = uikit::theme;
 
 void setShown(const platform::Ref<platform::GameObject>& o, bool shown) {
   if (platform::GameObject* p = o.get()) p->setActive(shown);
@@ -69,10 +68,10 @@ void LevelSelect::fill() {
     const Tile& t = tiles[static_cast<std::size_t>(i)];
     const bool open = level <= last;
     if (platform::ui::Image* b = t.background.get())
-      b->color = !open ? kLocked : level == next ? kNext : kOpen;
+      b->color = !open ? theme::kDisabled : level == next ? theme::kTileNext : theme::kTileOpen;
     if (platform::ui::Label* n = t.number.get()) {
       n->text = std::to_string(level + 1);
-      n->color = open ? glm::vec4(1.0f) : glm::vec4(0.6f, 0.64f, 0.7f, 1.0f);
+      n->color = open ? theme::kText : theme::kTextDisabled;
     }
     const int stars = open ? game::readStars(level) : 0;
     shownStars_[static_cast<std::size_t>(i)] = stars;

@@ -37,6 +37,7 @@
 #include "platform/scene/Component.hpp"
 #include "platform/scene/GameObject.hpp"
 #include "platform/scene/Handle.hpp"
+#include "uikit/Theme.hpp"
 
 namespace platform {
 class Material;
@@ -93,8 +94,8 @@ class Menu : public platform::Behaviour {
   // Each has child 0 (its not-selected look) and child 1 (its selected look).
   platform::Ref<platform::GameObject> imageSteerLeft;
   platform::Ref<platform::GameObject> imageSteerRight;
-  glm::vec4 colorGreen{0.25f, 0.8f, 0.35f, 1.0f};
-  glm::vec4 colorGrey{0.55f, 0.58f, 0.62f, 1.0f};
+  glm::vec4 colorGreen = uikit::theme::kButtonChosen;  // the chosen control type's tint
+  glm::vec4 colorGrey = uikit::theme::kButtonDark;     // the other control types' tint
 
   // ---- moments
   void awake() override;

@@ -9,6 +9,7 @@
 #include "platform/scene/World.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Widgets.hpp"
+#include "uikit/Theme.hpp"
 
 namespace overlay {
 namespace {
@@ -48,8 +49,8 @@ void ShowFps::update() {
     auto& text = textObject.addComponent<platform::ui::Label>();
     text.alignment = platform::ui::TextAlignment::LowerLeft;
     text.wrap = false;
-    text.color = {1.0f, 1.0f, 1.0f, 1.0f};
-    text.shadowColor = {0.0f, 0.0f, 0.0f, 0.8f};
+    text.color = uikit::theme::kText;
+    text.shadowColor = uikit::theme::kTextShadow;
     gui = textObject.getRef<platform::ui::Label>();
   }
   gui->text = fpsReadout(frames, now - lastInterval);

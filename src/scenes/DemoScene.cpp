@@ -18,6 +18,7 @@
 #include "platform/ui/Gui.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "scenes/CarModel.hpp"
+#include "uikit/Kit.hpp"
 
 namespace scenes {
 
@@ -81,16 +82,17 @@ class DemoDirector : public Behaviour {
   float doorAngle_ = 0.0f;
 };
 
+// Where the widgets go: a panel at the top left, below the key-help button of the corner, with the
+// title, the door button, the engine's readout and its slider down it (reference units).
+constexpr uikit::Place kPanel{{0.0f, 1.0f}, {190.0f, -160.0f}, {340.0f, 220.0f}};
+constexpr uikit::Place kTitle{{0.5f, 1.0f}, {0.0f, -30.0f}, {300.0f, 40.0f}};
+constexpr uikit::Place kDoor{{0.5f, 1.0f}, {0.0f, -88.0f}, {280.0f, 48.0f}};
+constexpr uikit::Place kEngine{{0.5f, 1.0f}, {0.0f, -140.0f}, {280.0f, 30.0f}};
+constexpr uikit::Place kEngineSlider{{0.5f, 1.0f}, {0.0f, -182.0f}, {280.0f, 30.0f}};
+
 GameObject& place(GameObject& o, const glm::vec3& position, float yawDegrees = 0.0f) {
   o.transform().setLocalPosition(position);
   o.transform().setLocalEulerAngles({0.0f, yawDegrees, 0.0f});
-  return o;
-}
-
-GameObject& rect(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor,
-                 glm::vec2 position, glm::vec2 size) {
-  GameObject& o = world.createObject(name, &parent.transform());
-  o.addComponent<ui::RectTransform>().place(anchor, position, size);
   return o;
 }
 
@@ -172,42 +174,21 @@ void buildDemo(World& world) {
   // The widgets: a panel at the top left.
   GameObject& canvas = world.createObject("DemoCanvas");
   canvas.addComponent<ui::Canvas>();
-  // Below the key-help button of the top-left corner.
-  GameObject& panel = rect(world, canvas, "DemoPanel", {0.0f, 1.0f}, {190.0f, -160.0f}, {340.0f, 220.0f});
-  auto& panelImage = panel.addComponent<ui::Image>();
-  panelImage.color = {0.05f, 0.07f, 0.11f, 0.8f};
-  panelImage.cornerRadius = 14.0f;
-
-  GameObject& title = rect(world, panel, "TitleLabel", {0.5f, 1.0f}, {0.0f, -30.0f}, {300.0f, 40.0f});
-  auto& titleLabel = title.addComponent<ui::Label>();
-  titleLabel.text = "Parking Demo";
-  titleLabel.fontSize = 30.0f;
-  titleLabel.color = {1.0f, 1.0f, 1.0f, 1.0f};
-  titleLabel.shadowColor = {0.0f, 0.0f, 0.0f, 0.6f};
-
-  GameObject& doorButton = rect(world, panel, "DoorButton", {0.5f, 1.0f}, {0.0f, -88.0f}, {280.0f, 48.0f});
-  auto& buttonImage = doorButton.addComponent<ui::Image>();
-  buttonImage.color = {0.96f, 0.55f, 0.12f, 1.0f};
-  buttonImage.cornerRadius = 10.0f;
-  auto& button = doorButton.addComponent<ui::Button>();
-  GameObject& buttonText =
-      rect(world, doorButton, "DoorButtonLabel", {0.5f, 0.5f}, {0.0f, 0.0f}, {280.0f, 48.0f});
-  auto& buttonLabel = buttonText.addComponent<ui::Label>();
-  buttonLabel.text = "Open / close door";
-  buttonLabel.fontSize = 22.0f;
-  buttonLabel.color = {0.1f, 0.06f, 0.02f, 1.0f};
-
-  GameObject& speed = rect(world, panel, "EngineLabel", {0.5f, 1.0f}, {0.0f, -140.0f}, {280.0f, 30.0f});
-  auto& speedLabel = speed.addComponent<ui::Label>();
-  speedLabel.fontSize = 20.0f;
-  speedLabel.color = {0.85f, 0.9f, 1.0f, 1.0f};
-  speedLabel.alignment = ui::TextAlignment::MiddleLeft;
-  GameObject& sliderObject =
-      rect(world, panel, "EngineSlider", {0.5f, 1.0f}, {0.0f, -182.0f}, {280.0f, 30.0f});
+  using namespace uikit;
+  namespace theme = uikit::theme;
+  GameObject& panel = card(world, canvas, "DemoPanel", kPanel, theme::kHud, theme::kRadiusCard).gameObject();
+  label(world, panel, "TitleLabel", kTitle, "Parking Demo", theme::kFontHud);
+  GameObject& doorButton = uikit::button(world, panel, "DoorButton", kDoor, "Open / close door",
+                                         theme::kAccent, {}, theme::kFontBody);
+  auto& button = *doorButton.getComponent<ui::Button>();
+  GameObject& speed = plainLabel(world, panel, "EngineLabel", kEngine, "", theme::kFontCaption,
+                                 theme::kTextSoft, ui::TextAlignment::MiddleLeft)
+                          .gameObject();
+  GameObject& sliderObject = rect(world, panel, "EngineSlider", kEngineSlider);
   auto& slider = sliderObject.addComponent<ui::Slider>();
   slider.setRange(0.6f, 3.0f);
   slider.setValue(1.0f);
-  slider.trackColor = {0.28f, 0.32f, 0.40f, 1.0f};
+  slider.trackColor = theme::kSliderTrack;
 
   GameObject& directorObject = world.createObject("DemoDirector");
   auto& director = directorObject.addComponent<DemoDirector>();

@@ -5,12 +5,15 @@
 #include "platform/scene/Transform.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Widgets.hpp"
-#include "scenes/SceneBuilding.hpp"
+#include "uikit/Kit.hpp"
 
 namespace scenes {
 namespace {
 
 using namespace platform;
+
+// Where the toggle goes: the lower left of CAR & CONTROLS, beside its DONE button.
+constexpr uikit::Place kToggle{{0.0f, 0.0f}, {80.0f, 40.0f}, {110.0f, uikit::theme::kButtonHeight}};
 
 class FrameRateToggle : public Behaviour {
  public:
@@ -30,17 +33,12 @@ class FrameRateToggle : public Behaviour {
 }  // namespace
 
 void addFrameRateToggle(World& world, GameObject& panelOptions) {
-  GameObject& o =
-      building::rect(world, panelOptions, "ButtonShowFps", {0.0f, 0.0f}, {80.0f, 40.0f}, {110.0f, 56.0f});
-  auto& image = o.addComponent<ui::Image>();
-  image.color = {0.22f, 0.26f, 0.34f, 1.0f};
-  image.cornerRadius = 14.0f;
-  auto& caption = building::plainLabel(world, o, "ButtonShowFpsLabel", {0.5f, 0.5f}, {0.0f, 0.0f},
-                                       {110.0f, 56.0f}, "", 18.0f, {0.78f, 0.84f, 0.93f, 1.0f});
+  GameObject& o = uikit::button(world, panelOptions, "ButtonShowFps", kToggle, "", uikit::theme::kButtonDark,
+                                {}, uikit::theme::kFontCaption);
   auto& toggle = o.addComponent<FrameRateToggle>();
-  toggle.caption = refOf(caption);
+  toggle.caption = refOf(uikit::captionOf(o));
   const Ref<FrameRateToggle> ref = refOf(toggle);
-  o.addComponent<ui::Button>().addListener([ref] {
+  o.getComponent<ui::Button>()->addListener([ref] {
     if (FrameRateToggle* t = ref.get()) t->Toggle();
   });
 }

@@ -14,18 +14,33 @@
 #include "platform/ui/Widgets.hpp"
 #include "platform/vehicle/CarController.hpp"
 #include "platform/vehicle/FollowCamera.hpp"
-#include "scenes/SceneBuilding.hpp"
+#include "uikit/Kit.hpp"
 
 namespace scenes {
 
 namespace {
 
 using namespace platform;
-using building::rect;
-using building::textLabel;
+using namespace uikit;
+namespace theme = uikit::theme;
 
-constexpr glm::vec4 kAidCard{0.04f, 0.06f, 0.1f, 0.72f};
-constexpr glm::vec4 kAmberText{1.0f, 0.85f, 0.4f, 1.0f};
+// Where the aids go over the driving view (reference units, see uikit::Place).
+namespace layout {
+// The parking rule's card at the upper left under the top camera's switch, one row per rule.
+constexpr Place kAidCard{{0.0f, 1.0f}, {200.0f, -140.0f}, {370.0f, 112.0f}};
+constexpr float kAidFirstRowY = -20.0f, kAidRowPitch = 34.0f;
+constexpr glm::vec2 kAidRowSize{340.0f, 32.0f};
+// Gear and speed at the upper right, under the pause button.
+constexpr Place kGearCard{{1.0f, 1.0f}, {-92.0f, -150.0f}, {150.0f, 104.0f}};
+constexpr Place kGear{{0.5f, 1.0f}, {0.0f, -34.0f}, {150.0f, 56.0f}};
+constexpr Place kSpeed{{0.5f, 0.0f}, {0.0f, 20.0f}, {150.0f, 30.0f}};
+constexpr float kGearFont = 50.0f;  // one letter, read at a glance
+// The sensors' distance in the middle above the keys hint, the guide's distance under the title.
+constexpr Place kSensor{{0.5f, 0.0f}, {0.0f, 80.0f}, {360.0f, 40.0f}};
+constexpr glm::vec2 kSensorBacking{220.0f, 40.0f};
+constexpr Place kGuide{{0.5f, 1.0f}, {0.0f, -92.0f}, {300.0f, 34.0f}};
+constexpr glm::vec2 kGuideBacking{170.0f, 36.0f};
+}  // namespace layout
 
 // A flat arrow like a road marking: a shaft and a head, pointing along +z, 2.4 m long.
 std::shared_ptr<const Mesh> arrowMesh() {
@@ -95,35 +110,32 @@ void buildDrivingAids(World& world, GameObject& controls, GameObject& car, vehic
   labelTopCamSwitch(controls);
 
   // The parking rule, live: a card at the upper left under the top camera's switch.
-  GameObject& card = rect(world, controls, "ParkingAid", {0.0f, 1.0f}, {200.0f, -140.0f}, {370.0f, 112.0f});
-  auto& cardImage = card.addComponent<ui::Image>();
-  cardImage.color = kAidCard;
-  cardImage.cornerRadius = 12.0f;
+  using namespace layout;
+  ui::Image& cardImage =
+      uikit::card(world, controls, "ParkingAid", kAidCard, theme::kHud, theme::kRadiusCard);
   cardImage.raycastTarget = false;
+  GameObject& card = cardImage.gameObject();
   auto& aid = card.addComponent<level::ParkingAid>();
   aid.car = car.ref();
   const char* rows[] = {"AidAligned", "AidCentred", "AidSlow"};
   ui::Label* labels[3] = {};
   for (int i = 0; i < 3; ++i) {
-    labels[i] = &textLabel(world, card, rows[i], {0.5f, 1.0f}, {0.0f, -20.0f - 34.0f * static_cast<float>(i)},
-                           {340.0f, 32.0f}, "", 21.0f, {1, 1, 1, 1});
-    labels[i]->alignment = ui::TextAlignment::MiddleLeft;
+    labels[i] =
+        &label(world, card, rows[i],
+               {{0.5f, 1.0f}, {0.0f, kAidFirstRowY - kAidRowPitch * static_cast<float>(i)}, kAidRowSize}, "",
+               theme::kFontBody, theme::kText, ui::TextAlignment::MiddleLeft);
   }
   aid.aligned = refOf(*labels[0]);
   aid.centred = refOf(*labels[1]);
   aid.slow = refOf(*labels[2]);
 
   // Gear and speed at the upper right, under the pause button.
-  GameObject& gearCard =
-      rect(world, controls, "GearDisplay", {1.0f, 1.0f}, {-92.0f, -150.0f}, {150.0f, 104.0f});
-  auto& gearImage = gearCard.addComponent<ui::Image>();
-  gearImage.color = kAidCard;
-  gearImage.cornerRadius = 12.0f;
+  ui::Image& gearImage =
+      uikit::card(world, controls, "GearDisplay", kGearCard, theme::kHud, theme::kRadiusCard);
   gearImage.raycastTarget = false;
-  auto& gear = textLabel(world, gearCard, "GearLabel", {0.5f, 1.0f}, {0.0f, -34.0f}, {150.0f, 56.0f}, "D",
-                         50.0f, {1, 1, 1, 1});
-  auto& speed = textLabel(world, gearCard, "SpeedLabel", {0.5f, 0.0f}, {0.0f, 20.0f}, {150.0f, 30.0f},
-                          "0 km/h", 22.0f, {1, 1, 1, 1});
+  GameObject& gearCard = gearImage.gameObject();
+  auto& gear = label(world, gearCard, "GearLabel", kGear, "D", kGearFont);
+  auto& speed = label(world, gearCard, "SpeedLabel", kSpeed, "0 km/h", theme::kFontBody);
   auto& display = gearCard.addComponent<level::GearDisplay>();
   display.car = controller ? refOf(*controller) : Ref<vehicle::CarController>();
   display.gear = refOf(gear);
@@ -132,9 +144,9 @@ void buildDrivingAids(World& world, GameObject& controls, GameObject& car, vehic
   buildReversingLights(world, car, display);
 
   // The sensors' distance in the middle of the screen, above the keys hint.
-  auto& sensorLabel = textLabel(world, controls, "SensorLabel", {0.5f, 0.0f}, {0.0f, 80.0f}, {360.0f, 40.0f},
-                                "", 30.0f, kAmberText);
-  building::backText(sensorLabel.gameObject(), {220.0f, 40.0f});
+  auto& sensorLabel =
+      label(world, controls, "SensorLabel", kSensor, "", theme::kFontButton, theme::kTextAccent);
+  backText(sensorLabel.gameObject(), kSensorBacking);
   GameObject& sensors = world.createObject("ParkingSensors", &car.transform());
   auto& beeper = sensors.addComponent<AudioSource>(findClip("beep"));
   beeper.volume = 0.6f;
@@ -150,9 +162,9 @@ void buildDrivingAids(World& world, GameObject& controls, GameObject& car, vehic
   arrow.addComponent<MeshRenderer>(arrowMesh(), std::vector<std::shared_ptr<Material>>{paint}).castShadows =
       false;
   arrow.setActive(false);
-  auto& guideLabel = textLabel(world, controls, "BayGuideLabel", {0.5f, 1.0f}, {0.0f, -92.0f},
-                               {300.0f, 34.0f}, "", 26.0f, kAmberText);
-  building::backText(guideLabel.gameObject(), {170.0f, 36.0f});
+  auto& guideLabel =
+      label(world, controls, "BayGuideLabel", kGuide, "", theme::kFontButton, theme::kTextAccent);
+  backText(guideLabel.gameObject(), kGuideBacking);
   auto& framing = controls.addComponent<level::BayFraming>();
   framing.car = controller ? refOf(*controller) : Ref<vehicle::CarController>();
   framing.camera = refOf(camera);

@@ -7,12 +7,6 @@
 //     (game/ShowMe.hpp);
 //   "IntroSkip" on the canvas with its hint "SkipIntroHint" (game/IntroSkip.hpp).
 // Main thread, while the scene is built.
-#include <functional>
-#include <string>
-
-#include <glm/vec2.hpp>
-#include <glm/vec4.hpp>
-
 #include "platform/scene/Handle.hpp"
 
 namespace platform {
@@ -24,13 +18,6 @@ class Engine;
 }
 
 namespace scenes {
-
-// A panel's button: a rounded rect at `position` from `anchor` (reference units, see ui::RectTransform)
-// with text on `color` (dark text on a light colour, white on a dark one).
-platform::GameObject& panelButton(platform::World& world, platform::GameObject& parent,
-                                  const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                                  glm::vec2 size, const std::string& text, const glm::vec4& color,
-                                  std::function<void()> onClick, float fontSize = 26.0f);
 
 // The completed panel shows the result (game/LevelResult.hpp) and leaves the parked car in view: no dim,
 // the card at the top with the title, three stars ("ResultStar1".."3") and "CompletedSubtitle" giving

@@ -6,12 +6,16 @@
 #include "platform/scene/Transform.hpp"
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Widgets.hpp"
-#include "scenes/SceneBuilding.hpp"
+#include "uikit/Kit.hpp"
 
 namespace scenes {
 namespace {
 
 using namespace platform;
+
+// Where the notice goes: a pill under the top bar, its text inset from the ends.
+constexpr uikit::Place kNotice{{0.5f, 1.0f}, {0.0f, -150.0f}, {560.0f, 64.0f}};
+constexpr uikit::Place kText = uikit::centred({520.0f, 56.0f});
 
 class LinkNoticeCard : public Behaviour {
  public:
@@ -47,16 +51,13 @@ class LinkNoticeCard : public Behaviour {
 }  // namespace
 
 GameObject& buildLinkNotice(World& world, GameObject& canvas) {
-  GameObject& notice =
-      building::rect(world, canvas, "LinkNotice", {0.5f, 1.0f}, {0.0f, -150.0f}, {560.0f, 64.0f});
-  GameObject& card =
-      building::rect(world, notice, "LinkNoticeCard", {0.5f, 0.5f}, {0.0f, 0.0f}, {560.0f, 64.0f});
-  auto& image = card.addComponent<ui::Image>();
-  image.color = {0.05f, 0.06f, 0.09f, 0.92f};
-  image.cornerRadius = 32.0f;
+  GameObject& notice = uikit::rect(world, canvas, "LinkNotice", kNotice);
+  ui::Image& image = uikit::card(world, notice, "LinkNoticeCard", uikit::centred(kNotice.size),
+                                 uikit::theme::kHud, kNotice.size.y / 2);
   image.raycastTarget = false;
-  auto& label = building::plainLabel(world, card, "LinkNoticeText", {0.5f, 0.5f}, {0.0f, 0.0f},
-                                     {520.0f, 56.0f}, "", 22.0f, {1.0f, 0.86f, 0.5f, 1.0f});
+  GameObject& card = image.gameObject();
+  auto& label = uikit::plainLabel(world, card, "LinkNoticeText", kText, "", uikit::theme::kFontBody,
+                                  uikit::theme::kTextAccent);
   card.setActive(false);
   auto& script = notice.addComponent<LinkNoticeCard>();
   script.card = card.ref();

@@ -10,35 +10,35 @@
 #include "scenes/LinkNotice.hpp"
 #include "scenes/PrivacyScreen.hpp"
 #include "scenes/PublisherPlacements.hpp"
-#include "scenes/SceneBuilding.hpp"
+#include "uikit/Kit.hpp"
 
 namespace scenes {
 
 using namespace platform;
 
+namespace {
+// Where the publisher's pieces go on the main panel: the icons under the top bar's right end, the
+// consent control above the row of small buttons.
+constexpr glm::vec2 kCrossPromotion{-95.0f, -170.0f};
+constexpr glm::vec2 kIconAd{-215.0f, -170.0f};
+constexpr uikit::Place kConsent{{1.0f, 0.0f}, {-195.0f, 122.0f}, {350.0f, 50.0f}};
+}  // namespace
+
 void placeMenuPublisherScripts(World& world, GameObject& canvas, GameObject& panelMain,
                                GameObject& panelOptions) {
-  placements::crossPromotionIcon(world, panelMain, {1.0f, 1.0f}, {-95.0f, -170.0f});
-  placements::iconAdSlot(world, panelMain, kMenuPlacement, {1.0f, 1.0f}, {-215.0f, -170.0f});
+  placements::crossPromotionIcon(world, panelMain, {1.0f, 1.0f}, kCrossPromotion);
+  placements::iconAdSlot(world, panelMain, kMenuPlacement, {1.0f, 1.0f}, kIconAd);
   panelMain.addComponent<ads::ShowSmartBanner>().sceneIndex = kMenuPlacement;
   panelOptions.addComponent<ads::SelectionSceneAds>().sceneIndex = kSelectionPlacement;
   world.createObject("BackToMainMenuAd").addComponent<ads::BackToMainMenuAd>().sceneIndex = kMenuPlacement;
 
   // The consent control: the current choice, and a press turns it over.
-  GameObject& consent =
-      building::rect(world, panelMain, "ButtonAdConsent", {1.0f, 0.0f}, {-195.0f, 122.0f}, {350.0f, 50.0f});
-  auto& consentImage = consent.addComponent<ui::Image>();
-  consentImage.color = {0.16f, 0.2f, 0.28f, 0.95f};
-  consentImage.cornerRadius = 14.0f;
-  GameObject& consentText =
-      building::rect(world, consent, "ButtonAdConsentLabel", {0.5f, 0.5f}, {0.0f, 0.0f}, {350.0f, 50.0f});
-  auto& consentLabel = consentText.addComponent<ui::Label>();
-  consentLabel.fontSize = 19.0f;
-  consentLabel.color = {1.0f, 1.0f, 1.0f, 1.0f};
+  GameObject& consent = uikit::button(world, panelMain, "ButtonAdConsent", kConsent, "",
+                                      uikit::theme::kButtonDark, {}, uikit::theme::kFontCaption);
   auto& control = consent.addComponent<ads::AdConsentControl>();
-  control.label = refOf(consentLabel);
+  control.label = refOf(uikit::captionOf(consent));
   const Ref<ads::AdConsentControl> controlRef = refOf(control);
-  consent.addComponent<ui::Button>().addListener([controlRef] {
+  consent.getComponent<ui::Button>()->addListener([controlRef] {
     if (ads::AdConsentControl* c = controlRef.get()) c->Toggle();
   });
 

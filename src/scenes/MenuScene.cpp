@@ -39,6 +39,7 @@
 #include "scenes/PlayerSettingsScreen.hpp"
 #include "scenes/SceneBuilding.hpp"
 #include "scenes/TestDriveScene.hpp"
+#include "uikit/Kit.hpp"
 
 namespace scenes {
 
@@ -46,65 +47,67 @@ namespace {
 
 using namespace platform;
 using namespace building;
-
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kInk{0.08f, 0.08f, 0.1f, 1.0f};
-constexpr glm::vec4 kSoftText{0.78f, 0.84f, 0.93f, 1.0f};
-constexpr glm::vec4 kCard{0.07f, 0.10f, 0.16f, 0.9f};
-constexpr glm::vec4 kTitleCard{0.03f, 0.05f, 0.09f, 0.72f};
-constexpr glm::vec4 kDim{0.02f, 0.03f, 0.06f, 0.65f};
-constexpr glm::vec4 kGreen{0.35f, 0.86f, 0.42f, 1.0f};
-constexpr glm::vec4 kAmber{0.98f, 0.66f, 0.16f, 1.0f};
-constexpr glm::vec4 kSteel{0.82f, 0.85f, 0.9f, 1.0f};
-constexpr glm::vec4 kQuiet{0.16f, 0.2f, 0.28f, 0.95f};
-constexpr glm::vec4 kSelected{0.35f, 0.86f, 0.42f, 1.0f};
-// The chosen control's button keeps its white caption: a green dark enough for it.
-constexpr glm::vec4 kChosenControl{0.1f, 0.5f, 0.2f, 1.0f};
-constexpr glm::vec4 kNotSelected{0.22f, 0.26f, 0.34f, 1.0f};
+using namespace uikit;
+namespace theme = uikit::theme;
 
 constexpr glm::vec3 kCarSpot{0.0f, 0.32f, 0.0f};  // on the podium's top
 constexpr float kCarYaw = 215.0f;
 
+// Where the menu's pieces go (reference units, see uikit::Place).
+namespace layout {
+// The title at the upper left, the token counter at the upper right.
+constexpr Place kTitleCard{{0.0f, 1.0f}, {195.0f, -71.0f}, {360.0f, 110.0f}};
+constexpr Place kTitle{{0.0f, 1.0f}, {202.0f, -58.0f}, {340.0f, 70.0f}};
+constexpr Place kSubtitle{{0.0f, 1.0f}, {202.0f, -104.0f}, {340.0f, 30.0f}};
+constexpr Place kTokenCounter{{1.0f, 1.0f}, {-130.0f, -56.0f}, {220.0f, 70.0f}};
+constexpr Place kTokenCaption{{0.0f, 0.5f}, {78.0f, 0.0f}, {130.0f, 60.0f}};
+constexpr Place kTokenCoin{{1.0f, 0.5f}, {-44.0f, 0.0f}, {56.0f, 56.0f}};
+// The progress card and the big buttons down the left side; the small buttons at the lower right.
+constexpr Place kLevelCard{{0.0f, 0.5f}, {230.0f, 150.0f}, {380.0f, 130.0f}};
+constexpr Place kLevelCaption{{0.0f, 1.0f}, {100.0f, -28.0f}, {170.0f, 30.0f}};
+constexpr Place kLevelValue{{0.0f, 0.0f}, {100.0f, 48.0f}, {170.0f, 60.0f}};
+constexpr Place kProgressCaption{{1.0f, 1.0f}, {-90.0f, -28.0f}, {150.0f, 30.0f}};
+constexpr Place kProgressValue{{1.0f, 0.0f}, {-90.0f, 48.0f}, {150.0f, 60.0f}};
+constexpr Place kPlay{{0.0f, 0.5f}, {230.0f, 10.0f}, {380.0f, 100.0f}};
+constexpr Place kOptions{{0.0f, 0.5f}, {230.0f, -100.0f}, {380.0f, 76.0f}};
+constexpr Place kQuit{{0.0f, 0.5f}, {230.0f, -190.0f}, {380.0f, 64.0f}};
+constexpr Place kRateUs{{1.0f, 0.0f}, {-610.0f, 50.0f}, {170.0f, theme::kButtonHeight}};
+constexpr Place kMoreGames{{1.0f, 0.0f}, {-430.0f, 50.0f}, {170.0f, theme::kButtonHeight}};
+constexpr Place kPrivacy{{1.0f, 0.0f}, {-250.0f, 50.0f}, {170.0f, theme::kButtonHeight}};
+constexpr Place kFeedback{{1.0f, 0.0f}, {-90.0f, 50.0f}, {130.0f, theme::kButtonHeight}};
+// CAR & CONTROLS: rows of a heading and its controls, the DONE button at the bottom.
+constexpr Place kOptionsPanel{{0.0f, 0.5f}, {320.0f, -68.0f}, {580.0f, 570.0f}};
+constexpr float kHeadingX = 160.0f;
+constexpr glm::vec2 kHeadingSize{280.0f, 30.0f};
+constexpr float kColourHeadingY = -32.0f, kSteerHeadingY = -196.0f, kControlHeadingY = -300.0f,
+                kSensitivityHeadingY = -404.0f;
+constexpr int kSwatchColumns = 5;
+constexpr glm::vec2 kSwatchFirst{60.0f, -82.0f};  // from the panel's upper left
+constexpr float kSwatchPitch = 64.0f;
+constexpr glm::vec2 kSwatchSize{54.0f, 54.0f};
+constexpr Place kPickColour{{1.0f, 1.0f}, {-120.0f, -114.0f}, {200.0f, 118.0f}};
+constexpr float kSteerY = -244.0f, kSteerLeftX = 155.0f, kSteerRightX = 425.0f;
+constexpr glm::vec2 kSteerSize{250.0f, theme::kButtonHeight};
+constexpr float kControlY = -348.0f, kControlX[] = {112.0f, 290.0f, 468.0f};
+constexpr glm::vec2 kControlSize{164.0f, theme::kButtonHeight};
+constexpr Place kSensitivity{{0.0f, 1.0f}, {230.0f, -446.0f}, {400.0f, 36.0f}};
+constexpr Place kSensitivityValue{{0.0f, 1.0f}, {500.0f, -446.0f}, {100.0f, 40.0f}};
+constexpr Place kOptionsDone{{0.5f, 0.0f}, {0.0f, 40.0f}, {300.0f, theme::kButtonHeight}};
+// The colour picker's window right of the panel: x, y from the screen's top left, width, height.
+constexpr ui::gui::Rect kColourPicker{920.0f, 130.0f, 340.0f, 400.0f};
+// The notices over a dimmed screen, and the loading screen.
+constexpr Place kNoticeCard = centred({620.0f, 360.0f});
+constexpr Place kNoticeTitle{{0.5f, 1.0f}, {0.0f, -60.0f}, {560.0f, 60.0f}};
+constexpr Place kNoticeText{{0.5f, 0.5f}, {0.0f, 10.0f}, {540.0f, 120.0f}};
+constexpr Place kNoticeButton{{0.5f, 0.0f}, {0.0f, 60.0f}, {300.0f, 64.0f}};
+constexpr Place kLoadingTitle{{0.5f, 0.5f}, {0.0f, 30.0f}, {700.0f, 70.0f}};
+constexpr Place kLoadingHint{{0.5f, 0.5f}, {0.0f, -40.0f}, {800.0f, 40.0f}};
+}  // namespace layout
+
 // ---------------------------------------------------------------- UI helpers
 
-ui::Image& card(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor,
-                glm::vec2 position, glm::vec2 size, const glm::vec4& color = kCard, float radius = 20.0f) {
-  GameObject& o = rect(world, parent, name, anchor, position, size);
-  auto& image = o.addComponent<ui::Image>();
-  image.color = color;
-  image.cornerRadius = radius;
-  return image;
-}
-
-ui::Label& label(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor,
-                 glm::vec2 position, glm::vec2 size, const std::string& text, float fontSize,
-                 const glm::vec4& color = kWhite,
-                 ui::TextAlignment alignment = ui::TextAlignment::MiddleCenter) {
-  GameObject& o = rect(world, parent, name, anchor, position, size);
-  auto& l = o.addComponent<ui::Label>();
-  l.text = text;
-  l.fontSize = fontSize;
-  l.color = color;
-  l.alignment = alignment;
-  l.shadowColor = {0.0f, 0.0f, 0.0f, 0.5f};
-  return l;
-}
-
-GameObject& button(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor,
-                   glm::vec2 position, glm::vec2 size, const std::string& text, const glm::vec4& color,
-                   std::function<void()> onClick, float fontSize = 26.0f) {
-  GameObject& o = rect(world, parent, name, anchor, position, size);
-  auto& image = o.addComponent<ui::Image>();
-  image.color = color;
-  image.cornerRadius = 14.0f;
-  auto& b = o.addComponent<ui::Button>();
-  if (onClick) b.addListener(std::move(onClick));
-  const bool dark = color.r + color.g + color.b < 1.2f;
-  auto& l =
-      label(world, o, name + "Label", {0.5f, 0.5f}, {0.0f, 0.0f}, size, text, fontSize, dark ? kWhite : kInk);
-  l.shadowColor = {0.0f, 0.0f, 0.0f, 0.0f};
-  return o;
-}
+constexpr auto kLeft = ui::TextAlignment::MiddleLeft;
+constexpr auto kRight = ui::TextAlignment::MiddleRight;
 
 std::function<void()> menuCall(const Ref<menu::Menu>& m, std::function<void(menu::Menu&)> call) {
   return [m, call = std::move(call)] {
@@ -256,169 +259,157 @@ struct MenuScreen {
 };
 
 void buildTopBar(World& world, GameObject& canvas) {
+  using namespace layout;
   const std::string title =
       game::AGameUtils::shared().PRODUCT_NAME.empty() ? "PARKING" : game::AGameUtils::shared().PRODUCT_NAME;
   // The title stands over the sky and the trees: a dark card behind it keeps it readable.
-  card(world, canvas, "TitleCard", {0.0f, 1.0f}, {195.0f, -71.0f}, {360.0f, 110.0f}, kTitleCard, 16.0f)
-      .raycastTarget = false;
-  label(world, canvas, "GameTitle", {0.0f, 1.0f}, {202.0f, -58.0f}, {340.0f, 70.0f}, title, 52.0f, kWhite,
-        ui::TextAlignment::MiddleLeft);
-  label(world, canvas, "GameSubtitle", {0.0f, 1.0f}, {202.0f, -104.0f}, {340.0f, 30.0f},
-        "200 levels of tight spots", 22.0f, kSoftText, ui::TextAlignment::MiddleLeft);
+  card(world, canvas, "TitleCard", kTitleCard, theme::kHud, theme::kRadiusCard).raycastTarget = false;
+  label(world, canvas, "GameTitle", kTitle, title, theme::kFontDisplay, theme::kText, kLeft);
+  label(world, canvas, "GameSubtitle", kSubtitle, "200 levels of tight spots", theme::kFontBody,
+        theme::kTextSoft, kLeft);
 
   ui::Image& counter =
-      card(world, canvas, "TokenCounter", {1.0f, 1.0f}, {-130.0f, -56.0f}, {220.0f, 70.0f}, kCard, 35.0f);
-  label(world, counter.gameObject(), "TokenCaption", {0.0f, 0.5f}, {78.0f, 0.0f}, {130.0f, 60.0f},
-        "SKIP\nTOKENS", 16.0f, kSoftText, ui::TextAlignment::MiddleLeft);
-  ui::Image& coin = card(world, counter.gameObject(), "TokenCoin", {1.0f, 0.5f}, {-44.0f, 0.0f},
-                         {56.0f, 56.0f}, kAmber, 28.0f);
-  auto& count = label(world, coin.gameObject(), "TokenCount", {0.5f, 0.5f}, {0.0f, 0.0f}, {56.0f, 56.0f}, "0",
-                      26.0f, kInk);
-  count.shadowColor = {0.0f, 0.0f, 0.0f, 0.0f};
+      card(world, canvas, "TokenCounter", kTokenCounter, theme::kPanel, kTokenCounter.size.y / 2);
+  label(world, counter.gameObject(), "TokenCaption", kTokenCaption, "SKIP\nTOKENS", theme::kFontSmall,
+        theme::kTextSoft, kLeft);
+  ui::Image& coin =
+      card(world, counter.gameObject(), "TokenCoin", kTokenCoin, theme::kAccent, kTokenCoin.size.y / 2);
+  auto& count = plainLabel(world, coin.gameObject(), "TokenCount", centred(kTokenCoin.size), "0",
+                           theme::kFontButton, theme::kInk);
   counter.gameObject().addComponent<menu::Printtokens>().text = refOf(count);
 }
 
 void buildMainPanel(World& world, GameObject& canvas, MenuScreen& s, const Ref<menu::Menu>& m) {
+  using namespace layout;
   GameObject& panel = world.createObject("panelMain", &canvas.transform());
   panel.addComponent<ui::RectTransform>().stretch();
   s.panelMain = &panel;
 
   // The progress card and the three big buttons, down the left side.
-  ui::Image& levelCard = card(world, panel, "LevelCard", {0.0f, 0.5f}, {230.0f, 150.0f}, {380.0f, 130.0f});
-  GameObject& lc = levelCard.gameObject();
-  label(world, lc, "LevelCaption", {0.0f, 1.0f}, {100.0f, -28.0f}, {170.0f, 30.0f}, "LEVEL", 20.0f, kSoftText,
-        ui::TextAlignment::MiddleLeft);
-  s.textCurrentLevel = &label(world, lc, "textCurrentLevel", {0.0f, 0.0f}, {100.0f, 48.0f}, {170.0f, 60.0f},
-                              "", 40.0f, kWhite, ui::TextAlignment::MiddleLeft);
-  label(world, lc, "ProgressCaption", {1.0f, 1.0f}, {-90.0f, -28.0f}, {150.0f, 30.0f}, "DONE", 20.0f,
-        kSoftText, ui::TextAlignment::MiddleRight);
-  s.textProgress = &label(world, lc, "textProgress", {1.0f, 0.0f}, {-90.0f, 48.0f}, {150.0f, 60.0f}, "",
-                          40.0f, kGreen, ui::TextAlignment::MiddleRight);
+  GameObject& lc = card(world, panel, "LevelCard", kLevelCard).gameObject();
+  label(world, lc, "LevelCaption", kLevelCaption, "LEVEL", theme::kFontCaption, theme::kTextSoft, kLeft);
+  s.textCurrentLevel =
+      &label(world, lc, "textCurrentLevel", kLevelValue, "", theme::kFontTitle, theme::kText, kLeft);
+  label(world, lc, "ProgressCaption", kProgressCaption, "DONE", theme::kFontCaption, theme::kTextSoft,
+        kRight);
+  s.textProgress =
+      &label(world, lc, "textProgress", kProgressValue, "", theme::kFontTitle, theme::kPrimary, kRight);
 
-  button(world, panel, "ButtonPlay", {0.0f, 0.5f}, {230.0f, 10.0f}, {380.0f, 100.0f}, "PLAY", kGreen,
-         menuCall(m, [](menu::Menu& x) { x.StartGame(); }), 44.0f);
-  button(world, panel, "ButtonOptions", {0.0f, 0.5f}, {230.0f, -100.0f}, {380.0f, 76.0f}, "CAR & CONTROLS",
-         kSteel, menuCall(m, [](menu::Menu& x) { x.OpenClosePanelOptions(); }));
-  button(world, panel, "ButtonQuit", {0.0f, 0.5f}, {230.0f, -190.0f}, {380.0f, 64.0f}, "QUIT", kQuiet,
-         menuCall(m, [](menu::Menu& x) { x.ButtonQuitGame(); }), 22.0f);
+  button(world, panel, "ButtonPlay", kPlay, "PLAY", theme::kPrimary,
+         menuCall(m, [](menu::Menu& x) { x.StartGame(); }), theme::kFontHero);
+  button(world, panel, "ButtonOptions", kOptions, "CAR & CONTROLS", theme::kButtonLight,
+         menuCall(m, [](menu::Menu& x) { x.OpenClosePanelOptions(); }));
+  button(world, panel, "ButtonQuit", kQuit, "QUIT", theme::kButtonDark,
+         menuCall(m, [](menu::Menu& x) { x.ButtonQuitGame(); }), theme::kFontBody);
 
-  // The small round buttons at the lower right.
-  GameObject& rate = button(world, panel, "ButtonRateUs", {1.0f, 0.0f}, {-610.0f, 50.0f}, {170.0f, 56.0f},
-                            "RATE US", kAmber, {}, 20.0f);
-  rate.addComponent<menu::RateUS>();
-  GameObject& more = button(world, panel, "ButtonMoreGames", {1.0f, 0.0f}, {-430.0f, 50.0f}, {170.0f, 56.0f},
-                            "MORE GAMES", kSteel, {}, 20.0f);
-  more.addComponent<menu::MoreGames>();
+  // The small buttons at the lower right.
+  button(world, panel, "ButtonRateUs", kRateUs, "RATE US", theme::kAccent, {}, theme::kFontCaption)
+      .addComponent<menu::RateUS>();
+  button(world, panel, "ButtonMoreGames", kMoreGames, "MORE GAMES", theme::kButtonLight, {},
+         theme::kFontCaption)
+      .addComponent<menu::MoreGames>();
   // Opens the privacy screen (MenuPublisher.hpp).
-  button(world, panel, "ButtonLink", {1.0f, 0.0f}, {-250.0f, 50.0f}, {170.0f, 56.0f}, "PRIVACY", kQuiet, {},
-         20.0f);
+  button(world, panel, "ButtonLink", kPrivacy, "PRIVACY", theme::kButtonDark, {}, theme::kFontCaption);
   button(
-      world, panel, "ButtonFeedback", {1.0f, 0.0f}, {-90.0f, 50.0f}, {130.0f, 56.0f}, "FEEDBACK", kQuiet,
-      [] { game::AGameUtils::SendFeedbackMail(); }, 18.0f);
+      world, panel, "ButtonFeedback", kFeedback, "FEEDBACK", theme::kButtonDark,
+      [] { game::AGameUtils::SendFeedbackMail(); }, theme::kFontCaption);
 }
 
 void buildOptionsPanel(World& world, GameObject& canvas, MenuScreen& s, const Ref<menu::Menu>& m,
                        int presetCount, ui::ColorPicker& picker,
                        const std::vector<std::shared_ptr<Material>>& presets) {
-  ui::Image& panelCard =
-      card(world, canvas, "panelOptions", {0.0f, 0.5f}, {320.0f, -68.0f}, {580.0f, 570.0f});
-  GameObject& panel = panelCard.gameObject();
+  using namespace layout;
+  GameObject& panel = card(world, canvas, "panelOptions", kOptionsPanel).gameObject();
   s.panelOptions = &panel;
   auto heading = [&](const std::string& name, float y, const std::string& text) {
-    label(world, panel, name, {0.0f, 1.0f}, {160.0f, y}, {280.0f, 30.0f}, text, 20.0f, kSoftText,
-          ui::TextAlignment::MiddleLeft);
+    label(world, panel, name, {{0.0f, 1.0f}, {kHeadingX, y}, kHeadingSize}, text, theme::kFontCaption,
+          theme::kTextSoft, kLeft);
   };
 
-  heading("ColourHeading", -32.0f, "CAR COLOUR");
+  heading("ColourHeading", kColourHeadingY, "CAR COLOUR");
   for (int i = 0; i < presetCount; ++i) {
-    const int column = i % 5;
-    const int row = i / 5;
+    const glm::vec2 at = kSwatchFirst + kSwatchPitch * glm::vec2(static_cast<float>(i % kSwatchColumns),
+                                                                 -static_cast<float>(i / kSwatchColumns));
     const glm::vec4 paint = presets[static_cast<std::size_t>(i)]->color();
-    GameObject& swatch =
-        button(world, panel, "Preset" + std::to_string(i), {0.0f, 1.0f},
-               {60.0f + 64.0f * static_cast<float>(column), -82.0f - 64.0f * static_cast<float>(row)},
-               {54.0f, 54.0f}, "", paint, menuCall(m, [i](menu::Menu& x) { x.CarColorSettings(i); }));
-    swatch.getComponent<ui::Image>()->cornerRadius = 27.0f;
+    GameObject& swatch = button(world, panel, "Preset" + std::to_string(i), {{0.0f, 1.0f}, at, kSwatchSize},
+                                "", paint, menuCall(m, [i](menu::Menu& x) { x.CarColorSettings(i); }));
+    swatch.getComponent<ui::Image>()->cornerRadius = kSwatchSize.y / 2;
   }
   const Ref<ui::ColorPicker> pickerRef = refOf(picker);
   button(
-      world, panel, "ButtonPickColor", {1.0f, 1.0f}, {-120.0f, -114.0f}, {200.0f, 118.0f}, "ANY\nCOLOUR",
-      kAmber,
+      world, panel, "ButtonPickColor", kPickColour, "ANY\nCOLOUR", theme::kAccent,
       [pickerRef] {
         if (ui::ColorPicker* p = pickerRef.get()) p->toggle();
       },
-      22.0f);
+      theme::kFontBody);
 
-  heading("SteerHeading", -196.0f, "STEERING WHEEL");
+  heading("SteerHeading", kSteerHeadingY, "STEERING WHEEL");
   auto steerButton = [&](const std::string& name, float x, const std::string& text,
                          const std::function<void()>& click) {
-    GameObject& b = rect(world, panel, name, {0.0f, 1.0f}, {x, -244.0f}, {250.0f, 56.0f});
+    GameObject& b = rect(world, panel, name, {{0.0f, 1.0f}, {x, kSteerY}, kSteerSize});
     auto& hit = b.addComponent<ui::Image>();
     hit.color = {0.0f, 0.0f, 0.0f, 0.0f};
     b.addComponent<ui::Button>().addListener(click);
     // Child 0 the not-selected look, child 1 the selected look.
     ui::Image& off =
-        card(world, b, name + "Off", {0.5f, 0.5f}, {0.0f, 0.0f}, {250.0f, 56.0f}, kNotSelected, 14.0f);
+        card(world, b, name + "Off", centred(kSteerSize), theme::kButtonDark, theme::kRadiusButton);
     off.raycastTarget = false;
-    label(world, off.gameObject(), name + "OffLabel", {0.5f, 0.5f}, {0.0f, 0.0f}, {250.0f, 56.0f}, text,
-          22.0f, kSoftText);
-    ui::Image& on =
-        card(world, b, name + "On", {0.5f, 0.5f}, {0.0f, 0.0f}, {250.0f, 56.0f}, kSelected, 14.0f);
+    label(world, off.gameObject(), name + "OffLabel", centred(kSteerSize), text, theme::kFontBody,
+          theme::kTextSoft);
+    ui::Image& on = card(world, b, name + "On", centred(kSteerSize), theme::kPrimary, theme::kRadiusButton);
     on.raycastTarget = false;
-    auto& onText = label(world, on.gameObject(), name + "OnLabel", {0.5f, 0.5f}, {0.0f, 0.0f},
-                         {250.0f, 56.0f}, text, 22.0f, kInk);
-    onText.shadowColor = {0.0f, 0.0f, 0.0f, 0.0f};
+    plainLabel(world, on.gameObject(), name + "OnLabel", centred(kSteerSize), text, theme::kFontBody,
+               theme::kInk);
     on.gameObject().setActive(false);
     return &b;
   };
-  s.imageSteerLeft = steerButton("imageSteerLeft", 155.0f, "ON THE LEFT",
+  s.imageSteerLeft = steerButton("imageSteerLeft", kSteerLeftX, "ON THE LEFT",
                                  menuCall(m, [](menu::Menu& x) { x.SteerPositionSettings(0); }));
-  s.imageSteerRight = steerButton("imageSteerRight", 425.0f, "ON THE RIGHT",
+  s.imageSteerRight = steerButton("imageSteerRight", kSteerRightX, "ON THE RIGHT",
                                   menuCall(m, [](menu::Menu& x) { x.SteerPositionSettings(1); }));
 
-  heading("ControlHeading", -300.0f, "CONTROLS");
-  auto controlImage = [&](const std::string& name, float x, const std::string& text, int controlId) {
+  heading("ControlHeading", kControlHeadingY, "CONTROLS");
+  auto controlImage = [&](const std::string& name, int controlId, const std::string& text) {
     GameObject& b =
-        button(world, panel, name, {0.0f, 1.0f}, {x, -348.0f}, {164.0f, 56.0f}, text, kNotSelected,
-               menuCall(m, [controlId](menu::Menu& target) { target.CarControlSettings(controlId); }), 20.0f);
+        button(world, panel, name, {{0.0f, 1.0f}, {kControlX[controlId], kControlY}, kControlSize}, text,
+               theme::kButtonDark,
+               menuCall(m, [controlId](menu::Menu& target) { target.CarControlSettings(controlId); }),
+               theme::kFontBody);
     return b.getComponent<ui::Image>();
   };
-  s.imageSensor = controlImage("imageSensor", 112.0f, "TILT", 0);
-  s.imageButton = controlImage("imageButton", 290.0f, "BUTTONS", 1);
-  s.imageSteer = controlImage("imageSteer", 468.0f, "WHEEL", 2);
+  s.imageSensor = controlImage("imageSensor", 0, "TILT");
+  s.imageButton = controlImage("imageButton", 1, "BUTTONS");
+  s.imageSteer = controlImage("imageSteer", 2, "WHEEL");
 
-  heading("SensitivityHeading", -404.0f, "TILT SENSITIVITY");
-  GameObject& sliderObject =
-      rect(world, panel, "sliderSensitivity", {0.0f, 1.0f}, {230.0f, -446.0f}, {400.0f, 36.0f});
+  heading("SensitivityHeading", kSensitivityHeadingY, "TILT SENSITIVITY");
+  GameObject& sliderObject = rect(world, panel, "sliderSensitivity", kSensitivity);
   auto& slider = sliderObject.addComponent<ui::Slider>();
   slider.setRange(0.1f, 3.0f);
   slider.setValueWithoutNotify(1.0f);
-  slider.fillColor = kGreen;
+  slider.fillColor = theme::kPrimary;
+  slider.trackColor = theme::kSliderTrack;
   slider.addListener([m](float) {
     if (menu::Menu* x = m.get()) x->ChangeGyroSensitivity();
   });
   s.sliderSensitivity = &slider;
-  s.textSliderSensitivityRate =
-      &label(world, panel, "textSliderSensitivityRate", {0.0f, 1.0f}, {500.0f, -446.0f}, {100.0f, 40.0f},
-             menu::sensitivityText(slider.value()), 26.0f);
+  s.textSliderSensitivityRate = &label(world, panel, "textSliderSensitivityRate", kSensitivityValue,
+                                       menu::sensitivityText(slider.value()), theme::kFontBody);
 
-  button(world, panel, "ButtonBack", {0.5f, 0.0f}, {0.0f, 40.0f}, {300.0f, 56.0f}, "DONE", kGreen,
+  button(world, panel, "ButtonBack", kOptionsDone, "DONE", theme::kPrimary,
          menuCall(m, [](menu::Menu& x) { x.OpenClosePanelOptions(); }));
   panel.setActive(false);
 }
 
 void buildNotices(World& world, GameObject& canvas, MenuScreen& s, const Ref<menu::Menu>& m) {
+  using namespace layout;
   auto notice = [&](const std::string& name, const std::string& title, const std::string& text,
                     const std::string& buttonName, const std::string& buttonText,
                     std::function<void()> click) {
-    GameObject& panel = fullScreen(world, canvas, name, kDim);
-    ui::Image& box = card(world, panel, name + "Card", {0.5f, 0.5f}, {0.0f, 0.0f}, {620.0f, 360.0f});
-    label(world, box.gameObject(), name + "Title", {0.5f, 1.0f}, {0.0f, -60.0f}, {560.0f, 60.0f}, title,
-          36.0f);
-    label(world, box.gameObject(), name + "Text", {0.5f, 0.5f}, {0.0f, 10.0f}, {540.0f, 120.0f}, text, 22.0f,
-          kSoftText);
-    button(world, box.gameObject(), buttonName, {0.5f, 0.0f}, {0.0f, 60.0f}, {300.0f, 64.0f}, buttonText,
-           kGreen, std::move(click));
+    GameObject& panel = fullScreen(world, canvas, name, theme::kOverlayDim);
+    GameObject& box = card(world, panel, name + "Card", kNoticeCard).gameObject();
+    label(world, box, name + "Title", kNoticeTitle, title, theme::kFontTitle);
+    label(world, box, name + "Text", kNoticeText, text, theme::kFontBody, theme::kTextSoft);
+    button(world, box, buttonName, kNoticeButton, buttonText, theme::kPrimary, std::move(click));
     panel.setActive(false);
     return &panel;
   };
@@ -431,10 +422,10 @@ void buildNotices(World& world, GameObject& canvas, MenuScreen& s, const Ref<men
              "Some extras need the internet. Check your connection and try again.", "ButtonMainMenu", "BACK",
              menuCall(m, [](menu::Menu& x) { x.ButtonMainMenu(); }));
 
-  GameObject& loading = fullScreen(world, canvas, "loadingforads", {0.05f, 0.07f, 0.11f, 1.0f});
-  label(world, loading, "LoadingTitle", {0.5f, 0.5f}, {0.0f, 30.0f}, {700.0f, 70.0f}, "LOADING...", 48.0f);
-  label(world, loading, "LoadingHint", {0.5f, 0.5f}, {0.0f, -40.0f}, {800.0f, 40.0f},
-        "Line the car up with the bay and stop inside it.", 24.0f, kSoftText);
+  GameObject& loading = fullScreen(world, canvas, "loadingforads", theme::kLoading);
+  label(world, loading, "LoadingTitle", kLoadingTitle, "LOADING...", theme::kFontTitle);
+  label(world, loading, "LoadingHint", kLoadingHint, "Line the car up with the bay and stop inside it.",
+        theme::kFontBody, theme::kTextSoft);
   loading.setActive(false);
   s.loadingforads = &loading;
 }
@@ -455,7 +446,7 @@ void buildMenuScene(World& world) {
   // The display camera stands still while the picker is up.
   if (GameObject* cameraObject = world.find("MenuCamera"))
     if (auto* orbit = cameraObject->getComponent<cameras::CameraRotate>()) orbit->colorPicker = refOf(picker);
-  picker.rect = {920.0f, 130.0f, 340.0f, 400.0f};
+  picker.rect = layout::kColourPicker;
 
   GameObject& canvas = world.createObject("MenuCanvas");
   canvas.addComponent<ui::Canvas>();
@@ -496,8 +487,8 @@ void buildMenuScene(World& world) {
   m.imageSensor = refOf(*s.imageSensor);
   m.imageSteerLeft = s.imageSteerLeft->ref();
   m.imageSteerRight = s.imageSteerRight->ref();
-  m.colorGreen = kChosenControl;
-  m.colorGrey = kNotSelected;
+  m.colorGreen = theme::kButtonChosen;
+  m.colorGrey = theme::kButtonDark;
 }
 
 }  // namespace

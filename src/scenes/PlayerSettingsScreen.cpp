@@ -10,21 +10,33 @@
 #include "platform/scene/GameObject.hpp"
 #include "platform/scene/Handle.hpp"
 #include "platform/ui/Widgets.hpp"
-#include "scenes/SceneBuilding.hpp"
+#include "uikit/Kit.hpp"
 
 namespace scenes {
 
 namespace {
 
 using namespace platform;
-using building::rect;
+using namespace uikit;
+namespace theme = uikit::theme;
 
-constexpr glm::vec4 kPanel{0.07f, 0.10f, 0.16f, 0.95f};
-constexpr glm::vec4 kKeyButton{0.22f, 0.26f, 0.34f, 1.0f};
-constexpr glm::vec4 kWaiting{0.98f, 0.66f, 0.16f, 1.0f};
-constexpr glm::vec4 kDone{0.35f, 0.86f, 0.42f, 1.0f};
-constexpr glm::vec4 kText{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kDarkText{0.08f, 0.08f, 0.1f, 1.0f};
+// Where the screen's pieces go (reference units, see uikit::Place); the rows hang from the panel's
+// upper left.
+namespace layout {
+constexpr Place kPanel = centred({640.0f, 600.0f});
+constexpr glm::vec2 kTop{0.0f, 1.0f};
+constexpr Place kTitle{kTop, {320.0f, -44.0f}, {600.0f, 50.0f}};
+constexpr Place kVolumeHeading{kTop, {120.0f, -104.0f}, {200.0f, 36.0f}};
+constexpr Place kVolume{kTop, {350.0f, -104.0f}, {300.0f, 34.0f}};
+constexpr Place kVolumeValue{kTop, {560.0f, -104.0f}, {100.0f, 36.0f}};
+constexpr float kFirstRowY = -170.0f, kRowPitch = 56.0f;
+constexpr float kActionX = 160.0f, kKeyX = 450.0f;
+constexpr glm::vec2 kActionSize{260.0f, 44.0f}, kKeySize{300.0f, 46.0f};
+constexpr Place kResetKeys{{0.5f, 0.0f}, {-150.0f, 46.0f}, {260.0f, theme::kButtonHeight}};
+constexpr Place kDone{{0.5f, 0.0f}, {150.0f, 46.0f}, {260.0f, theme::kButtonHeight}};
+// The button that opens the screen, on the menu's top bar.
+constexpr Place kOpen{{1.0f, 1.0f}, {-340.0f, -56.0f}, {170.0f, theme::kButtonHeight}};
+}  // namespace layout
 
 std::string percentText(float volume) {
   return std::to_string(static_cast<int>(std::lround(volume * 100.0f))) + "%";
@@ -44,8 +56,12 @@ class KeyPicker : public Behaviour {
   void refresh() {
     for (game::Action action : game::kActions) {
       const int i = static_cast<int>(action);
-      if (ui::Label* l = keyLabels[i].get()) l->text = i == waiting_ ? "PRESS A KEY" : game::keysText(action);
-      if (ui::Image* b = keyButtons[i].get()) b->color = i == waiting_ ? kWaiting : kKeyButton;
+      const glm::vec4& look = i == waiting_ ? theme::kAccent : theme::kButtonDark;
+      if (ui::Label* l = keyLabels[i].get()) {
+        l->text = i == waiting_ ? "PRESS A KEY" : game::keysText(action);
+        l->color = theme::textOn(look);
+      }
+      if (ui::Image* b = keyButtons[i].get()) b->color = look;
     }
   }
 
@@ -75,50 +91,29 @@ class KeyPicker : public Behaviour {
   bool armed_ = false;
 };
 
+// Text on the panel, from its upper left.
 ui::Label& text(World& world, GameObject& parent, const std::string& name, glm::vec2 position, glm::vec2 size,
-                const std::string& value, float fontSize, const glm::vec4& color = kText) {
-  auto& l = rect(world, parent, name, {0.0f, 1.0f}, position, size).addComponent<ui::Label>();
-  l.text = value;
-  l.fontSize = fontSize;
-  l.color = color;
-  return l;
-}
-
-// A button whose caption is the returned label.
-ui::Label& clickable(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor,
-                     glm::vec2 position, glm::vec2 size, const std::string& caption, const glm::vec4& color,
-                     std::function<void()> onClick) {
-  GameObject& o = rect(world, parent, name, anchor, position, size);
-  auto& background = o.addComponent<ui::Image>();
-  background.color = color;
-  background.cornerRadius = 12.0f;
-  o.addComponent<ui::Button>().addListener(std::move(onClick));
-  auto& caption_ = rect(world, o, name + "Label", {0.5f, 0.5f}, {0.0f, 0.0f}, size).addComponent<ui::Label>();
-  caption_.text = caption;
-  caption_.fontSize = 22.0f;
-  caption_.color = color.r + color.g + color.b < 1.2f ? kText : kDarkText;
-  return caption_;
+                const std::string& value, float fontSize) {
+  return plainLabel(world, parent, name, {layout::kTop, position, size}, value, fontSize);
 }
 
 }  // namespace
 
 void buildPlayerSettingsScreen(World& world, GameObject& canvas) {
-  GameObject& panel = rect(world, canvas, "panelSettings", {0.5f, 0.5f}, {0.0f, 0.0f}, {640.0f, 600.0f});
-  auto& backdrop = panel.addComponent<ui::Image>();
-  backdrop.color = kPanel;
-  backdrop.cornerRadius = 20.0f;
+  using namespace layout;
+  GameObject& panel = card(world, canvas, "panelSettings", layout::kPanel).gameObject();
   auto& picker = panel.addComponent<KeyPicker>();
   const Ref<GameObject> panelRef = panel.ref();
 
-  text(world, panel, "SettingsTitle", {320.0f, -44.0f}, {600.0f, 50.0f}, "SOUND & KEYS", 34.0f);
-  text(world, panel, "VolumeHeading", {120.0f, -104.0f}, {200.0f, 36.0f}, "SOUND", 22.0f);
-  auto& volumeText = text(world, panel, "textVolume", {560.0f, -104.0f}, {100.0f, 36.0f},
-                          percentText(game::soundVolume()), 22.0f);
-  auto& slider = rect(world, panel, "sliderVolume", {0.0f, 1.0f}, {350.0f, -104.0f}, {300.0f, 34.0f})
-                     .addComponent<ui::Slider>();
+  plainLabel(world, panel, "SettingsTitle", kTitle, "SOUND & KEYS", theme::kFontTitle);
+  plainLabel(world, panel, "VolumeHeading", kVolumeHeading, "SOUND", theme::kFontBody);
+  auto& volumeText = plainLabel(world, panel, "textVolume", kVolumeValue, percentText(game::soundVolume()),
+                                theme::kFontBody);
+  auto& slider = rect(world, panel, "sliderVolume", kVolume).addComponent<ui::Slider>();
   slider.setRange(0.0f, 1.0f);
   slider.setValueWithoutNotify(game::soundVolume());
-  slider.fillColor = kDone;
+  slider.fillColor = theme::kPrimary;
+  slider.trackColor = theme::kSliderTrack;
   slider.addListener([volume = refOf(volumeText)](float value) {
     game::setSoundVolume(value);
     if (ui::Label* l = volume.get()) l->text = percentText(game::soundVolume());
@@ -127,33 +122,41 @@ void buildPlayerSettingsScreen(World& world, GameObject& canvas) {
   const Ref<KeyPicker> pickerRef = refOf(picker);
   for (game::Action action : game::kActions) {
     const int i = static_cast<int>(action);
-    const float y = -170.0f - 56.0f * static_cast<float>(i);
-    text(world, panel, "KeyAction_" + std::string(game::actionName(action)), {160.0f, y}, {260.0f, 44.0f},
-         std::string(game::actionLabel(action)), 22.0f);
-    const std::string name = "ButtonKey_" + std::string(game::actionName(action));
-    ui::Label& caption = clickable(world, panel, name, {0.0f, 1.0f}, {450.0f, y}, {300.0f, 46.0f},
-                                   game::keysText(action), kKeyButton, [pickerRef, action] {
-                                     if (KeyPicker* p = pickerRef.get()) p->pick(action);
-                                   });
-    picker.keyLabels[i] = refOf(caption);
-    picker.keyButtons[i] = refOf(*world.find(name)->getComponent<ui::Image>());
+    const float y = kFirstRowY - kRowPitch * static_cast<float>(i);
+    text(world, panel, "KeyAction_" + std::string(game::actionName(action)), {kActionX, y}, kActionSize,
+         std::string(game::actionLabel(action)), theme::kFontBody);
+    GameObject& key = button(
+        world, panel, "ButtonKey_" + std::string(game::actionName(action)), {kTop, {kKeyX, y}, kKeySize},
+        game::keysText(action), theme::kButtonDark,
+        [pickerRef, action] {
+          if (KeyPicker* p = pickerRef.get()) p->pick(action);
+        },
+        theme::kFontBody);
+    picker.keyLabels[i] = refOf(captionOf(key));
+    picker.keyButtons[i] = key.getRef<ui::Image>();
   }
-  clickable(world, panel, "ButtonResetKeys", {0.5f, 0.0f}, {-150.0f, 46.0f}, {260.0f, 56.0f}, "DEFAULT KEYS",
-            kKeyButton, [pickerRef] {
-              game::setKeyMap(game::KeyMap::defaults());
-              if (KeyPicker* p = pickerRef.get()) p->refresh();
-            });
-  clickable(world, panel, "ButtonSettingsDone", {0.5f, 0.0f}, {150.0f, 46.0f}, {260.0f, 56.0f}, "DONE", kDone,
-            [panelRef] {
-              if (GameObject* p = panelRef.get()) p->setActive(false);
-            });
+  button(
+      world, panel, "ButtonResetKeys", kResetKeys, "DEFAULT KEYS", theme::kButtonDark,
+      [pickerRef] {
+        game::setKeyMap(game::KeyMap::defaults());
+        if (KeyPicker* p = pickerRef.get()) p->refresh();
+      },
+      theme::kFontBody);
+  button(
+      world, panel, "ButtonSettingsDone", kDone, "DONE", theme::kPrimary,
+      [panelRef] {
+        if (GameObject* p = panelRef.get()) p->setActive(false);
+      },
+      theme::kFontBody);
   panel.setActive(false);
 
-  clickable(world, canvas, "ButtonSettings", {1.0f, 1.0f}, {-340.0f, -56.0f}, {170.0f, 56.0f}, "SETTINGS",
-            kKeyButton, [panelRef, pickerRef] {
-              if (GameObject* p = panelRef.get()) p->setActive(!p->activeSelf());
-              if (KeyPicker* k = pickerRef.get()) k->refresh();
-            });
+  button(
+      world, canvas, "ButtonSettings", kOpen, "SETTINGS", theme::kButtonDark,
+      [panelRef, pickerRef] {
+        if (GameObject* p = panelRef.get()) p->setActive(!p->activeSelf());
+        if (KeyPicker* k = pickerRef.get()) k->refresh();
+      },
+      theme::kFontBody);
 }
 
 }  // namespace scenes

@@ -11,21 +11,34 @@
 #include "publisher/crosspromo/SwapIcon.hpp"
 #include "publisher/crosspromo/VelmorantIconAd.hpp"
 #include "scenes/LinkNotice.hpp"
-#include "scenes/SceneBuilding.hpp"
+#include "uikit/Kit.hpp"
 
 namespace scenes::placements {
 namespace {
 
 using namespace platform;
-using building::rect;
+using namespace uikit;
+namespace theme = uikit::theme;
 
+// Where the placements' pieces go (reference units, see uikit::Place).
+namespace layout {
+// The cross-promotion icon with its close control at the upper right and its badge at the upper left.
 constexpr float kIconSize = 110.0f;
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kInk{0.08f, 0.08f, 0.1f, 1.0f};
-constexpr glm::vec4 kCard{0.07f, 0.10f, 0.16f, 0.92f};
-constexpr glm::vec4 kBadge{0.95f, 0.26f, 0.22f, 1.0f};
-
-constexpr auto text = building::plainLabel;
+constexpr glm::vec2 kIcon{kIconSize, kIconSize};
+constexpr Place kIconNext{{0.5f, 0.5f}, {kIconSize, 0.0f}, kIcon};  // one icon width to the right
+constexpr Place kClose{{1.0f, 1.0f}, {0.0f, 0.0f}, {34.0f, 34.0f}};
+constexpr Place kCloseMark{{0.5f, 0.5f}, {0.0f, 1.0f}, {34.0f, 34.0f}};
+constexpr Place kBadge{{0.0f, 1.0f}, {10.0f, -4.0f}, {56.0f, 24.0f}};
+// The native ad card: its caption, its text and its close control.
+constexpr glm::vec2 kNativeCard{250.0f, 150.0f};
+constexpr Place kNativeCaption{{0.5f, 1.0f}, {0.0f, -22.0f}, {230.0f, 26.0f}};
+constexpr Place kNativeText{{0.5f, 0.5f}, {0.0f, -10.0f}, {230.0f, 70.0f}};
+constexpr Place kNativeCross{{1.0f, 1.0f}, {-20.0f, -20.0f}, {32.0f, 32.0f}};
+constexpr Place kNativeCrossMark{{0.5f, 0.5f}, {0.0f, 1.0f}, {32.0f, 32.0f}};
+// On the outcome panels: clear of the card even when it slides one width to the left.
+constexpr glm::vec2 kOutcomeIcon{465.0f, 80.0f};
+constexpr glm::vec2 kOutcomeNative{-455.0f, 40.0f};
+}  // namespace layout
 
 // The icon's surroundings follow what the icon shows: the close control and the badge only while it
 // shows a picture, the next app's picture only while the slide runs (it rides beside the icon).
@@ -49,10 +62,10 @@ class CrossPromoFrame : public Behaviour {
 }  // namespace
 
 GameObject& crossPromotionIcon(World& world, GameObject& parent, glm::vec2 anchor, glm::vec2 position) {
-  GameObject& slot = rect(world, parent, "CrossPromoSlot", anchor, position, {kIconSize, kIconSize});
+  using namespace layout;
+  GameObject& slot = rect(world, parent, "CrossPromoSlot", {anchor, position, kIcon});
 
-  GameObject& iconObject =
-      rect(world, slot, "MiniADdIcon", {0.5f, 0.5f}, {0.0f, 0.0f}, {kIconSize, kIconSize});
+  GameObject& iconObject = rect(world, slot, "MiniADdIcon", centred(kIcon));
   iconObject.addComponent<ui::Image>().preserveAspect = true;
   auto& icon = iconObject.addComponent<crosspromo::MiniADdIcon_script>();
   icon.switchadicon = true;
@@ -61,30 +74,26 @@ GameObject& crossPromotionIcon(World& world, GameObject& parent, glm::vec2 ancho
     if (crosspromo::MiniADdIcon_script* i = iconRef.get()) i->OnMiniaddicon();
   });
   // The next app waits one icon width to the right, so the slide brings it to the slot.
-  GameObject& next =
-      rect(world, iconObject, "MiniADdIconNext", {0.5f, 0.5f}, {kIconSize, 0.0f}, {kIconSize, kIconSize});
+  GameObject& next = rect(world, iconObject, "MiniADdIconNext", kIconNext);
   auto& nextImage = next.addComponent<ui::Image>();
   nextImage.raycastTarget = false;
   nextImage.setEnabled(false);
 
-  GameObject& close = rect(world, slot, "MiniADdIconClose", {1.0f, 1.0f}, {0.0f, 0.0f}, {34.0f, 34.0f});
-  auto& closeImage = close.addComponent<ui::Image>();
-  closeImage.color = {0.05f, 0.06f, 0.09f, 0.85f};
-  closeImage.cornerRadius = 17.0f;
+  GameObject& close =
+      card(world, slot, "MiniADdIconClose", kClose, theme::kHud, kClose.size.y / 2).gameObject();
   close.addComponent<ui::Button>().addListener([iconRef] {
     if (crosspromo::MiniADdIcon_script* i = iconRef.get()) i->OnCrossbtn();
   });
-  text(world, close, "MiniADdIconCloseLabel", {0.5f, 0.5f}, {0.0f, 1.0f}, {34.0f, 34.0f}, "x", 20.0f, kWhite);
+  plainLabel(world, close, "MiniADdIconCloseLabel", kCloseMark, "x", theme::kFontCaption);
   close.setActive(false);
 
-  GameObject& badge = rect(world, slot, "CrossPromoBadge", {0.0f, 1.0f}, {10.0f, -4.0f}, {56.0f, 24.0f});
+  GameObject& badge = rect(world, slot, "CrossPromoBadge", layout::kBadge);
   badge.addComponent<crosspromo::SwapIcon>();
-  GameObject& dot = rect(world, badge, "CrossPromoBadgeDot", {0.5f, 0.5f}, {0.0f, 0.0f}, {56.0f, 24.0f});
-  auto& dotImage = dot.addComponent<ui::Image>();
-  dotImage.color = kBadge;
-  dotImage.cornerRadius = 12.0f;
+  ui::Image& dotImage =
+      card(world, badge, "CrossPromoBadgeDot", centred(kBadge.size), theme::kBadge, kBadge.size.y / 2);
   dotImage.raycastTarget = false;
-  text(world, dot, "CrossPromoBadgeText", {0.5f, 0.5f}, {0.0f, 0.0f}, {56.0f, 24.0f}, "NEW", 15.0f, kWhite);
+  plainLabel(world, dotImage.gameObject(), "CrossPromoBadgeText", centred(kBadge.size), "NEW",
+             theme::kFontSmall, theme::textOn(theme::kBadge));
   badge.setActive(false);
 
   auto& frame = slot.addComponent<CrossPromoFrame>();
@@ -97,23 +106,21 @@ GameObject& crossPromotionIcon(World& world, GameObject& parent, glm::vec2 ancho
 
 GameObject& nativeAdPanel(World& world, GameObject& parent, int placement, glm::vec2 anchor,
                           glm::vec2 position) {
-  GameObject& panel = rect(world, parent, "NativeAdPanel", anchor, position, {250.0f, 150.0f});
-  auto& card = panel.addComponent<ui::Image>();
-  card.color = kCard;
-  card.cornerRadius = 16.0f;
-  text(world, panel, "NativeAdCaption", {0.5f, 1.0f}, {0.0f, -22.0f}, {230.0f, 26.0f}, "SPONSORED", 16.0f,
-       {0.7f, 0.76f, 0.86f, 1.0f});
-  text(world, panel, "NativeAdText", {0.5f, 0.5f}, {0.0f, -10.0f}, {230.0f, 70.0f},
-       "Ads keep this game free.", 18.0f, kWhite);
-  GameObject& cross = rect(world, panel, "NativeAdCross", {1.0f, 1.0f}, {-20.0f, -20.0f}, {32.0f, 32.0f});
-  auto& crossImage = cross.addComponent<ui::Image>();
-  crossImage.color = {0.82f, 0.85f, 0.9f, 1.0f};
-  crossImage.cornerRadius = 16.0f;
+  using namespace layout;
+  GameObject& panel =
+      card(world, parent, "NativeAdPanel", {anchor, position, kNativeCard}, theme::kPanel, theme::kRadiusCard)
+          .gameObject();
+  plainLabel(world, panel, "NativeAdCaption", kNativeCaption, "SPONSORED", theme::kFontSmall,
+             theme::kTextSoft);
+  plainLabel(world, panel, "NativeAdText", kNativeText, "Ads keep this game free.", theme::kFontCaption);
+  GameObject& cross =
+      card(world, panel, "NativeAdCross", kNativeCross, theme::kButtonLight, kNativeCross.size.y / 2)
+          .gameObject();
   const Ref<GameObject> panelRef = panel.ref();
   cross.addComponent<ui::Button>().addListener([panelRef] {
     if (GameObject* p = panelRef.get()) p->setActive(false);
   });
-  text(world, cross, "NativeAdCrossLabel", {0.5f, 0.5f}, {0.0f, 1.0f}, {32.0f, 32.0f}, "x", 20.0f, kInk);
+  plainLabel(world, cross, "NativeAdCrossLabel", kNativeCrossMark, "x", theme::kFontCaption, theme::kInk);
   cross.setActive(false);
 
   panel.addComponent<ads::VelmorantNativeAd>().sceneIndex = placement;
@@ -123,7 +130,7 @@ GameObject& nativeAdPanel(World& world, GameObject& parent, int placement, glm::
 
 GameObject& iconAdSlot(World& world, GameObject& parent, int placement, glm::vec2 anchor,
                        glm::vec2 position) {
-  GameObject& slot = rect(world, parent, "IconAdSlot", anchor, position, {kIconSize, kIconSize});
+  GameObject& slot = rect(world, parent, "IconAdSlot", {anchor, position, layout::kIcon});
   slot.addComponent<crosspromo::VelmorantIconAd>().sceneIndex = placement;
   return slot;
 }
@@ -133,9 +140,9 @@ void placeOutcomePanelScripts(World& world, GameObject& completed, GameObject& c
   constexpr int kLostPlacement = 5;
   for (GameObject* panel : {&completed, &crashed}) {
     // Clear of the card even when it slides one width to the left.
-    crossPromotionIcon(world, *panel, {0.5f, 0.5f}, {465.0f, 80.0f});
+    crossPromotionIcon(world, *panel, {0.5f, 0.5f}, layout::kOutcomeIcon);
     nativeAdPanel(world, *panel, panel == &completed ? kWonPlacement : kLostPlacement, {0.5f, 0.5f},
-                  {-455.0f, 40.0f});
+                  layout::kOutcomeNative);
   }
   // A store link the icon cannot open says so, over the panels.
   if (Transform* canvas = completed.transform().parent()) buildLinkNotice(world, canvas->gameObject());

@@ -15,7 +15,7 @@
 #include "platform/ui/ColorPicker.hpp"
 #include "platform/ui/UiSystem.hpp"
 #include "platform/ui/Widgets.hpp"
-#include "scenes/SceneBuilding.hpp"
+#include "uikit/Kit.hpp"
 
 namespace scenes {
 
@@ -127,17 +127,17 @@ void fitGameScreen(World& world, GameObject& canvas, GameObject& camera) {
                   {"lefthandLabel", {200.0f, 30.0f}},
                   {"righthandLabel", {200.0f, 30.0f}}};
   for (const auto& c : captions)
-    if (Transform* t = canvas.transform().findDescendant(c.name)) building::backText(t->gameObject(), c.size);
+    if (Transform* t = canvas.transform().findDescendant(c.name)) uikit::backText(t->gameObject(), c.size);
   auto& layout = canvas.addComponent<PortraitLayout>();
-  if (GameObject* title = world.find("LevelTitle")) building::backText(*title, {250.0f, 50.0f});
+  if (GameObject* title = world.find("LevelTitle")) uikit::backText(*title, {250.0f, 50.0f});
   inPortrait(layout, world, "LevelTitle", {{0.5f, 1.0f}, {0.0f, -42.0f}, {250.0f, 50.0f}});
   inPortrait(layout, world, "ButtonAutoTopCam", {{0.0f, 1.0f}, {112.0f, -44.0f}, {190.0f, 52.0f}});
   inPortrait(layout, world, "BayGuideLabel", {{0.5f, 1.0f}, {0.0f, -226.0f}, {170.0f, 36.0f}});
   inPortrait(layout, world, "SensorLabel", {{0.5f, 0.0f}, {0.0f, 430.0f}, {220.0f, 40.0f}});
   if (GameObject* hint = world.find("KeysHint")) {
     // Pale text over a pale sky or a white line reads badly: the hint gets a dark backing of its own.
-    building::backText(*hint, {520.0f, 30.0f});
-    if (auto* l = hint->getComponent<ui::Label>()) l->color = {1.0f, 1.0f, 1.0f, 1.0f};
+    uikit::backText(*hint, {520.0f, 30.0f});
+    if (auto* l = hint->getComponent<ui::Label>()) l->color = uikit::theme::kText;
     hint->addComponent<DesktopOnly>();
   }
   inPortrait(layout, world, "KeysHint", {{0.5f, 1.0f}, {0.0f, -264.0f}, {680.0f, 34.0f}});

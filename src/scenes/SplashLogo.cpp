@@ -5,22 +5,25 @@
 #include "platform/ui/Canvas.hpp"
 #include "platform/ui/Widgets.hpp"
 #include "scenes/GameSprites.hpp"
-#include "scenes/SceneBuilding.hpp"
+#include "uikit/Kit.hpp"
 
 namespace scenes {
 
+namespace {
+// Where the logo and the game's name go on the splash (reference units, see uikit::Place).
+constexpr uikit::Place kLogo{{0.5f, 0.5f}, {0.0f, 90.0f}, {200.0f, 200.0f}};
+constexpr uikit::Place kTitle{{0.5f, 0.5f}, {0.0f, -60.0f}, {900.0f, 80.0f}};
+}  // namespace
+
 void addSplashLogo(platform::World& world, platform::GameObject& splash) {
   using namespace platform;
-  GameObject& logo =
-      building::rect(world, splash, "SplashLogo", {0.5f, 0.5f}, {0.0f, 90.0f}, {200.0f, 200.0f});
+  GameObject& logo = uikit::rect(world, splash, "SplashLogo", kLogo);
   auto& image = logo.addComponent<ui::Image>();
   image.setSprite(sprites::gameLogo());
   image.raycastTarget = false;
   const std::string& name = game::AGameUtils::shared().PRODUCT_NAME;
-  auto& title =
-      building::textLabel(world, splash, "SplashTitle", {0.5f, 0.5f}, {0.0f, -60.0f}, {900.0f, 80.0f},
-                          name.empty() ? "PARKING" : name, 60.0f, {1.0f, 1.0f, 1.0f, 1.0f});
-  title.shadowColor = {0.0f, 0.0f, 0.0f, 0.6f};
+  uikit::label(world, splash, "SplashTitle", kTitle, name.empty() ? "PARKING" : name,
+               uikit::theme::kFontDisplay);
 }
 
 }  // namespace scenes

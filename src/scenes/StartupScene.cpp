@@ -18,43 +18,24 @@
 #include "publisher/ads/VelmorantAds.hpp"
 #include "publisher/crosspromo/LoadAdIcon.hpp"
 #include "publisher/startup/Quorvanelocal.hpp"
-#include "scenes/SceneBuilding.hpp"
+#include "uikit/Kit.hpp"
 
 namespace scenes {
 namespace {
 
 using namespace platform;
-using namespace building;
+using namespace uikit;
+namespace theme = uikit::theme;
 
-constexpr glm::vec4 kPage{1.0f, 1.0f, 1.0f, 1.0f};  // white: a publisher picture shows untinted
-constexpr glm::vec4 kInk{0.08f, 0.08f, 0.1f, 1.0f};
-constexpr glm::vec4 kSoftInk{0.25f, 0.28f, 0.34f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr glm::vec4 kGreen{0.35f, 0.86f, 0.42f, 1.0f};
-constexpr glm::vec4 kQuiet{0.82f, 0.85f, 0.9f, 1.0f};
-constexpr glm::vec4 kNight{0.05f, 0.07f, 0.11f, 1.0f};
-
-ui::Label& label(World& world, GameObject& parent, const std::string& name, glm::vec2 anchor,
-                 glm::vec2 position, glm::vec2 size, const std::string& text, float fontSize,
-                 const glm::vec4& color) {
-  auto& l = rect(world, parent, name, anchor, position, size).addComponent<ui::Label>();
-  l.text = text;
-  l.fontSize = fontSize;
-  l.color = color;
-  return l;
-}
-
-GameObject& button(World& world, GameObject& parent, const std::string& name, glm::vec2 position,
-                   glm::vec2 size, const std::string& text, const glm::vec4& color,
-                   std::function<void()> onClick) {
-  GameObject& o = rect(world, parent, name, {0.5f, 0.0f}, position, size);
-  auto& image = o.addComponent<ui::Image>();
-  image.color = color;
-  image.cornerRadius = 14.0f;
-  o.addComponent<ui::Button>().addListener(std::move(onClick));
-  label(world, o, name + "Label", {0.5f, 0.5f}, {0.0f, 0.0f}, size, text, 24.0f, kInk);
-  return o;
-}
+// Where the consent pages' pieces go (reference units, see uikit::Place); both pages share them.
+namespace layout {
+constexpr Place kTitle{{0.5f, 1.0f}, {0.0f, -70.0f}, {1000.0f, 70.0f}};
+constexpr Place kText{{0.5f, 0.5f}, {0.0f, 60.0f}, {1000.0f, 300.0f}};
+constexpr Place kTick{{0.5f, 0.0f}, {-220.0f, 90.0f}, {400.0f, theme::kBigButtonHeight}};
+constexpr Place kOk{{0.5f, 0.0f}, {240.0f, 90.0f}, {300.0f, theme::kBigButtonHeight}};
+// The splash's loading line, under the logo.
+constexpr Place kLoadingLine{{0.5f, 0.0f}, {0.0f, 60.0f}, {1000.0f, 50.0f}};
+}  // namespace layout
 
 std::function<void()> consentCall(const Ref<ads::AdsConsentFirstController>& c,
                                   void (ads::AdsConsentFirstController::*call)()) {
@@ -90,7 +71,7 @@ void buildStartupScene(World& world) {
   GameObject& cameraObject = world.createObject("Main Camera");
   auto& camera = cameraObject.addComponent<Camera>();
   camera.clear = Camera::Clear::SolidColor;
-  camera.backgroundColor = kNight;
+  camera.backgroundColor = theme::kLoading;
 
   world.createObject("GameId").addComponent<ads::GameId>().gameid =
       Config::shared().textOr("publisher_game_id", "");
@@ -108,35 +89,33 @@ void buildStartupScene(World& world) {
   canvas.addComponent<ui::Canvas>();
 
   // The first page: the publisher's picture, or this page's own look when there is none.
-  GameObject& untick = fullScreen(world, canvas, "consentad_untickpanel", kPage);
-  label(world, untick, "ConsentTitle", {0.5f, 1.0f}, {0.0f, -70.0f}, {1000.0f, 70.0f}, "BEFORE YOU PLAY",
-        44.0f, kInk);
-  auto& text = label(world, untick, "PrivacyText", {0.5f, 0.5f}, {0.0f, 60.0f}, {1000.0f, 300.0f},
-                     "This game shows ads between levels. You can choose whether they may be personalised.",
-                     22.0f, kSoftInk);
+  using namespace layout;
+  GameObject& untick = fullScreen(world, canvas, "consentad_untickpanel", theme::kPage);
+  plainLabel(world, untick, "ConsentTitle", kTitle, "BEFORE YOU PLAY", theme::kFontHero, theme::kInk);
+  auto& text =
+      plainLabel(world, untick, "PrivacyText", kText,
+                 "This game shows ads between levels. You can choose whether they may be personalised.",
+                 theme::kFontBody, theme::kInkSoft);
   privacyText.privacyUI.push_back(refOf(text));
-  button(world, untick, "ButtonTick", {-220.0f, 90.0f}, {400.0f, 70.0f}, "[  ]  PERSONALISED ADS", kQuiet,
+  button(world, untick, "ButtonTick", kTick, "[  ]  PERSONALISED ADS", theme::kButtonLight,
          consentCall(c, &ads::AdsConsentFirstController::On_tickbutton));
-  button(world, untick, "ButtonConsentOk", {240.0f, 90.0f}, {300.0f, 70.0f}, "OK", kGreen,
+  button(world, untick, "ButtonConsentOk", kOk, "OK", theme::kPrimary,
          consentCall(c, &ads::AdsConsentFirstController::On_consentokbutton));
   untick.setActive(false);
 
   // The second page, over the first once the box is ticked.
-  GameObject& tick = fullScreen(world, canvas, "consenttad_tickpanel", kPage);
-  label(world, tick, "ConsentTickedTitle", {0.5f, 1.0f}, {0.0f, -70.0f}, {1000.0f, 70.0f}, "BEFORE YOU PLAY",
-        44.0f, kInk);
-  label(world, tick, "ConsentTickedText", {0.5f, 0.5f}, {0.0f, 60.0f}, {1000.0f, 300.0f},
-        "Ads may be chosen for you. You can change this later.", 22.0f, kSoftInk);
-  button(world, tick, "ButtonUntick", {-220.0f, 90.0f}, {400.0f, 70.0f}, "[x]  PERSONALISED ADS", kQuiet,
+  GameObject& tick = fullScreen(world, canvas, "consenttad_tickpanel", theme::kPage);
+  plainLabel(world, tick, "ConsentTickedTitle", kTitle, "BEFORE YOU PLAY", theme::kFontHero, theme::kInk);
+  plainLabel(world, tick, "ConsentTickedText", kText, "Ads may be chosen for you. You can change this later.",
+             theme::kFontBody, theme::kInkSoft);
+  button(world, tick, "ButtonUntick", kTick, "[x]  PERSONALISED ADS", theme::kButtonLight,
          consentCall(c, &ads::AdsConsentFirstController::On_Untickbutton));
-  button(world, tick, "ButtonConsentOkTicked", {240.0f, 90.0f}, {300.0f, 70.0f}, "OK", kGreen,
+  button(world, tick, "ButtonConsentOkTicked", kOk, "OK", theme::kPrimary,
          consentCall(c, &ads::AdsConsentFirstController::On_consentokbutton));
   tick.setActive(false);
 
-  GameObject& splash = fullScreen(world, canvas, "UserSplash", kPage);
-  auto& line =
-      label(world, splash, "LoadingLine", {0.5f, 0.0f}, {0.0f, 60.0f}, {1000.0f, 50.0f}, "", 26.0f, kWhite);
-  line.shadowColor = {0.0f, 0.0f, 0.0f, 0.6f};
+  GameObject& splash = fullScreen(world, canvas, "UserSplash", theme::kPage);
+  auto& line = label(world, splash, "LoadingLine", kLoadingLine, "", theme::kFontButton);
   loader.loadingLabel = refOf(line);
   addSplashLogo(world, splash);
   splash.setActive(false);

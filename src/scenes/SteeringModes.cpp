@@ -8,7 +8,7 @@
 #include "platform/ui/Widgets.hpp"
 #include "platform/vehicle/CarInput.hpp"
 #include "platform/vehicle/CarSettings.hpp"
-#include "scenes/SceneBuilding.hpp"
+#include "uikit/Kit.hpp"
 
 namespace scenes {
 namespace {
@@ -16,8 +16,13 @@ namespace {
 using namespace platform;
 using vehicle::ControlType;
 
-constexpr glm::vec4 kButtonLook{0.05f, 0.07f, 0.11f, 0.7f};
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+namespace theme = uikit::theme;
+
+// The round steering buttons, either side of the wheel's place, and the tilt hint over it.
+constexpr glm::vec2 kSteerButtonSize{130.0f, 130.0f};
+constexpr glm::vec2 kSteerButtonOffset{75.0f, 0.0f};
+constexpr float kArrowFont = 56.0f;  // the arrow glyph is the button's picture
+constexpr glm::vec2 kTiltHintSize{300.0f, 60.0f};
 
 ControlType storedControlType() {
   const int stored = game::read(game::kControl);
@@ -56,14 +61,11 @@ class SteeringModeSwitch : public Behaviour {
 
 ui::Button& steerButton(World& world, GameObject& controls, const std::string& name, glm::vec2 anchor,
                         glm::vec2 position, const std::string& arrow) {
-  GameObject& o = building::rect(world, controls, name, anchor, position, {130.0f, 130.0f});
-  auto& image = o.addComponent<ui::Image>();
-  image.color = kButtonLook;
-  image.cornerRadius = 65.0f;
-  auto& button = o.addComponent<ui::Button>();
-  button.pressedColor = {0.6f, 0.6f, 0.62f, 1.0f};
-  building::plainLabel(world, o, name + "Label", {0.5f, 0.5f}, {0.0f, 0.0f}, {130.0f, 130.0f}, arrow, 56.0f,
-                       kWhite);
+  GameObject& o = uikit::button(world, controls, name, {anchor, position, kSteerButtonSize}, arrow,
+                                theme::kHud, {}, kArrowFont);
+  o.getComponent<ui::Image>()->cornerRadius = kSteerButtonSize.y / 2;
+  auto& button = *o.getComponent<ui::Button>();
+  button.pressedColor = theme::kPressedTint;
   return button;
 }
 
@@ -71,13 +73,12 @@ ui::Button& steerButton(World& world, GameObject& controls, const std::string& n
 
 void addSteeringModes(World& world, GameObject& controls, GameObject& wheel, glm::vec2 wheelAnchor,
                       glm::vec2 wheelPosition, vehicle::CarInput& input) {
-  ui::Button& left = steerButton(world, controls, "SteerLeftButton", wheelAnchor,
-                                 wheelPosition - glm::vec2(75.0f, 0.0f), "<");
-  ui::Button& right = steerButton(world, controls, "SteerRightButton", wheelAnchor,
-                                  wheelPosition + glm::vec2(75.0f, 0.0f), ">");
-  auto& hint = building::plainLabel(world, controls, "TiltHint", wheelAnchor, wheelPosition, {300.0f, 60.0f},
-                                    "TILT TO STEER", 26.0f, kWhite);
-  hint.shadowColor = {0.0f, 0.0f, 0.0f, 0.6f};
+  ui::Button& left =
+      steerButton(world, controls, "SteerLeftButton", wheelAnchor, wheelPosition - kSteerButtonOffset, "<");
+  ui::Button& right =
+      steerButton(world, controls, "SteerRightButton", wheelAnchor, wheelPosition + kSteerButtonOffset, ">");
+  auto& hint = uikit::label(world, controls, "TiltHint", {wheelAnchor, wheelPosition, kTiltHintSize},
+                            "TILT TO STEER", theme::kFontButton);
 
   auto& modes = controls.addComponent<SteeringModeSwitch>();
   modes.input = refOf(input);

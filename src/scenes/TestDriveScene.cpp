@@ -37,21 +37,35 @@
 #include "publisher/ads/VelmorantAds.hpp"
 #include "scenes/CarModel.hpp"
 #include "scenes/DemoScene.hpp"
-#include "scenes/SceneBuilding.hpp"
+#include "uikit/Kit.hpp"
 
 namespace scenes {
 namespace {
 
 using namespace platform;
-using building::plainLabel;
-using building::rect;
+using namespace uikit;
+namespace theme = uikit::theme;
 namespace layers = game::layers;
 
 constexpr int kMenuScene = 1;
 constexpr glm::vec3 kCarStart{0.0f, 0.6f, 2.2f};
 constexpr float kCarYaw = 90.0f;  // along the lane between the two rows of bays
-constexpr glm::vec4 kInk{0.08f, 0.08f, 0.1f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+
+// Where the screen's pieces go (reference units, see uikit::Place).
+namespace layout {
+// The title at the top, BACK and AD TEST at the upper right, the engine switch at the lower right.
+constexpr Place kTitle{{0.5f, 1.0f}, {0.0f, -40.0f}, {400.0f, 50.0f}};
+constexpr Place kBack{{1.0f, 1.0f}, {-100.0f, -44.0f}, {160.0f, theme::kButtonHeight}};
+constexpr Place kAds{{1.0f, 1.0f}, {-270.0f, -44.0f}, {140.0f, theme::kButtonHeight}};
+constexpr Place kEngine{{1.0f, 0.0f}, {-130.0f, 60.0f}, {220.0f, theme::kBigButtonHeight}};
+// The ad test panel at the right, its buttons in a column from the top.
+constexpr Place kAdPanel{{1.0f, 0.5f}, {-150.0f, 0.0f}, {260.0f, 380.0f}};
+constexpr float kAdFirstY = -40.0f, kAdPitch = 58.0f;
+constexpr glm::vec2 kAdButtonSize{220.0f, 46.0f};
+constexpr Place kLoadingText = centred({600.0f, 60.0f});
+// The menu's TEST DRIVE button, under QUIT.
+constexpr Place kMenuButton{{0.0f, 0.5f}, {230.0f, -266.0f}, {380.0f, theme::kButtonHeight}};
+}  // namespace layout
 
 // The keys that work here, for the help overlay.
 constexpr std::array<overlay::HelpRow, 12> kTestDriveHelp{{
@@ -154,8 +168,6 @@ class OrbitCentreOnCar : public Behaviour {
       centre->transform().setParent(&f->transform(), true);
   }
 };
-
-constexpr auto button = building::captionButton;
 
 BoxCollider::Definition solidBox(const glm::vec3& size, const glm::vec3& center) {
   BoxCollider::Definition d;
@@ -326,11 +338,10 @@ void buildTestDrive(World& world) {
   auto& panelAds = canvas.addComponent<ads::PanelAds>();
   panelAds.PanelAdsIndex = kTestDrivePlacement;
   panelAds.SmartBannerIndex = kTestDrivePlacement;
-  auto& title = plainLabel(world, canvas, "TestDriveTitle", {0.5f, 1.0f}, {0.0f, -40.0f}, {400.0f, 50.0f},
-                           "TEST DRIVE", 34.0f, kWhite);
-  title.shadowColor = {0.0f, 0.0f, 0.0f, 0.6f};
+  using namespace layout;
+  auto& title = label(world, canvas, "TestDriveTitle", kTitle, "TEST DRIVE", theme::kFontHud);
   // The title stands over the sky: a dark backing keeps it readable.
-  building::backText(title.gameObject(), {400.0f, 50.0f});
+  backText(title.gameObject(), kTitle.size);
 
   auto& controls = canvas.addComponent<TestDriveControls>();
   controls.physics = refOf(*car.physics);
@@ -342,19 +353,15 @@ void buildTestDrive(World& world) {
       if (TestDriveControls* c = controlsRef.get()) (c->*step)();
     };
   };
-  button(world, canvas, "ButtonBack", {1.0f, 1.0f}, {-100.0f, -44.0f}, {160.0f, 56.0f}, "BACK",
-         {0.82f, 0.85f, 0.9f, 1.0f}, call(&TestDriveControls::BackToMenu));
-  GameObject& engine =
-      button(world, canvas, "ButtonEngine", {1.0f, 0.0f}, {-130.0f, 60.0f}, {220.0f, 70.0f}, "ENGINE ON",
-             {0.35f, 0.86f, 0.42f, 1.0f}, call(&TestDriveControls::ToggleEngine));
-  controls.engineCaption =
-      refOf(*engine.transform().findDescendant("ButtonEngineLabel")->gameObject().getComponent<ui::Label>());
+  button(world, canvas, "ButtonBack", kBack, "BACK", theme::kButtonLight,
+         call(&TestDriveControls::BackToMenu), theme::kFontBody);
+  GameObject& engine = button(world, canvas, "ButtonEngine", kEngine, "ENGINE ON", theme::kPrimary,
+                              call(&TestDriveControls::ToggleEngine), theme::kFontBody);
+  controls.engineCaption = refOf(captionOf(engine));
 
   // The ad test panel, behind a small button.
-  GameObject& adPanel = rect(world, canvas, "AdTestPanel", {1.0f, 0.5f}, {-150.0f, 0.0f}, {260.0f, 380.0f});
-  auto& adPanelImage = adPanel.addComponent<ui::Image>();
-  adPanelImage.color = {0.07f, 0.10f, 0.16f, 0.9f};
-  adPanelImage.cornerRadius = 16.0f;
+  GameObject& adPanel =
+      card(world, canvas, "AdTestPanel", kAdPanel, theme::kPanel, theme::kRadiusCard).gameObject();
   auto& adTest = adPanel.addComponent<ads::TestAdsScript>();
   adTest.SceneIndex = kTestDrivePlacement;
   adTest.BigSceneIndex = kTestDrivePlacement + 1;
@@ -366,26 +373,30 @@ void buildTestDrive(World& world) {
       {"INTERSTITIAL", &ads::TestAdsScript::ShowInterstitial},
       {"REWARDED", &ads::TestAdsScript::RewardedVideo},
       {"RELOAD", &ads::TestAdsScript::Reload}};
-  float y = -40.0f;
+  float y = kAdFirstY;
   for (const auto& entry : adButtons) {
     const auto step = entry.second;
-    button(world, adPanel, std::string("AdTest") + entry.first, {0.5f, 1.0f}, {0.0f, y}, {220.0f, 46.0f},
-           entry.first, {0.82f, 0.85f, 0.9f, 1.0f}, [adRef, step] {
-             if (ads::TestAdsScript* t = adRef.get()) (t->*step)();
-           });
-    y -= 58.0f;
+    button(
+        world, adPanel, std::string("AdTest") + entry.first, {{0.5f, 1.0f}, {0.0f, y}, kAdButtonSize},
+        entry.first, theme::kButtonLight,
+        [adRef, step] {
+          if (ads::TestAdsScript* t = adRef.get()) (t->*step)();
+        },
+        theme::kFontBody);
+    y -= kAdPitch;
   }
-  GameObject& adLoading = building::fullScreen(world, canvas, "AdTestLoading", {0.05f, 0.07f, 0.11f, 1.0f});
-  plainLabel(world, adLoading, "AdTestLoadingText", {0.5f, 0.5f}, {0.0f, 0.0f}, {600.0f, 60.0f}, "LOADING...",
-             40.0f, kWhite);
+  GameObject& adLoading = fullScreen(world, canvas, "AdTestLoading", theme::kLoading);
+  plainLabel(world, adLoading, "AdTestLoadingText", kLoadingText, "LOADING...", theme::kFontTitle);
   adLoading.setActive(false);
   adTest.LoadingAd = adLoading.ref();
   adPanel.setActive(false);
   const Ref<GameObject> adPanelRef = adPanel.ref();
-  button(world, canvas, "ButtonAds", {1.0f, 1.0f}, {-270.0f, -44.0f}, {140.0f, 56.0f}, "AD TEST",
-         {0.16f, 0.2f, 0.28f, 0.95f}, [adPanelRef] {
-           if (GameObject* p = adPanelRef.get()) p->setActive(!p->activeSelf());
-         });
+  button(
+      world, canvas, "ButtonAds", kAds, "AD TEST", theme::kButtonDark,
+      [adPanelRef] {
+        if (GameObject* p = adPanelRef.get()) p->setActive(!p->activeSelf());
+      },
+      theme::kFontBody);
 }
 
 }  // namespace
@@ -395,14 +406,10 @@ void registerTestDriveScene(World& world) {
 }
 
 void addTestDriveButton(World& world, GameObject& panelMain) {
-  GameObject& o = rect(world, panelMain, "ButtonTestDrive", {0.0f, 0.5f}, {230.0f, -266.0f}, {380.0f, 56.0f});
-  auto& image = o.addComponent<ui::Image>();
-  image.color = {0.98f, 0.66f, 0.16f, 1.0f};
-  image.cornerRadius = 14.0f;
   World* w = &world;
-  o.addComponent<ui::Button>().addListener([w] { w->loadScene(kTestDriveScene); });
-  plainLabel(world, o, "ButtonTestDriveLabel", {0.5f, 0.5f}, {0.0f, 0.0f}, {380.0f, 56.0f}, "TEST DRIVE",
-             24.0f, kInk);
+  button(
+      world, panelMain, "ButtonTestDrive", layout::kMenuButton, "TEST DRIVE", theme::kAccent,
+      [w] { w->loadScene(kTestDriveScene); }, theme::kFontBody);
 }
 
 }  // namespace scenes
