@@ -174,25 +174,20 @@ TEST_F(ProgramTest, StopSignalsEndAHeadlessRunCleanly) {
 // that says so, on standard error and in the log, and status 1 before the game starts, instead of a
 // run with no window at full speed.
 TEST_F(ProgramTest, NoUsableGlContextExitsWithStatusOneAndOneLine) {
-  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+  if (std::system("command -v Xvfb > /dev/null 2>&1") != 0) GTEST_SKIP() << "no Xvfb";
+  const char* source = std::getenv("PG_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
   const fs::path errFile = dir_ / "stderr.txt";
   // The driver's failed context creation leaks inside a module it has unloaded again, which no leak
-  // suppression can name; the game's own exit status is what this test reads.
-  // The game's own status is written from inside the virtual display's session: xvfb-run's status
-  // is its own, and on a loaded machine its cleanup of its temporary folder can fail on its own.
-  const fs::path statusFile = dir_ / "status.txt", xvfbErrFile = dir_ / "xvfb-stderr.txt";
-  const std::string cmd =
-      "MESA_GL_VERSION_OVERRIDE=3.0 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
-      "1280x720x24' sh -c '\"$0\" --data-dir \"$1\" --frames 100000 > /dev/null 2> \"$2\"; "
-      "echo $? > \"$3\"' '" +
-      std::string(PG_GAME_BINARY) + "' '" + dir_.string() + "' '" + errFile.string() + "' '" +
-      statusFile.string() + "' 2> '" + xvfbErrFile.string() + "'";
-  (void)std::system(cmd.c_str());
+  // suppression can name; the game's own exit status is what this test reads (tests/with-display
+  // exits with it).
+  const std::string cmd = "MESA_GL_VERSION_OVERRIDE=3.0 ASAN_OPTIONS=detect_leaks=0 '" + std::string(source) +
+                          "/tests/with-display' '" + std::string(PG_GAME_BINARY) + "' --data-dir '" +
+                          dir_.string() + "' --frames 100000 > /dev/null 2> '" + errFile.string() + "'";
+  const int status = std::system(cmd.c_str());
   const std::string err = read(errFile);
-  const std::string xvfbErr = read(xvfbErrFile);
-  if (xvfbErr.find("Xvfb failed to start") != std::string::npos) GTEST_SKIP() << "no X server: " << xvfbErr;
-  ASSERT_TRUE(fs::exists(statusFile)) << xvfbErr;
-  EXPECT_EQ(read(statusFile), "1\n") << err;
+  ASSERT_TRUE(WIFEXITED(status)) << err;
+  EXPECT_EQ(WEXITSTATUS(status), 1) << err;
   const auto errorLines = [](const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
