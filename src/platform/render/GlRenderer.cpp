@@ -1,8 +1,5 @@
 #include "platform/render/GlRenderer.hpp"
 
-#include <imgui.h>
-#include <imgui_impl_opengl3.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,7 +11,9 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/render/GlApi.hpp"
+#include "platform/render/GlProgram.hpp"
 #include "platform/render/GlState.hpp"
+#include "platform/render/GuiRenderer.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/Shaders.hpp"
 
@@ -26,49 +25,10 @@ glm::vec3 linear(const glm::vec3& c) {
   return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
 }
 
-GLuint compile(GLenum kind, const std::string& source, const char* label) {
-  const GLuint shader = glCreateShader(kind);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    std::array<char, 2048> info{};
-    glGetShaderInfoLog(shader, static_cast<GLsizei>(info.size()), nullptr, info.data());
-    log::error(std::string("Renderer: shader ") + label + " does not compile: " + info.data());
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 GLuint link(const char* vertex, const char* fragment, const char* label, bool common) {
   static const std::string head = gl::glslHeader(gl::isEs());
   const std::string shared = common ? shaders::kCommon : "";
-  const GLuint vs = compile(GL_VERTEX_SHADER, head + vertex, label);
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, head + shared + fragment, label);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return 0;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    std::array<char, 2048> info{};
-    glGetProgramInfoLog(program, static_cast<GLsizei>(info.size()), nullptr, info.data());
-    log::error(std::string("Renderer: program ") + label + " does not link: " + info.data());
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
+  return gl::linkProgram(head + vertex, head + shared + fragment, label);
 }
 
 // Planes of a view-projection matrix (Gribb and Hartmann), for culling boxes.
@@ -200,7 +160,7 @@ struct GlRenderer::Impl {
   std::unordered_map<std::uint64_t, GpuMesh> meshes;
   std::unordered_map<std::uint64_t, GpuTexture> textures;
 
-  bool guiReady = false;
+  std::unique_ptr<GuiRenderer> gui;
   GlState gl;
   bool shadowsThisCamera = false;
   // Per-pixel detail of the quality tier: the filtering of smooth textures and the shadow's samples.
@@ -739,22 +699,19 @@ Image GlRenderer::readBackBuffer(glm::ivec2 size) {
 }
 
 bool GlRenderer::initGui() {
-  impl_->guiReady = ImGui_ImplOpenGL3_Init(gl::isEs() ? "#version 300 es" : "#version 330 core");
-  if (!impl_->guiReady) log::error("Renderer: ImGui's OpenGL backend did not start");
-  return impl_->guiReady;
-}
-
-void GlRenderer::guiNewFrame() {
-  if (impl_->guiReady) ImGui_ImplOpenGL3_NewFrame();
+  impl_->gui = std::make_unique<GuiRenderer>();
+  if (impl_->gui->init()) return true;
+  log::error("Renderer: the GUI renderer did not start");
+  impl_->gui.reset();
+  return false;
 }
 
 void GlRenderer::guiDraw() {
-  if (impl_->guiReady && ImGui::GetDrawData()) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  if (impl_->gui) impl_->gui->draw();
 }
 
 void GlRenderer::shutdownGui() {
-  if (impl_->guiReady) ImGui_ImplOpenGL3_Shutdown();
-  impl_->guiReady = false;
+  impl_->gui.reset();
 }
 
 }  // namespace platform
