@@ -280,8 +280,12 @@ struct GlRenderer::Impl {
     g.version = t->version();
     glBindTexture(GL_TEXTURE_2D, g.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Pixels released by an earlier renderer are gone: the texture is then made at its size, unfilled.
+    const auto& pixels = t->image().rgba;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 t->image().rgba.data());
+                 pixels.empty() ? nullptr : pixels.data());
+    // The GPU holds the picture now; a second copy on this side would only take memory.
+    t->releasePixels();
     const GLint wrap = t->wrap == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);

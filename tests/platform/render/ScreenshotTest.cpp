@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "DemoWorld.hpp"
 #include "platform/anim/AnimationSystem.hpp"
@@ -17,6 +18,8 @@
 #include "platform/files/Files.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/FrameData.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/MeshRenderer.hpp"
 #include "platform/render/Quality.hpp"
 #include "platform/render/Texture.hpp"
 #include "platform/ui/Canvas.hpp"
@@ -132,6 +135,37 @@ TEST(RenderScreenshot, TheDemoSceneDrawsTheCarItsShadowTheSkyAndTheLabel) {
       << "shadow " << inShadow.luminance() << " sun " << inSun.luminance();
   const Rgb roofPaint = average(top, pixelOf({0.0f, 1.43f, -0.8f}), 3);
   EXPECT_GT(roofPaint.r, 1.8f * roofPaint.g) << "the red roof seen from above";
+}
+
+// Once a picture is on the GPU its pixels leave the CPU and it still shows. The ground's asphalt is
+// shared by the grounds of one world; a later world, with a renderer of its own, gets it made again
+// rather than one whose pixels the first renderer freed, so both draw the same asphalt.
+TEST(RenderScreenshot, UploadedPicturesLeaveTheCpuAndALaterWorldDrawsTheSameAsphalt) {
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  std::vector<Rgb> asphalt;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    rendertest::DemoWorld demo(true);
+    ASSERT_TRUE(demo.render->windowed()) << "no window: is a display (Xvfb) running?";
+    demo.world.find("DemoDirector")->setActive(false);  // the same view in both runs
+    demo.frames(3);
+    GameObject* surface = demo.world.find("groundSurface");
+    ASSERT_NE(surface, nullptr);
+    const auto& texture = surface->getComponent<MeshRenderer>()->sharedMaterials()[0]->mainTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->image().rgba.empty()) << "the pixels are on the GPU only";
+    EXPECT_EQ(texture->width(), 512);
+    const Image shot = capture(*demo.render);
+    const Camera* camera = RenderSystem::mainCamera(demo.world);
+    ASSERT_NE(camera, nullptr);
+    asphalt.push_back(average(
+        shot, glm::vec2(camera->worldToScreenPoint({2.5f, 0.0f, 3.5f}, {shot.width, shot.height})), 4));
+  }
+  ASSERT_EQ(asphalt.size(), 2u);
+  EXPECT_GT(asphalt[0].luminance(), 40.0f) << "grey asphalt, not an unfilled texture";
+  EXPECT_NEAR(asphalt[1].r, asphalt[0].r, 3.0f);
+  EXPECT_NEAR(asphalt[1].g, asphalt[0].g, 3.0f);
+  EXPECT_NEAR(asphalt[1].b, asphalt[0].b, 3.0f);
 }
 
 // Animators that pose their parts only for a draw: a windowed frame writes the pose before it draws the
