@@ -249,6 +249,11 @@ struct GlRenderer::Impl {
     if (it != meshes.end()) return it->second;
     GpuMesh g;
     g.source = m;
+    if (m->vertices().empty() && m->triangleCount() > 0) {
+      // A draw-only mesh that an earlier renderer uploaded and freed: nothing is left to draw here.
+      log::error("Renderer: mesh " + m->name() + " has no geometry left to upload; it is not drawn");
+      return meshes.emplace(m->id(), g).first->second;
+    }
     glGenVertexArrays(1, &g.vao);
     glBindVertexArray(g.vao);
     glGenBuffers(1, &g.vbo);
@@ -269,6 +274,8 @@ struct GlRenderer::Impl {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, uv)));
     glBindVertexArray(0);
     gl.forget();  // the upload bound its own vertex array
+    // The GPU holds a draw-only mesh's geometry now; nothing on this side reads it again.
+    if (m->drawOnly()) std::const_pointer_cast<Mesh>(m)->releaseGeometry();
     return meshes.emplace(m->id(), g).first->second;
   }
 
@@ -383,6 +390,7 @@ struct GlRenderer::Impl {
       i = next;
       if (!casts(item) || !frustum.sees(item.worldBounds)) continue;
       const GpuMesh& g = mesh(item.mesh);
+      if (!g.vao) continue;
       glUniformMatrix4fv(shadow.model, 1, GL_FALSE, glm::value_ptr(item.model));
       gl.bindVertexArray(g.vao);
       glDrawElements(
@@ -419,6 +427,7 @@ struct GlRenderer::Impl {
   void drawItem(const DrawItem& item, RenderSystem::Stats& stats) {
     const Material& m = *item.material;
     const GpuMesh& g = mesh(item.mesh);
+    if (!g.vao) return;
     const SubMesh& s = item.mesh->subMeshes()[static_cast<std::size_t>(item.subMesh)];
     const glm::vec4 st(m.mainTextureScale, m.mainTextureOffset);
     const auto& texture =
