@@ -47,6 +47,13 @@ struct GuiRenderer::Impl {
   GLint projection = -1, coverage = -1, sampler = -1;
 
   ~Impl() {
+    if (ImGui::GetCurrentContext()) {
+      // ImGui outlives its renderer: it must not name a texture or a backend that are gone.
+      ImGuiIO& io = ImGui::GetIO();
+      if (fontTexture) io.Fonts->SetTexID(nullptr);
+      io.BackendRendererName = nullptr;
+      io.BackendFlags &= ~ImGuiBackendFlags_RendererHasVtxOffset;
+    }
     if (fontTexture) glDeleteTextures(1, &fontTexture);
     if (ebo) glDeleteBuffers(1, &ebo);
     if (vbo) glDeleteBuffers(1, &vbo);
