@@ -1,8 +1,5 @@
 #include "platform/render/GlRenderer.hpp"
 
-#include <imgui.h>
-#include <imgui_impl_opengl3.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -14,7 +11,9 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/render/GlApi.hpp"
+#include "platform/render/GlProgram.hpp"
 #include "platform/render/GlState.hpp"
+#include "platform/render/GuiRenderer.hpp"
 #include "platform/render/Material.hpp"
 #include "platform/render/Shaders.hpp"
 
@@ -26,49 +25,10 @@ glm::vec3 linear(const glm::vec3& c) {
   return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
 }
 
-GLuint compile(GLenum kind, const std::string& source, const char* label) {
-  const GLuint shader = glCreateShader(kind);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    std::array<char, 2048> info{};
-    glGetShaderInfoLog(shader, static_cast<GLsizei>(info.size()), nullptr, info.data());
-    log::error(std::string("Renderer: shader ") + label + " does not compile: " + info.data());
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 GLuint link(const char* vertex, const char* fragment, const char* label, bool common) {
   static const std::string head = gl::glslHeader(gl::isEs());
   const std::string shared = common ? shaders::kCommon : "";
-  const GLuint vs = compile(GL_VERTEX_SHADER, head + vertex, label);
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, head + shared + fragment, label);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return 0;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    std::array<char, 2048> info{};
-    glGetProgramInfoLog(program, static_cast<GLsizei>(info.size()), nullptr, info.data());
-    log::error(std::string("Renderer: program ") + label + " does not link: " + info.data());
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
+  return gl::linkProgram(head + vertex, head + shared + fragment, label);
 }
 
 // Planes of a view-projection matrix (Gribb and Hartmann), for culling boxes.
@@ -200,7 +160,7 @@ struct GlRenderer::Impl {
   std::unordered_map<std::uint64_t, GpuMesh> meshes;
   std::unordered_map<std::uint64_t, GpuTexture> textures;
 
-  bool guiReady = false;
+  std::unique_ptr<GuiRenderer> gui;
   GlState gl;
   bool shadowsThisCamera = false;
   // Per-pixel detail of the quality tier: the filtering of smooth textures and the shadow's samples.
@@ -289,6 +249,11 @@ struct GlRenderer::Impl {
     if (it != meshes.end()) return it->second;
     GpuMesh g;
     g.source = m;
+    if (m->vertices().empty() && m->triangleCount() > 0) {
+      // A draw-only mesh that an earlier renderer uploaded and freed: nothing is left to draw here.
+      log::error("Renderer: mesh " + m->name() + " has no geometry left to upload; it is not drawn");
+      return meshes.emplace(m->id(), g).first->second;
+    }
     glGenVertexArrays(1, &g.vao);
     glBindVertexArray(g.vao);
     glGenBuffers(1, &g.vbo);
@@ -309,6 +274,8 @@ struct GlRenderer::Impl {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), offset(offsetof(Vertex, uv)));
     glBindVertexArray(0);
     gl.forget();  // the upload bound its own vertex array
+    // The GPU holds a draw-only mesh's geometry now; nothing on this side reads it again.
+    if (m->drawOnly()) std::const_pointer_cast<Mesh>(m)->releaseGeometry();
     return meshes.emplace(m->id(), g).first->second;
   }
 
@@ -320,8 +287,12 @@ struct GlRenderer::Impl {
     g.version = t->version();
     glBindTexture(GL_TEXTURE_2D, g.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Pixels released by an earlier renderer are gone: the texture is then made at its size, unfilled.
+    const auto& pixels = t->image().rgba;
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 t->image().rgba.data());
+                 pixels.empty() ? nullptr : pixels.data());
+    // The GPU holds the picture now; a second copy on this side would only take memory.
+    t->releasePixels();
     const GLint wrap = t->wrap == Texture::Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -419,6 +390,7 @@ struct GlRenderer::Impl {
       i = next;
       if (!casts(item) || !frustum.sees(item.worldBounds)) continue;
       const GpuMesh& g = mesh(item.mesh);
+      if (!g.vao) continue;
       glUniformMatrix4fv(shadow.model, 1, GL_FALSE, glm::value_ptr(item.model));
       gl.bindVertexArray(g.vao);
       glDrawElements(
@@ -455,6 +427,7 @@ struct GlRenderer::Impl {
   void drawItem(const DrawItem& item, RenderSystem::Stats& stats) {
     const Material& m = *item.material;
     const GpuMesh& g = mesh(item.mesh);
+    if (!g.vao) return;
     const SubMesh& s = item.mesh->subMeshes()[static_cast<std::size_t>(item.subMesh)];
     const glm::vec4 st(m.mainTextureScale, m.mainTextureOffset);
     const auto& texture =
@@ -739,22 +712,19 @@ Image GlRenderer::readBackBuffer(glm::ivec2 size) {
 }
 
 bool GlRenderer::initGui() {
-  impl_->guiReady = ImGui_ImplOpenGL3_Init(gl::isEs() ? "#version 300 es" : "#version 330 core");
-  if (!impl_->guiReady) log::error("Renderer: ImGui's OpenGL backend did not start");
-  return impl_->guiReady;
-}
-
-void GlRenderer::guiNewFrame() {
-  if (impl_->guiReady) ImGui_ImplOpenGL3_NewFrame();
+  impl_->gui = std::make_unique<GuiRenderer>();
+  if (impl_->gui->init()) return true;
+  log::error("Renderer: the GUI renderer did not start");
+  impl_->gui.reset();
+  return false;
 }
 
 void GlRenderer::guiDraw() {
-  if (impl_->guiReady && ImGui::GetDrawData()) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  if (impl_->gui) impl_->gui->draw();
 }
 
 void GlRenderer::shutdownGui() {
-  if (impl_->guiReady) ImGui_ImplOpenGL3_Shutdown();
-  impl_->guiReady = false;
+  impl_->gui.reset();
 }
 
 }  // namespace platform

@@ -32,9 +32,9 @@ class GlRenderer {
   // The back buffer as RGBA rows, top row first.
   Image readBackBuffer(glm::ivec2 size);
 
-  // ImGui's OpenGL3 backend.
+  // The GUI's drawing (GuiRenderer): initGui uploads the built font atlas; guiDraw draws ImGui's last
+  // rendered frame.
   bool initGui();
-  void guiNewFrame();
   void guiDraw();
   void shutdownGui();
 

@@ -33,6 +33,7 @@ Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<std::uint
       vertices_(std::move(vertices)),
       indices_(std::move(indices)),
       subMeshes_(std::move(subMeshes)),
+      triangleCount_(indices_.size() / 3),
       id_(nextMeshId.fetch_add(1)) {
   if (!vertices_.empty()) {
     bounds_.min = bounds_.max = vertices_.front().position;
@@ -41,6 +42,11 @@ Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<std::uint
       bounds_.max = glm::max(bounds_.max, v.position);
     }
   }
+}
+
+void Mesh::releaseGeometry() {
+  std::vector<Vertex>().swap(vertices_);
+  std::vector<std::uint32_t>().swap(indices_);
 }
 
 MeshBuilder::MeshBuilder() : subIndices_(1) {}

@@ -1,7 +1,8 @@
 #pragma once
 // Triangle meshes kept on the CPU. A mesh is built once (MeshBuilder or a primitive below) and then
 // never changes, so renderers share it through std::shared_ptr<const Mesh>; the GL renderer uploads it
-// on first draw and frees the upload when the last reference goes.
+// on first draw and frees the upload when the last reference goes (and, for a draw-only mesh, frees
+// the CPU copy once uploaded).
 //
 // Winding: seen from outside, cross(b - a, c - a) of each triangle points along the outward normal
 // (right-hand rule in the game's x right, y up, z forward axes). Units are metres.
@@ -46,9 +47,17 @@ class Mesh {
   const std::vector<SubMesh>& subMeshes() const { return subMeshes_; }
   int subMeshCount() const { return static_cast<int>(subMeshes_.size()); }
   const Bounds& bounds() const { return bounds_; }
-  std::size_t triangleCount() const { return indices_.size() / 3; }
+  std::size_t triangleCount() const { return triangleCount_; }
   // Unique for the process's lifetime; GPU caches key on it.
   std::uint64_t id() const { return id_; }
+
+  // A mesh that only the renderer draws (a static batch): nothing else reads its geometry, so the GL
+  // renderer frees the CPU copy once the GPU has it. Set before the mesh is shared.
+  void setDrawOnly() { drawOnly_ = true; }
+  bool drawOnly() const { return drawOnly_; }
+  // Frees the vertices and indices (vertices() and indices() are empty after); the name, sub-meshes,
+  // bounds and triangle count stay. For the renderer that has uploaded a draw-only mesh.
+  void releaseGeometry();
 
  private:
   std::string name_;
@@ -56,7 +65,9 @@ class Mesh {
   std::vector<std::uint32_t> indices_;
   std::vector<SubMesh> subMeshes_;
   Bounds bounds_;
+  std::size_t triangleCount_ = 0;
   std::uint64_t id_;
+  bool drawOnly_ = false;
 };
 
 // Composes meshes out of primitives placed with a transform, sub-mesh by sub-mesh. Every primitive

@@ -281,7 +281,11 @@ std::shared_ptr<const Mesh> wheelMesh(bool left, float radius, float width) {
 }
 
 std::shared_ptr<Texture> contactShadowTexture() {
-  static std::shared_ptr<Texture> texture = [] {
+  // Shared while any car shows it; a renderer frees the pixels it has uploaded, so a later world (and
+  // its renderer) gets a texture made again.
+  static std::weak_ptr<Texture> shared;
+  if (auto texture = shared.lock()) return texture;
+  auto texture = [] {
     Image image{64, 128, {}};
     image.rgba.resize(64 * 128 * 4);
     for (int y = 0; y < 128; ++y) {
@@ -300,6 +304,7 @@ std::shared_ptr<Texture> contactShadowTexture() {
     t->wrap = Texture::Wrap::Clamp;
     return t;
   }();
+  shared = texture;
   return texture;
 }
 
@@ -576,7 +581,7 @@ GameObject& buildBayLines(World& world, const BayLinesOptions& options, Transfor
 }
 
 GameObject& buildGround(World& world, glm::vec2 size, Transform* parent) {
-  static std::shared_ptr<Texture> asphalt = [] {
+  const auto makeAsphalt = [] {
     // Fine grain over soft blotches, in the grey-blue of worn asphalt. Tiles seamlessly (wrapped noise).
     constexpr int n = 512;
     Image image{n, n, std::vector<std::uint8_t>(n * n * 4)};
@@ -617,7 +622,11 @@ GameObject& buildGround(World& world, glm::vec2 size, Transform* parent) {
       }
     }
     return std::make_shared<Texture>(std::move(image), "Asphalt");
-  }();
+  };
+  // Shared while any ground shows it, made again after (a renderer frees the pixels it has uploaded).
+  static std::weak_ptr<Texture> sharedAsphalt;
+  std::shared_ptr<Texture> asphalt = sharedAsphalt.lock();
+  if (!asphalt) sharedAsphalt = asphalt = makeAsphalt();
   GameObject& ground = root(world, "Ground", parent);
   auto material = Material::lit("Asphalt", {0.85f, 0.85f, 0.85f, 1.0f}, 0.08f);
   material->setMainTexture(asphalt);

@@ -282,13 +282,6 @@ void RenderSystem::beginGuiFrame(World& world) {
   io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
   const float dt = world.time().unscaledDeltaTime;
   io.DeltaTime = dt > 0.0f ? dt : 1.0f / 60.0f;
-  if (gl_) {
-    gl_->guiNewFrame();
-    // The first NewFrame uploaded the font atlas: the two copies of its pixels (coverage and colour)
-    // are not needed on this side any more.
-    ImFontAtlas& fonts = *ImGui::GetIO().Fonts;
-    if (fonts.TexPixelsAlpha8 || fonts.TexPixelsRGBA32) fonts.ClearTexData();
-  }
   ImGui::NewFrame();
   guiFrameOpen_ = true;
 }

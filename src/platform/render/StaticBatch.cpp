@@ -44,7 +44,8 @@ Look lookOf(const Material& m) {
 }
 
 bool mergeable(const MeshRenderer& r) {
-  if (!r.enabled() || r.drawnInBatch || !r.mesh()) return false;
+  // A batch is not merged again: its geometry may be on the GPU only.
+  if (!r.enabled() || r.drawnInBatch || !r.mesh() || r.mesh()->drawOnly()) return false;
   const auto& materials = r.sharedMaterials();
   if (static_cast<int>(materials.size()) < r.mesh()->subMeshCount()) return false;
   for (int i = 0; i < r.mesh()->subMeshCount(); ++i) {
@@ -119,9 +120,11 @@ StaticBatchResult combineStaticMeshes(GameObject& root) {
     }
     result.looks += static_cast<int>(b.groups.size());
     GameObject& batch = root.world().createObject("StaticBatch", &root.transform());
-    auto mesh = std::make_shared<const Mesh>(root.name() + " (batched)", std::move(b.vertices),
-                                             std::move(indices), std::move(subMeshes));
-    auto& renderer = batch.addComponent<MeshRenderer>(std::move(mesh), std::move(materials));
+    auto mesh = std::make_shared<Mesh>(root.name() + " (batched)", std::move(b.vertices), std::move(indices),
+                                       std::move(subMeshes));
+    mesh->setDrawOnly();  // the copy of the parts' geometry that only the renderer reads
+    auto& renderer =
+        batch.addComponent<MeshRenderer>(std::shared_ptr<const Mesh>(std::move(mesh)), std::move(materials));
     renderer.castShadows = flags.first;
     renderer.receiveShadows = flags.second;
     result.batches.push_back(&batch);

@@ -74,6 +74,10 @@ void Texture::setImage(Image image) {
   ++version_;
 }
 
+void Texture::releasePixels() {
+  std::vector<std::uint8_t>().swap(image_.rgba);
+}
+
 std::shared_ptr<const Sprite> Sprite::create(std::shared_ptr<Texture> texture, glm::vec2 pivot,
                                              float pixelsPerUnit) {
   auto sprite = std::make_shared<Sprite>();

@@ -1,6 +1,7 @@
 #pragma once
-// Pictures: decoding (PNG and JPEG only), textures of RGBA8 pixels kept on the CPU and uploaded by the
-// GL renderer when they change, and sprites (a texture with a pivot and a pixel-per-unit scale).
+// Pictures: decoding (PNG and JPEG only), textures of RGBA8 pixels kept on the CPU until the GL
+// renderer has uploaded them (again whenever they change), and sprites (a texture with a pivot and a
+// pixel-per-unit scale).
 // Decoding needs no GL context, so tests and headless runs use it as the windowed game does.
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,7 @@ class Texture {
 
   int width() const { return image_.width; }
   int height() const { return image_.height; }
+  // The pixels; image().rgba is empty once they are released (the size stays).
   const Image& image() const { return image_; }
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
@@ -60,6 +62,9 @@ class Texture {
   // error line is written; returns whether the picture was taken.
   bool loadImage(std::span<const std::uint8_t> bytes);
   void setImage(Image image);
+  // Frees the CPU copy of the pixels; the GL renderer calls it once they are on the GPU, where they
+  // stay until the next setImage or loadImage brings new ones. Width, height and version stay.
+  void releasePixels();
 
   enum class Wrap { Repeat, Clamp };
   Wrap wrap = Wrap::Repeat;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "DemoWorld.hpp"
 #include "platform/anim/AnimationSystem.hpp"
@@ -17,7 +18,11 @@
 #include "platform/files/Files.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/FrameData.hpp"
+#include "platform/render/Material.hpp"
+#include "platform/render/Mesh.hpp"
+#include "platform/render/MeshRenderer.hpp"
 #include "platform/render/Quality.hpp"
+#include "platform/render/StaticBatch.hpp"
 #include "platform/render/Texture.hpp"
 #include "platform/ui/Canvas.hpp"
 
@@ -132,6 +137,66 @@ TEST(RenderScreenshot, TheDemoSceneDrawsTheCarItsShadowTheSkyAndTheLabel) {
       << "shadow " << inShadow.luminance() << " sun " << inSun.luminance();
   const Rgb roofPaint = average(top, pixelOf({0.0f, 1.43f, -0.8f}), 3);
   EXPECT_GT(roofPaint.r, 1.8f * roofPaint.g) << "the red roof seen from above";
+}
+
+// Once a picture is on the GPU its pixels leave the CPU and it still shows. The ground's asphalt is
+// shared by the grounds of one world; a later world, with a renderer of its own, gets it made again
+// rather than one whose pixels the first renderer freed, so both draw the same asphalt.
+TEST(RenderScreenshot, UploadedPicturesLeaveTheCpuAndALaterWorldDrawsTheSameAsphalt) {
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  std::vector<Rgb> asphalt;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    rendertest::DemoWorld demo(true);
+    ASSERT_TRUE(demo.render->windowed()) << "no window: is a display (Xvfb) running?";
+    demo.world.find("DemoDirector")->setActive(false);  // the same view in both runs
+    demo.frames(3);
+    GameObject* surface = demo.world.find("groundSurface");
+    ASSERT_NE(surface, nullptr);
+    const auto& texture = surface->getComponent<MeshRenderer>()->sharedMaterials()[0]->mainTexture();
+    ASSERT_NE(texture, nullptr);
+    EXPECT_TRUE(texture->image().rgba.empty()) << "the pixels are on the GPU only";
+    EXPECT_EQ(texture->width(), 512);
+    const Image shot = capture(*demo.render);
+    const Camera* camera = RenderSystem::mainCamera(demo.world);
+    ASSERT_NE(camera, nullptr);
+    asphalt.push_back(average(
+        shot, glm::vec2(camera->worldToScreenPoint({2.5f, 0.0f, 3.5f}, {shot.width, shot.height})), 4));
+  }
+  ASSERT_EQ(asphalt.size(), 2u);
+  EXPECT_GT(asphalt[0].luminance(), 40.0f) << "grey asphalt, not an unfilled texture";
+  EXPECT_NEAR(asphalt[1].r, asphalt[0].r, 3.0f);
+  EXPECT_NEAR(asphalt[1].g, asphalt[0].g, 3.0f);
+  EXPECT_NEAR(asphalt[1].b, asphalt[0].b, 3.0f);
+}
+
+// A static batch's merged geometry leaves the CPU once a window has drawn it, and the batch still
+// draws: the red box merged into it shows in front of the car.
+TEST(RenderScreenshot, ABatchDrawnInAWindowKeepsItsGeometryOnTheGpuOnly) {
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  rendertest::DemoWorld demo(true);
+  ASSERT_TRUE(demo.render->windowed()) << "no window: is a display (Xvfb) running?";
+  demo.world.find("DemoDirector")->setActive(false);
+  GameObject& props = demo.world.createObject("Props");
+  GameObject& box = demo.world.createObject("Box", &props.transform());
+  box.transform().setPosition({2.5f, 0.5f, 3.5f});
+  box.addComponent<MeshRenderer>(primitives::box(), std::vector{Material::lit("Red", {1, 0, 0, 1})});
+  const StaticBatchResult batched = combineStaticMeshes(props);
+  ASSERT_EQ(batched.batches.size(), 1u);
+  const std::shared_ptr<const Mesh> mesh = batched.batches[0]->getComponent<MeshRenderer>()->mesh();
+  const std::size_t triangles = mesh->triangleCount();
+  ASSERT_FALSE(mesh->vertices().empty());
+  demo.frames(3);
+  EXPECT_TRUE(mesh->vertices().empty());
+  EXPECT_TRUE(mesh->indices().empty());
+  EXPECT_EQ(mesh->triangleCount(), triangles);
+  EXPECT_FALSE(primitives::box()->vertices().empty()) << "the parts' shared meshes keep theirs";
+  const Image shot = capture(*demo.render);
+  const Camera* camera = RenderSystem::mainCamera(demo.world);
+  ASSERT_NE(camera, nullptr);
+  const Rgb paint =
+      average(shot, glm::vec2(camera->worldToScreenPoint({2.5f, 0.5f, 3.5f}, {shot.width, shot.height})), 2);
+  EXPECT_GT(paint.r, 1.8f * paint.g) << "the red box, drawn from the batch";
 }
 
 // Animators that pose their parts only for a draw: a windowed frame writes the pose before it draws the

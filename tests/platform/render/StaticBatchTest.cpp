@@ -85,6 +85,11 @@ TEST(StaticBatch, MergesEqualLooksIntoOneDrawAndDrawsTheSameTriangles) {
     EXPECT_EQ(trianglesOf(after, color), trianglesOf(before, color)) << "the same triangles in the world";
   }
 
+  // A second pass leaves the batch as it is: its geometry may live on the GPU only.
+  EXPECT_TRUE(r.batches[0]->getComponent<MeshRenderer>()->mesh()->drawOnly());
+  EXPECT_EQ(combineStaticMeshes(*lot.root).renderers, 0);
+  EXPECT_EQ(lot.render->gatherFrame(lot.world).items.size(), 2u);
+
   // The root still moves and hides its props.
   lot.root->transform().setPosition({10, 0, 3});
   const FrameData moved = lot.render->gatherFrame(lot.world);
