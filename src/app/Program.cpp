@@ -114,7 +114,7 @@ int run(const Options& givenOptions) {
 
   platform::Config::shared().load(options.assetsDir / "config.json");
   for (const auto& line : platform::Config::shared().describe()) info("Config: " + line);
-  platform::Random::shared().reseed(options.seed);
+  world.service<platform::Random>().reseed(options.seed);
   platform::Resources::setAssetsRoot(options.assetsDir);
   platform::prefs().open(options.dataDir / "settings.db");
   platform::vehicle::CarSettings::shared().restoreStored();

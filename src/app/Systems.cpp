@@ -23,11 +23,11 @@ namespace app {
 
 Services installSystems(platform::World& world, const Options& options,
                         std::optional<platform::AutomationScript> script) {
-  platform::registerPhysicsKinds();
-  platform::registerRenderKinds();
-  platform::registerAudioKinds();
-  platform::ui::registerUiKinds();
-  platform::vehicle::registerVehicleKinds();
+  platform::registerPhysicsKinds(world);
+  platform::registerRenderKinds(world);
+  platform::registerAudioKinds(world);
+  platform::ui::registerUiKinds(world);
+  platform::vehicle::registerVehicleKinds(world);
 
   platform::os::setHeadless(options.headless);
 

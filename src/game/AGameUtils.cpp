@@ -3,6 +3,7 @@
 #include "platform/core/Config.hpp"
 #include "platform/os/EmailComposer.hpp"
 #include "platform/os/Os.hpp"
+#include "platform/scene/World.hpp"
 
 namespace game {
 
@@ -36,10 +37,10 @@ void AGameUtils::moreAppsLink() {
   platform::os::openLink("market://search?q=pub:" + platform::os::percentEncode(shared().MORE_APPS_DN));
 }
 
-void AGameUtils::SendFeedbackMail() {
+void AGameUtils::SendFeedbackMail(platform::World& world) {
   const AGameUtils& u = shared();
-  platform::os::EmailComposer::instance().sendEmail(u.PRODUCT_NAME, u.PACKAGE_NAME, u.EMAIL_VERSION,
-                                                    u.EMAIL_ID);
+  world.service<platform::os::EmailComposer>().sendEmail(u.PRODUCT_NAME, u.PACKAGE_NAME, u.EMAIL_VERSION,
+                                                         u.EMAIL_ID);
 }
 
 }  // namespace game

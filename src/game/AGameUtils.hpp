@@ -6,6 +6,10 @@
 // here writes it to the log. Main thread only.
 #include <string>
 
+namespace platform {
+class World;
+}
+
 namespace game {
 
 struct AGameUtils {
@@ -25,9 +29,9 @@ struct AGameUtils {
   // Opens "market://search?q=pub:<MORE_APPS_DN>", the store search for the publisher's apps; the name
   // is percent-encoded, as a link's query needs.
   static void moreAppsLink();
-  // Asks the e-mail composer for the feedback e-mail with PRODUCT_NAME, PACKAGE_NAME, EMAIL_VERSION
-  // and EMAIL_ID, in that order.
-  static void SendFeedbackMail();
+  // Asks the world's e-mail composer for the feedback e-mail with PRODUCT_NAME, PACKAGE_NAME,
+  // EMAIL_VERSION and EMAIL_ID, in that order.
+  static void SendFeedbackMail(platform::World& world);
 };
 
 }  // namespace game

@@ -343,8 +343,8 @@ void Engine::successad() {
 void Engine::ca() {
   setShown(loadingads, true);
   // The level index was advanced when the win was taken, so it is the number of the level just won.
-  ads::CustomAnalytics::logDesignEvent("LevelCompleted" +
-                                       std::to_string(game::StaticVariables::currentLevel));
+  ads::CustomAnalytics::logDesignEvent(
+      world(), "LevelCompleted" + std::to_string(game::StaticVariables::currentLevel));
   platform::log::info(kAnalyticsSentLine);
   invoke("ca_interstitial", 1.5f);
 }
@@ -372,8 +372,8 @@ void Engine::Failad() {
 void Engine::caf() {
   setShown(loadingads, true);
   platform::log::info(kAnalyticsSentLine);
-  ads::CustomAnalytics::logDesignEvent("LevelFailed" +
-                                       std::to_string(game::StaticVariables::currentLevel + 1));
+  ads::CustomAnalytics::logDesignEvent(
+      world(), "LevelFailed" + std::to_string(game::StaticVariables::currentLevel + 1));
   platform::log::info(kAnalyticsSentLine);
   invoke("caf_interstitial", 1.5f);
 }

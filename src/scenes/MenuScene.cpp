@@ -314,7 +314,7 @@ void buildMainPanel(World& world, GameObject& canvas, MenuScreen& s, const Ref<m
          20.0f);
   button(
       world, panel, "ButtonFeedback", {1.0f, 0.0f}, {-90.0f, 50.0f}, {130.0f, 56.0f}, "FEEDBACK", kQuiet,
-      [] { game::AGameUtils::SendFeedbackMail(); }, 18.0f);
+      [&world] { game::AGameUtils::SendFeedbackMail(world); }, 18.0f);
 }
 
 void buildOptionsPanel(World& world, GameObject& canvas, MenuScreen& s, const Ref<menu::Menu>& m,

@@ -80,7 +80,7 @@ class FlowWorld : public ::testing::Test {
     scenes::registerScenes(world);
   }
   ~FlowWorld() override {
-    platform::sdk::EventAnalyticsSdk::shared().waitForDependencyCheck();
+    world.service<platform::sdk::EventAnalyticsSdk>().waitForDependencyCheck();
     platform::prefs().close();
     scenes::gameSceneSwitches() = {};
     platform::AudioListener::setVolume(1.0f);

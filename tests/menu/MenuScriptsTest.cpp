@@ -148,7 +148,7 @@ TEST_F(MenuScripts, AppSettingsComeFromTheConfigAndOpenEncodedLinksWithoutLoggin
 
   game::AGameUtils::rateUsLink();
   game::AGameUtils::moreAppsLink();
-  game::AGameUtils::SendFeedbackMail();
+  game::AGameUtils::SendFeedbackMail(world);
   EXPECT_EQ(log.count("Open link: market://details?id=com.example.parkandgo"), 1);
   // A name with spaces would be refused as a link; encoded it opens the store search.
   EXPECT_EQ(log.count("Open link: market://search?q=pub:Example%20Games%20Ltd"), 1);

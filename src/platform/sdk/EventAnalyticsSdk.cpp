@@ -51,11 +51,6 @@ EventAnalyticsSdk::~EventAnalyticsSdk() {
   waitForDependencyCheck();
 }
 
-EventAnalyticsSdk& EventAnalyticsSdk::shared() {
-  static EventAnalyticsSdk sdk;
-  return sdk;
-}
-
 bool EventAnalyticsSdk::isValidEventName(std::string_view name) {
   if (name.empty() || name.size() > kMaxEventName || !isAsciiLetter(name.front())) return false;
   for (const char c : name)

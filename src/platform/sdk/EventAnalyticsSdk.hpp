@@ -9,8 +9,8 @@
 // folder (a missing one is created). The answer arrives on the SDK's own worker thread, so the answer
 // callback must not touch scene objects; events are recorded whatever the answer was.
 //
-// One process-wide instance (shared()); logEvent on the main thread. Destroying the SDK waits for a
-// running check.
+// One per world (world.service<EventAnalyticsSdk>()); logEvent on the main thread. Destroying the SDK
+// waits for a running check.
 #include <functional>
 #include <mutex>
 #include <string_view>
@@ -35,8 +35,6 @@ class EventAnalyticsSdk {
   ~EventAnalyticsSdk();
   EventAnalyticsSdk(const EventAnalyticsSdk&) = delete;
   EventAnalyticsSdk& operator=(const EventAnalyticsSdk&) = delete;
-
-  static EventAnalyticsSdk& shared();
 
   static bool isValidEventName(std::string_view name);
 

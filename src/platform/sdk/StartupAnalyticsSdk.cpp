@@ -52,11 +52,6 @@ std::string_view recordStatusName(RecordStatus status) {
   return "Unknown";
 }
 
-StartupAnalyticsSdk& StartupAnalyticsSdk::shared() {
-  static StartupAnalyticsSdk sdk;
-  return sdk;
-}
-
 int StartupAnalyticsSdk::agentVersion() {
   return 1;
 }

@@ -10,7 +10,7 @@
 // The API key is held only for the session and never written anywhere: not to the journal, not to the
 // log. With its logging on the SDK writes its own information lines ("Startup analytics: ...").
 //
-// One process-wide instance (shared()). Main thread only.
+// One per world (world.service<StartupAnalyticsSdk>()). Main thread only.
 #include <map>
 #include <optional>
 #include <string>
@@ -39,8 +39,6 @@ class StartupAnalyticsSdk {
  public:
   using Params = std::map<std::string, std::string>;
 
-  static StartupAnalyticsSdk& shared();
-
   static int agentVersion();
   static std::string releaseVersion();
   static std::string sdkName();
@@ -49,8 +47,6 @@ class StartupAnalyticsSdk {
   // keeps that session and its settings.
   Result<void> start(const StartupAnalyticsSettings& settings, std::string_view apiKey);
   bool started() const { return started_; }
-  // Back to the state of a fresh process: no session, no user, no open timed events (tests).
-  void reset() { *this = StartupAnalyticsSdk(); }
 
   void setUserAge(int age) { age_ = age; }
   void setGender(UserGender gender) { gender_ = gender; }

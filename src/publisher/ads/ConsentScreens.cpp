@@ -303,7 +303,7 @@ void PrivacyManager::start() {
 
 void PrivacyManager::Accept() {
   game::write(game::kPrivacyAccepted, 1);
-  CustomAnalytics::logprivacy();
+  CustomAnalytics::logprivacy(world());
   setShown(loading, true);
   invoke("GoToMain", 0.5f);
 }

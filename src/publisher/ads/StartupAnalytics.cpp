@@ -2,6 +2,7 @@
 
 #include "platform/core/Config.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/scene/World.hpp"
 #include "platform/sdk/StartupAnalyticsSdk.hpp"
 
 namespace ads {
@@ -21,7 +22,7 @@ void StartupAnalytics::awake() {
 void StartupAnalytics::start() {
   namespace sdk = platform::sdk;
   namespace log = platform::log;
-  StartupAnalyticsSdk& analytics = StartupAnalyticsSdk::shared();
+  StartupAnalyticsSdk& analytics = world().service<StartupAnalyticsSdk>();
 
   // 1. configure and start
   const sdk::StartupAnalyticsSettings settings{

@@ -60,7 +60,7 @@ publisher::QuorvaneAds& MiniADdIcon_script::adsState() const {
 }
 
 platform::Random& MiniADdIcon_script::rng() const {
-  return random ? *random : platform::Random::shared();
+  return world().service<platform::Random>();
 }
 
 bool MiniADdIcon_script::listEmptyOnAndroid() const {

@@ -96,7 +96,7 @@ class QuorvaneAds {
   // False off Android.
   bool isapppresent(const std::string& appname) const;
   // A random entry of arrpackages, nullopt when it is empty.
-  std::optional<std::string> getaddsurlpackage(platform::Random& random = platform::Random::shared()) const;
+  std::optional<std::string> getaddsurlpackage(platform::Random& random) const;
 
  private:
   std::string passphrase() const;

@@ -245,8 +245,8 @@ TEST(FollowCamera, SettledBehindARestingCarItStillFollowsATurnAndANewDamping) {
 }
 
 TEST(VehicleKinds, LayoutsCarryTheCarAndItsCamera) {
-  registerVehicleKinds();
   World world;
+  registerVehicleKinds(world);
   log::Capture cap;
   const auto node = nlohmann::json::parse(R"({"name": "rig", "children": [
       {"name": "car", "components": [ {"kind": "CarController", "mass": 1100} ]},

@@ -13,7 +13,6 @@
 #include "platform/scene/World.hpp"
 #include "platform/sdk/AdMediationSdk.hpp"
 #include "platform/sdk/JournalFixture.hpp"
-#include "platform/sdk/StartupAnalyticsSdk.hpp"
 #include "publisher/ads/VelmorantAds.hpp"
 
 namespace adstest {
@@ -27,8 +26,6 @@ struct AdsWorld : ::testing::Test {
 
   AdsWorld() {
     platform::sdk::setGameClock([this] { return world.time().time; });
-    // The start-up SDK is process-wide: a session started by the case before would carry over.
-    platform::sdk::StartupAnalyticsSdk::shared().reset();
   }
 
   void installSdk(platform::sdk::AdMediationSettings settings = {}) {
