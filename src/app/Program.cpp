@@ -8,26 +8,21 @@
 #include "app/AssetsDir.hpp"
 #include "app/Dump.hpp"
 #include "app/FrameStats.hpp"
+#include "app/Services.hpp"
 #include "app/StopSignals.hpp"
 #include "app/Systems.hpp"
 #include "autopilot/GameSession.hpp"
-#include "game/PlayerSettings.hpp"
 #include "game/StaticVariables.hpp"
 #include "game/StoredKeys.hpp"
-#include "platform/core/Config.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/core/Random.hpp"
 #include "platform/files/Files.hpp"
 #include "platform/input/AutomationScript.hpp"
 #include "platform/os/Host.hpp"
 #include "platform/os/Os.hpp"
 #include "platform/prefs/Prefs.hpp"
 #include "platform/render/RenderSystem.hpp"
-#include "platform/scene/Resources.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/sdk/Journal.hpp"
-#include "platform/vehicle/CarSettings.hpp"
-#include "publisher/documents/QuorvaneAds.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/MenuScene.hpp"
 #include "scenes/Scenes.hpp"
@@ -112,15 +107,7 @@ int run(const Options& givenOptions) {
     return 1;
   }
 
-  platform::Config::shared().load(options.assetsDir / "config.json");
-  for (const auto& line : platform::Config::shared().describe()) info("Config: " + line);
-  world.service<platform::Random>().reseed(options.seed);
-  platform::Resources::setAssetsRoot(options.assetsDir);
-  platform::prefs().open(options.dataDir / "settings.db");
-  platform::vehicle::CarSettings::shared().restoreStored();
-  game::applyStoredPlayerSettings();
-  publisher::QuorvaneAds::shared().android = options.platform == "android";
-  platform::os::setTouchDevice(options.platform == "android");
+  setUpServices(world, options);
 
   std::optional<platform::AutomationScript> script;  // handed to the input system
   if (!options.scriptFile.empty()) {

@@ -8,8 +8,7 @@
 namespace game {
 
 namespace {
-AGameUtils fromConfig() {
-  const platform::Config& config = platform::Config::shared();
+AGameUtils fromConfig(const platform::Config& config) {
   AGameUtils u;
   u.PRODUCT_NAME = config.textOr("product_name", "");
   u.PACKAGE_NAME = config.textOr("package_name", "");
@@ -21,12 +20,12 @@ AGameUtils fromConfig() {
 }  // namespace
 
 AGameUtils& AGameUtils::shared() {
-  static AGameUtils utils = fromConfig();
+  static AGameUtils utils;
   return utils;
 }
 
-void AGameUtils::reload() {
-  shared() = fromConfig();
+void AGameUtils::reload(const platform::Config& config) {
+  shared() = fromConfig(config);
 }
 
 void AGameUtils::rateUsLink() {

@@ -93,7 +93,7 @@ void buildStartupScene(World& world) {
   camera.backgroundColor = kNight;
 
   world.createObject("GameId").addComponent<ads::GameId>().gameid =
-      Config::shared().textOr("publisher_game_id", "");
+      world.service<Config>().textOr("publisher_game_id", "");
   world.createObject("VelmorantAds").addComponent<ads::VelmorantAds>().userConsent = ads::storedAdConsent();
   startupAnalytics(world);
   iconPrefetcher(world);

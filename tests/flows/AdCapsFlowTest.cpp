@@ -13,7 +13,7 @@ TEST_F(FlowWorld, TwoWinsThirtySecondsApartShowTheFirstInterstitialAndCapTheSeco
                                        "ads_interstitial_interval_seconds": 90,
                                        "ads_interstitial_hold_until_win": ["2"],
                                        "ads_interstitial_win_placement": 6})");
-  platform::Config::shared().loadFromJson(doc);
+  world.service<platform::Config>().loadFromJson(doc);
   scenes::gameSceneSwitches().levelAutoTest = true;
   scenes::gameSceneSwitches().levelAutoTestWaitTime = 6.0f;
   play(0);

@@ -131,13 +131,14 @@ TEST_F(MenuScripts, WithoutAManagerInTheSceneInstanceMakesABareOne) {
 }
 
 TEST_F(MenuScripts, AppSettingsComeFromTheConfigAndOpenEncodedLinksWithoutLoggingThePassphrase) {
-  platform::Config::shared().loadFromJson({{"product_name", "Park & Go"},
-                                           {"package_name", "com.example.parkandgo"},
-                                           {"developer_name", "Example Games Ltd"},
-                                           {"email_address", "help@example.com"},
-                                           {"cipher_passphrase", "0123456789abcdef"},
-                                           {"secret_names", {"cipher_passphrase"}}});
-  game::AGameUtils::reload();
+  platform::Config config;
+  config.loadFromJson({{"product_name", "Park & Go"},
+                       {"package_name", "com.example.parkandgo"},
+                       {"developer_name", "Example Games Ltd"},
+                       {"email_address", "help@example.com"},
+                       {"cipher_passphrase", "0123456789abcdef"},
+                       {"secret_names", {"cipher_passphrase"}}});
+  game::AGameUtils::reload(config);
   const game::AGameUtils& u = game::AGameUtils::shared();
   EXPECT_EQ(u.PRODUCT_NAME, "Park & Go");
   EXPECT_EQ(u.PACKAGE_NAME, "com.example.parkandgo");
@@ -157,8 +158,7 @@ TEST_F(MenuScripts, AppSettingsComeFromTheConfigAndOpenEncodedLinksWithoutLoggin
       "Open link: mailto:help@example.com?subject=Park%20%26%20Go%20feedback%20%28version%201.0%29&body="));
   EXPECT_FALSE(log.contains("0123456789abcdef"));
 
-  platform::Config::shared().loadFromJson(nlohmann::json::object());
-  game::AGameUtils::reload();
+  game::AGameUtils::shared() = {};
 }
 
 TEST(FeedbackMail, TextsAreEncodedSoNoneCanAddPartsToTheLink) {

@@ -313,7 +313,7 @@ void PrivacyManager::GoToMain() {
 }
 
 void PrivacyManager::OpenPrivacy() {
-  platform::os::openLink(platform::Config::shared().textOr("privacy_policy_url", ""));
+  platform::os::openLink(world().service<platform::Config>().textOr("privacy_policy_url", ""));
 }
 
 const platform::OperationTable& PrivacyManager::operations() const {

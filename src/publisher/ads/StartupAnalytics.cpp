@@ -16,7 +16,7 @@ constexpr const char* kRegisteredEvent = "GameRegistered";
 }  // namespace
 
 void StartupAnalytics::awake() {
-  API_KEY = platform::Config::shared().textOr("analytics_api_key", "");
+  API_KEY = world().service<platform::Config>().textOr("analytics_api_key", "");
 }
 
 void StartupAnalytics::start() {

@@ -1,7 +1,7 @@
 #include "publisher/documents/PublisherFiles.hpp"
 
+#include "game/AGameUtils.hpp"
 #include "game/StoredKeys.hpp"
-#include "platform/core/Config.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/crypto/StringCipher.hpp"
 #include "platform/files/Files.hpp"
@@ -51,7 +51,7 @@ std::string fileAddress(const std::filesystem::path& file) {
 
 std::string cipherPassphrase(const QuorvaneAds& ads) {
   if (ads.cipherPassphrase) return ads.cipherPassphrase();
-  return platform::Config::shared().textOr("cipher_passphrase", "");
+  return game::AGameUtils::shared().Cipher_Passwords;
 }
 
 platform::Result<std::string> decrypt(std::string_view cipherText, const QuorvaneAds& ads) {

@@ -40,7 +40,7 @@ std::optional<std::filesystem::path> shippedFile(std::string_view name, bool wit
 std::string fileAddress(const std::filesystem::path& file);
 
 // The cipher passphrase: the SDK state's hook (the start-up loader points it at the app settings) or,
-// unset, the configuration's "cipher_passphrase".
+// unset, the app settings' Cipher_Passwords.
 std::string cipherPassphrase(const QuorvaneAds& ads);
 // Decrypts a publisher file's text with that passphrase. The error says why, never the passphrase.
 platform::Result<std::string> decrypt(std::string_view cipherText, const QuorvaneAds& ads);

@@ -82,7 +82,7 @@ void Quorvanelocal::start() {
     imagePath = picture ? files::fileAddress(*picture) : std::string();
     startRoutine(ReadLoadingText(loadtextPath));
     startRoutine(ReadDisclaimer(imagePath));
-    startRoutine(ProbeConnection(platform::Config::shared().textOr("connectivity_probe_url", "")));
+    startRoutine(ProbeConnection(world().service<platform::Config>().textOr("connectivity_probe_url", "")));
   } catch (const std::exception&) {
     log::error(kNotInitialized);
   }

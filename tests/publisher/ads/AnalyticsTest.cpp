@@ -100,7 +100,7 @@ TEST_F(Analytics, TheDependencyCheckAnswerOnlyWritesLogLines) {
 TEST_F(Analytics, StartupAnalyticsStartsWithTheConfiguredKeyAndNeverWritesIt) {
   ::unsetenv("PARKING_ANALYTICS_API_KEY");
   const std::string key = "Q4W8E2R6T1Y9U3I7O5PZ";
-  platform::Config::shared().loadFromJson(
+  world.service<platform::Config>().loadFromJson(
       {{"analytics_api_key", key}, {"secret_names", {"analytics_api_key"}}});
   world.registerScene(0, "start-up", [](platform::World& w) {
     w.createObject("Startup").addComponent<ads::StartupAnalytics>();
@@ -108,7 +108,6 @@ TEST_F(Analytics, StartupAnalyticsStartsWithTheConfiguredKeyAndNeverWritesIt) {
   Capture cap;
   ASSERT_TRUE(world.loadSceneNow(0));
   frames(1);
-  platform::Config::shared().loadFromJson(nlohmann::json::object());
 
   for (const char* line : {"AgentVersion: 1", "ReleaseVersion: 1.0.0-offline",
                            "Startup event GameStarted: Recorded", "Startup event GameRegistered: Recorded"})
@@ -129,7 +128,6 @@ TEST_F(Analytics, StartupAnalyticsStartsWithTheConfiguredKeyAndNeverWritesIt) {
 
 TEST_F(Analytics, StartupAnalyticsWithoutAKeyReportsItAndRecordsNothing) {
   ::unsetenv("PARKING_ANALYTICS_API_KEY");
-  platform::Config::shared().loadFromJson(nlohmann::json::object());
   world.createObject("Startup").addComponent<ads::StartupAnalytics>();
   Capture cap;
   frames(1);

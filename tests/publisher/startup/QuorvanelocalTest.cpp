@@ -95,11 +95,10 @@ class LoaderTest : public ::testing::Test {
   ~LoaderTest() override {
     platform::net::setReachabilityOverride(std::nullopt);
     publisher::files::setShippedAssetFolder(std::nullopt);
-    platform::Config::shared().loadFromJson(nlohmann::json::object());
     QuorvaneAds::shared() = QuorvaneAds{};
     Quorvanelocal::onetimecall = true;
     Quorvanelocal::onetimetimer = true;
-    game::AGameUtils::reload();
+    game::AGameUtils::shared() = {};
     platform::os::setNeverSleep(false);
     platform::prefs().close();
   }
@@ -153,7 +152,7 @@ class LoaderTest : public ::testing::Test {
 
 TEST_F(LoaderTest, TheChainReadsTheLocalDocumentFetchesAccountThenGlobalAndStartsThePrefetch) {
   QuorvaneAds::shared().android = true;  // so the documents build the cross-promotion list
-  platform::Config::shared().loadFromJson({{"connectivity_probe_url", local.url("/probe")}});
+  world.service<platform::Config>().loadFromJson({{"connectivity_probe_url", local.url("/probe")}});
   game::AGameUtils::shared().PACKAGE_NAME = "com.quietlane.test";
   shipLocalDocument("/account", "/global");
   Quorvanelocal& loader = startLoader();
