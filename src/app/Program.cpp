@@ -46,11 +46,11 @@ bool writeDump(platform::World& world, const std::string& file) {
 // The scene to start in: the start-up scene (consent, then the main menu) unless the command line asks
 // otherwise. --level and --continue go straight to the game scene of the steering side, filling the game
 // state as the menu's Play leaves it (the headless runs of scripts/play use them).
-int startScene(const Options& options) {
+int startScene(platform::World& world, const Options& options) {
   using game::StaticVariables;
   if (options.continueProgress) {
-    StaticVariables::currentLevel = game::read(game::kCurrentLevel);
-    StaticVariables::steerPosition = game::read(game::kSteerPosition);
+    StaticVariables::currentLevel = game::read(world, game::kCurrentLevel);
+    StaticVariables::steerPosition = game::read(world, game::kSteerPosition);
   }
   if (options.level) StaticVariables::currentLevel = *options.level;
   if (options.steer) StaticVariables::steerPosition = *options.steer == "right" ? 1 : 0;
@@ -131,7 +131,7 @@ int run(const Options& givenOptions) {
     return 1;
   }
   scenes::registerScenes(world);
-  world.loadSceneNow(startScene(options));
+  world.loadSceneNow(startScene(world, options));
   // The automatic driver joins the level; the level index is read before a win advances it.
   const int playedLevel = game::StaticVariables::currentLevel;
   if (options.autopilot) autopilot::attachToGame(world, windowed);
@@ -158,7 +158,7 @@ int run(const Options& givenOptions) {
       last = now;
     }
     world.frame(dt);
-    platform::prefs().retryIfDue();  // settings that a fault kept from the file
+    world.service<platform::Prefs>().retryIfDue();  // settings that a fault kept from the file
     if (frameStats) frameStats->afterFrame(world, services.render);
     if (options.frames && world.time().frameCount >= *options.frames) return false;
     if (options.seconds && world.time().time >= *options.seconds - 1e-9) return false;
@@ -192,6 +192,8 @@ int run(const Options& givenOptions) {
     exitCode = autopilot::exitCodeFor(outcome);
   }
   if (signal != 0) exitCode = 128 + signal;
+  // What the settings store still owes its file gets a last chance before the world and its store go.
+  world.service<platform::Prefs>().close();
   platform::sdk::setGameClock({});
   platform::log::setClock(nullptr);
   return exitCode;

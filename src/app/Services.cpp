@@ -26,9 +26,9 @@ void setUpServices(platform::World& world, const Options& options) {
   platform::os::setStoreWebUrlPattern(config.textOr("store_web_url_pattern", ""));
   world.service<platform::Random>().reseed(options.seed);
   platform::Resources::setAssetsRoot(options.assetsDir);
-  platform::prefs().open(options.dataDir / "settings.db");
-  platform::vehicle::CarSettings::shared().restoreStored();
-  game::applyStoredPlayerSettings();
+  world.service<platform::Prefs>().open(options.dataDir / "settings.db");
+  world.service<platform::vehicle::CarSettings>().restoreStored();
+  game::applyStoredPlayerSettings(world);
 
   const bool android = options.platform == "android";
   publisher::QuorvaneAds& ads = publisher::QuorvaneAds::shared();

@@ -41,7 +41,8 @@ Services installSystems(platform::World& world, const Options& options,
   renderOptions.window.width = options.windowWidth;
   renderOptions.window.height = options.windowHeight;
   // The player's quality tier, or the render system's own choice from the first frames' cost.
-  renderOptions.quality = platform::tierFromStored(platform::prefs().getInt(platform::kQualityKey, -1));
+  renderOptions.quality =
+      platform::tierFromStored(world.service<platform::Prefs>().getInt(platform::kQualityKey, -1));
   renderOptions.chooseQuality = !renderOptions.quality;
   auto render = std::make_unique<platform::RenderSystem>(renderOptions);
   platform::RenderSystem* rs = render.get();

@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/prefs/Prefs.hpp"
+#include "platform/scene/World.hpp"
 #include "platform/vehicle/DrivingKeys.hpp"
 
 namespace game {
@@ -124,20 +125,20 @@ bool KeyMap::assign(Action action, std::string_view key) {
   return true;
 }
 
-void applyStoredPlayerSettings() {
-  platform::AudioListener::setMasterVolume(soundVolume());
-  apply(KeyMap::decode(platform::prefs().getString(kKeyMapKey, "")));
+void applyStoredPlayerSettings(platform::World& world) {
+  platform::AudioListener::setMasterVolume(soundVolume(world));
+  apply(KeyMap::decode(world.service<platform::Prefs>().getString(kKeyMapKey, "")));
 }
 
-float soundVolume() {
-  const float stored = platform::prefs().getFloat(kSoundVolumeKey, 1.0f);
+float soundVolume(platform::World& world) {
+  const float stored = world.service<platform::Prefs>().getFloat(kSoundVolumeKey, 1.0f);
   return std::isfinite(stored) ? std::clamp(stored, 0.0f, 1.0f) : 1.0f;
 }
 
-void setSoundVolume(float volume) {
+void setSoundVolume(platform::World& world, float volume) {
   if (!std::isfinite(volume)) return;
   volume = std::clamp(volume, 0.0f, 1.0f);
-  platform::prefs().setFloat(kSoundVolumeKey, volume);
+  world.service<platform::Prefs>().setFloat(kSoundVolumeKey, volume);
   platform::AudioListener::setMasterVolume(volume);
 }
 
@@ -145,8 +146,8 @@ const KeyMap& keyMap() {
   return applied();
 }
 
-void setKeyMap(const KeyMap& map) {
-  platform::prefs().setString(kKeyMapKey, map.encode());
+void setKeyMap(platform::World& world, const KeyMap& map) {
+  world.service<platform::Prefs>().setString(kKeyMapKey, map.encode());
   apply(map);
 }
 

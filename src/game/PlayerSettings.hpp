@@ -12,7 +12,8 @@
 
 namespace platform {
 class Input;
-}
+class World;
+}  // namespace platform
 
 namespace game {
 
@@ -48,15 +49,17 @@ class KeyMap {
   std::array<std::vector<std::string>, kActionCount> keys_;
 };
 
-// The stored settings, applied. Called when the program starts, after the store has opened.
-void applyStoredPlayerSettings();
+// The settings stored in the world's store, applied. Called when the program starts, after the store
+// has opened.
+void applyStoredPlayerSettings(platform::World& world);
 
-float soundVolume();
-void setSoundVolume(float volume);
+float soundVolume(platform::World& world);
+void setSoundVolume(platform::World& world, float volume);
 
 // The key map applied last.
 const KeyMap& keyMap();
-void setKeyMap(const KeyMap& map);
+// Stores the map in the world's store and applies it.
+void setKeyMap(platform::World& world, const KeyMap& map);
 
 // An action's keys as the player reads them, upper case, joined by `separator`: "UP / W".
 std::string keysText(Action action, std::string_view separator = " / ");

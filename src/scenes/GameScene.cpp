@@ -221,7 +221,7 @@ class TokenCount : public Behaviour {
  public:
   Ref<ui::Label> label;
   void onEnable() override {
-    const int tokens = game::read(game::kTokenBalance);
+    const int tokens = game::read(world(), game::kTokenBalance);
     if (ui::Label* l = label.get())
       l->text = tokens == 1 ? "You have 1 skip token" : "You have " + std::to_string(tokens) + " skip tokens";
   }
@@ -707,7 +707,7 @@ void buildGameScene(World& world, WheelSide side) {
   });
 
   GameObject& adsObject = world.createObject("VelmorantAds");
-  adsObject.addComponent<ads::VelmorantAds>().userConsent = ads::storedAdConsent();
+  adsObject.addComponent<ads::VelmorantAds>().userConsent = ads::storedAdConsent(world);
   // The start-up analytics run in the start-up scene, once per process; here only the level start.
   world.createObject("Analytics").addComponent<ads::starting_analytics>();
   addFrameRateReadout(world);

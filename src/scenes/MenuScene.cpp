@@ -447,7 +447,7 @@ void buildMenuScene(World& world) {
   buildStage(world);
 
   GameObject& adsObject = world.createObject("VelmorantAds");
-  adsObject.addComponent<ads::VelmorantAds>().userConsent = ads::storedAdConsent();
+  adsObject.addComponent<ads::VelmorantAds>().userConsent = ads::storedAdConsent(world);
   world.createObject("PlayerPrefManager").addComponent<menu::PlayerPrefManager>();
 
   GameObject& pickerObject = world.createObject("ColorPicker");

@@ -61,7 +61,7 @@ class KeyPicker : public Behaviour {
     const std::string_view key = input.firstKeyDown();
     if (key.empty()) return;
     game::KeyMap map = game::keyMap();
-    if (map.assign(static_cast<game::Action>(waiting_), key)) game::setKeyMap(map);
+    if (map.assign(static_cast<game::Action>(waiting_), key)) game::setKeyMap(world(), map);
     waiting_ = -1;
     refresh();
   }
@@ -113,15 +113,15 @@ void buildPlayerSettingsScreen(World& world, GameObject& canvas) {
   text(world, panel, "SettingsTitle", {320.0f, -44.0f}, {600.0f, 50.0f}, "SOUND & KEYS", 34.0f);
   text(world, panel, "VolumeHeading", {120.0f, -104.0f}, {200.0f, 36.0f}, "SOUND", 22.0f);
   auto& volumeText = text(world, panel, "textVolume", {560.0f, -104.0f}, {100.0f, 36.0f},
-                          percentText(game::soundVolume()), 22.0f);
+                          percentText(game::soundVolume(world)), 22.0f);
   auto& slider = rect(world, panel, "sliderVolume", {0.0f, 1.0f}, {350.0f, -104.0f}, {300.0f, 34.0f})
                      .addComponent<ui::Slider>();
   slider.setRange(0.0f, 1.0f);
-  slider.setValueWithoutNotify(game::soundVolume());
+  slider.setValueWithoutNotify(game::soundVolume(world));
   slider.fillColor = kDone;
-  slider.addListener([volume = refOf(volumeText)](float value) {
-    game::setSoundVolume(value);
-    if (ui::Label* l = volume.get()) l->text = percentText(game::soundVolume());
+  slider.addListener([&world, volume = refOf(volumeText)](float value) {
+    game::setSoundVolume(world, value);
+    if (ui::Label* l = volume.get()) l->text = percentText(game::soundVolume(world));
   });
 
   const Ref<KeyPicker> pickerRef = refOf(picker);
@@ -139,8 +139,8 @@ void buildPlayerSettingsScreen(World& world, GameObject& canvas) {
     picker.keyButtons[i] = refOf(*world.find(name)->getComponent<ui::Image>());
   }
   clickable(world, panel, "ButtonResetKeys", {0.5f, 0.0f}, {-150.0f, 46.0f}, {260.0f, 56.0f}, "DEFAULT KEYS",
-            kKeyButton, [pickerRef] {
-              game::setKeyMap(game::KeyMap::defaults());
+            kKeyButton, [&world, pickerRef] {
+              game::setKeyMap(world, game::KeyMap::defaults());
               if (KeyPicker* p = pickerRef.get()) p->refresh();
             });
   clickable(world, panel, "ButtonSettingsDone", {0.5f, 0.0f}, {150.0f, 46.0f}, {260.0f, 56.0f}, "DONE", kDone,

@@ -94,7 +94,8 @@ void buildStartupScene(World& world) {
 
   world.createObject("GameId").addComponent<ads::GameId>().gameid =
       world.service<Config>().textOr("publisher_game_id", "");
-  world.createObject("VelmorantAds").addComponent<ads::VelmorantAds>().userConsent = ads::storedAdConsent();
+  world.createObject("VelmorantAds").addComponent<ads::VelmorantAds>().userConsent =
+      ads::storedAdConsent(world);
   startupAnalytics(world);
   iconPrefetcher(world);
   publisher::Quorvanelocal& loader = startupLoader(world);

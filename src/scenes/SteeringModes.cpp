@@ -19,8 +19,8 @@ using vehicle::ControlType;
 constexpr glm::vec4 kButtonLook{0.05f, 0.07f, 0.11f, 0.7f};
 constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
-ControlType storedControlType() {
-  const int stored = game::read(game::kControl);
+ControlType storedControlType(World& world) {
+  const int stored = game::read(world, game::kControl);
   return stored >= 0 && stored <= 2 ? static_cast<ControlType>(stored) : ControlType::Wheel;
 }
 
@@ -31,8 +31,8 @@ class SteeringModeSwitch : public Behaviour {
   Ref<ui::Button> left, right;
 
   void awake() override {
-    const ControlType type = storedControlType();
-    vehicle::CarSettings::shared().setControlType(type);
+    const ControlType type = storedControlType(world());
+    world().service<vehicle::CarSettings>().setControlType(type);
     if (GameObject* w = wheel.get()) w->setActive(type == ControlType::Wheel);
     for (const Ref<ui::Button>& b : {left, right})
       if (ui::Button* button = b.get()) button->gameObject().setActive(type == ControlType::Buttons);

@@ -35,5 +35,5 @@ TEST_F(FlowWorld, TwoWinsThirtySecondsApartShowTheFirstInterstitialAndCapTheSeco
   EXPECT_EQ(ads[1].value("capped", ""), "interval");
   EXPECT_EQ(log.count("Ad capped: interstitial for placement 6 (interval)"), 1);
   EXPECT_TRUE(shown("ButtonNextLevel")) << "the chain goes on as for an unfilled ad";
-  EXPECT_EQ(platform::prefs().getInt("adsPlayerHasWon", 0), 1);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("adsPlayerHasWon", 0), 1);
 }

@@ -82,7 +82,7 @@ class FlowWorld : public ::testing::Test {
   }
   ~FlowWorld() override {
     world.service<platform::sdk::EventAnalyticsSdk>().waitForDependencyCheck();
-    platform::prefs().close();
+    world.service<platform::Prefs>().close();
     scenes::gameSceneSwitches() = {};
     platform::AudioListener::setVolume(1.0f);
   }

@@ -20,7 +20,7 @@ namespace {
 class MenuSettingsFlow : public FlowWorld {
  protected:
   ~MenuSettingsFlow() override {
-    game::setKeyMap(game::KeyMap::defaults());
+    game::setKeyMap(world, game::KeyMap::defaults());
     platform::AudioListener::setMasterVolume(1.0f);
   }
   void openMenu() {
@@ -67,7 +67,7 @@ TEST_F(MenuSettingsFlow, TheVolumeAndAPickedKeyAreStoredAndShownAgainOnTheNextVi
 
   object("sliderVolume").getComponent<platform::ui::Slider>()->setValue(0.4f);
   world.frame(kFrame);
-  EXPECT_FLOAT_EQ(platform::prefs().getFloat(game::kSoundVolumeKey, -1.0f), 0.4f);
+  EXPECT_FLOAT_EQ(world.service<platform::Prefs>().getFloat(game::kSoundVolumeKey, -1.0f), 0.4f);
   EXPECT_FLOAT_EQ(platform::AudioListener::masterVolume(), 0.4f);
   EXPECT_EQ(text("textVolume"), "40%");
 
@@ -79,7 +79,7 @@ TEST_F(MenuSettingsFlow, TheVolumeAndAPickedKeyAreStoredAndShownAgainOnTheNextVi
   world.frame(kFrame);
   EXPECT_EQ(text("ButtonKey_gasLabel"), "G");
   EXPECT_EQ(platform::vehicle::drivingKeys().gas, std::vector<std::string>{"g"});
-  EXPECT_NE(platform::prefs().getString(game::kKeyMapKey).find("gas=g;"), std::string::npos);
+  EXPECT_NE(world.service<platform::Prefs>().getString(game::kKeyMapKey).find("gas=g;"), std::string::npos);
 
   click("ButtonSettingsDone");
   EXPECT_FALSE(shown("panelSettings"));

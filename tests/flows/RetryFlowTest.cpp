@@ -100,8 +100,8 @@ TEST_F(RetryFlow, AfterTwoLossesShowMeParksTheCarWhileStoringNothingThenThePlaye
   EXPECT_EQ(game::StaticVariables::currentLevel, 0) << "a shown level is not a win";
   run(5.2f);  // past where the win chain would have shown its panel and asked for its ad
   EXPECT_FALSE(shown("egCompleted"));
-  EXPECT_EQ(platform::prefs().getInt("currentLevel", -1), -1) << "nothing stored";
-  EXPECT_EQ(platform::prefs().getInt("levelStars0", -1), -1);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("currentLevel", -1), -1) << "nothing stored";
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("levelStars0", -1), -1);
   EXPECT_TRUE(analytics("LevelCompleted1").empty());
   EXPECT_EQ(adRequests("interstitial").size(), adsBefore) << "no interstitial during the demonstration";
 

@@ -30,20 +30,9 @@ namespace {
 
 class MenuScripts : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pg-menu-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    ASSERT_TRUE(platform::prefs().open(dir_ / "settings.db"));
-    platform::os::setHeadless(true);
-  }
-  void TearDown() override {
-    platform::prefs().close();
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { platform::os::setHeadless(true); }
   platform::ui::Label& labelOn(platform::GameObject& o) { return o.addComponent<platform::ui::Label>(); }
 
-  fs::path dir_;
   platform::log::Capture log;
   platform::World world;
 };
@@ -58,7 +47,7 @@ TEST_F(MenuScripts, TheTokenCounterShowsTheStoredBalanceEachTimeItIsEnabled) {
   EXPECT_EQ(label.text, "0") << "a fresh installation holds no tokens";
   EXPECT_EQ(menu::Printtokens::instance.get(), &counter);
 
-  game::write(game::kTokenBalance, 7);
+  game::write(world, game::kTokenBalance, 7);
   EXPECT_EQ(label.text, "0") << "read at enable only";
   o.setActive(false);
   o.setActive(true);
@@ -104,9 +93,9 @@ TEST_F(MenuScripts, RewardCountersAddAndTheFirstManagerStaysTheSharedOne) {
   EXPECT_EQ(log.count(menu::PlayerPrefManager::kStartedLine), 1);
 
   manager.SetGameReward(5, 0, -2);
-  EXPECT_EQ(platform::prefs().getInt("Coins", -99), 5);
-  EXPECT_EQ(platform::prefs().getInt("Diamonds", -99), 0);
-  EXPECT_EQ(platform::prefs().getInt("Gems", -99), -2);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("Coins", -99), 5);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("Diamonds", -99), 0);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("Gems", -99), -2);
   manager.SetGameCoins(3);
   manager.SetGameGems(2);
   EXPECT_EQ(manager.GetGameCoins(), 8);
@@ -114,10 +103,10 @@ TEST_F(MenuScripts, RewardCountersAddAndTheFirstManagerStaysTheSharedOne) {
   EXPECT_EQ(manager.GetGameGems(), 0);
 
   // Additions saturate at the counters' bound instead of overflowing.
-  platform::prefs().setInt("Coins", 2147483647);
+  world.service<platform::Prefs>().setInt("Coins", 2147483647);
   manager.SetGameCoins(2147483647);
   EXPECT_EQ(manager.GetGameCoins(), game::kRewardLimit);
-  platform::prefs().setInt("Gems", -5);
+  world.service<platform::Prefs>().setInt("Gems", -5);
   manager.SetGameGems(-2147483647 - 1);
   EXPECT_EQ(manager.GetGameGems(), -game::kRewardLimit);
 }

@@ -55,7 +55,7 @@ void CarInput::update() {
   const float buttons =
       std::isfinite(controls_.steerButtons) ? std::clamp(controls_.steerButtons, -1.0f, 1.0f) : 0.0f;
   buttonSteer_ = approach(buttonSteer_, buttons, kSteerRate, kSteerReturn, dt);
-  const CarSettings& settings = CarSettings::shared();
+  const CarSettings& settings = world().service<CarSettings>();
   float steer = 0.0f;
   if (left || right || std::abs(keySteer_) > 0.0f) {
     steer = keySteer_;

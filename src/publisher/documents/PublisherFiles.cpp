@@ -6,6 +6,7 @@
 #include "platform/crypto/StringCipher.hpp"
 #include "platform/files/Files.hpp"
 #include "platform/scene/Resources.hpp"
+#include "platform/scene/World.hpp"
 #include "publisher/documents/QuorvaneAds.hpp"
 
 namespace publisher::files {
@@ -31,12 +32,13 @@ bool onAndroid() {
   return QuorvaneAds::shared().android;
 }
 
-std::string gameId() {
-  return game::read(game::kGameId);
+std::string gameId(platform::World& world) {
+  return game::read(world, game::kGameId);
 }
 
-std::optional<std::filesystem::path> shippedFile(std::string_view name, bool withGameId) {
-  const std::string joined = (withGameId ? gameId() : std::string()) + std::string(name);
+std::optional<std::filesystem::path> shippedFile(platform::World& world, std::string_view name,
+                                                 bool withGameId) {
+  const std::string joined = (withGameId ? gameId(world) : std::string()) + std::string(name);
   // The game id comes from the settings store: it may not lead the path out of the folder.
   if (!platform::files::isSafeFileName(joined)) {
     platform::log::error("Publisher file name refused (not a plain file name): " + joined);

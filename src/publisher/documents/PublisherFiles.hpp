@@ -16,6 +16,10 @@
 
 #include "platform/core/Result.hpp"
 
+namespace platform {
+class World;
+}
+
 namespace publisher {
 
 class QuorvaneAds;
@@ -29,12 +33,13 @@ void setShippedAssetFolder(std::optional<std::filesystem::path> folder);
 // Whether the Android branches run (QuorvaneAds::shared().android, set by the program from --platform).
 bool onAndroid();
 
-// The stored "GameId".
-std::string gameId();
+// The "GameId" in the world's settings store.
+std::string gameId(platform::World& world);
 
 // The shipped-asset path of a publisher file: folder / (game id + name), or folder / name when
 // withGameId is false. nullopt after one error line when the joined name is not a safe file name.
-std::optional<std::filesystem::path> shippedFile(std::string_view name, bool withGameId = true);
+std::optional<std::filesystem::path> shippedFile(platform::World& world, std::string_view name,
+                                                 bool withGameId = true);
 
 // The web-request address of a local file: "file://" followed by its absolute path.
 std::string fileAddress(const std::filesystem::path& file);

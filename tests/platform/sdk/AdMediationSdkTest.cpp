@@ -150,7 +150,6 @@ TEST_F(AdMediation, HiddenAdsShowNoCardEvenInPreview) {
 }
 
 TEST_F(AdMediation, InterstitialsAreCappedByTheConfiguredPacingAndACappedOneIsLikeAnUnfilledAd) {
-  prefs().open(data.path() / "settings.db");
   world.service<Config>().loadFromJson({{"ads_interstitial_session_delay_seconds", 120},
                                         {"ads_interstitial_interval_seconds", 90},
                                         {"ads_interstitial_hold_until_win", {"2"}},
@@ -188,8 +187,7 @@ TEST_F(AdMediation, InterstitialsAreCappedByTheConfiguredPacingAndACappedOneIsLi
     }
     world.frame(0.5f);  // callbacks
   }
-  EXPECT_EQ(prefs().getInt("adsPlayerHasWon", 0), 1);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("adsPlayerHasWon", 0), 1);
   const auto shown = std::count(listener->heard.begin(), listener->heard.end(), "interstitialShown");
   EXPECT_EQ(shown, 2) << "callbacks only for the two let through";
-  prefs().close();
 }

@@ -51,7 +51,6 @@ std::string encrypt(const std::string& plain) {
 class LoaderTest : public ::testing::Test {
  protected:
   LoaderTest() {
-    platform::prefs().open(dir.path() / "settings.db");
     publisher::files::setShippedAssetFolder(shipped());
     platform::files::ensureDir(shipped());
     QuorvaneAds::shared() = QuorvaneAds{};
@@ -100,7 +99,6 @@ class LoaderTest : public ::testing::Test {
     Quorvanelocal::onetimetimer = true;
     game::AGameUtils::shared() = {};
     platform::os::setNeverSleep(false);
-    platform::prefs().close();
   }
 
   std::filesystem::path shipped() const { return dir.path() / "shipped"; }
@@ -271,7 +269,7 @@ TEST_F(LoaderTest, ShippedFileNamesCarryTheGameIdExceptTheDesktopLoadingText) {
     QuorvaneAds::shared() = QuorvaneAds{};
     QuorvaneAds::shared().cipherPassphrase = [] { return std::string(kPassphrase); };
     QuorvaneAds::shared().android = c.android;
-    game::write(game::kGameId, c.gameId);
+    game::write(world, game::kGameId, c.gameId);
     const std::string id = c.gameId;
     const std::string loadText = c.android ? id + "LoadText.txt" : "LoadText.txt";
     shipLocalDocument("", "", id);
@@ -326,7 +324,7 @@ TEST_F(LoaderTest, AMissingOrUnreadableLocalDocumentLeavesTheTypeLocal) {
 }
 
 TEST_F(LoaderTest, AGameIdThatIsNotAPlainNameFormsNoPath) {
-  game::write(game::kGameId, "../../etc/");
+  game::write(world, game::kGameId, "../../etc/");
   ship("UserDetails.xml", "unused");
   Quorvanelocal& loader = startLoader();
   run(0.2f);
