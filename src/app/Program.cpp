@@ -121,7 +121,6 @@ int run(const Options& givenOptions) {
   }
 
   platform::sdk::setDataDir(options.dataDir);
-  platform::sdk::setGameClock([&world] { return world.time().time; });
   const Services services = installSystems(world, options, std::move(script));
   const bool windowed = services.render && services.render->windowed();
   if (!options.headless && !windowed) {
@@ -194,7 +193,6 @@ int run(const Options& givenOptions) {
   if (signal != 0) exitCode = 128 + signal;
   // What the settings store still owes its file gets a last chance before the world and its store go.
   world.service<platform::Prefs>().close();
-  platform::sdk::setGameClock({});
   platform::log::setClock(nullptr);
   return exitCode;
 }

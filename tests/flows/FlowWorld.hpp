@@ -61,7 +61,6 @@ inline platform::vehicle::CarInputs parkInTheBay(const platform::vehicle::CarCon
 class FlowWorld : public ::testing::Test {
  protected:
   FlowWorld() {
-    platform::sdk::setGameClock([this] { return world.time().time; });
     app::Options options;
     options.headless = true;
     options.assetsDir = PG_FLOW_ASSETS;

@@ -17,6 +17,11 @@
 #include <thread>
 
 #include "platform/core/Result.hpp"
+#include "platform/sdk/Journal.hpp"
+
+namespace platform {
+class World;
+}
 
 namespace platform::sdk {
 
@@ -31,7 +36,10 @@ class EventAnalyticsSdk {
  public:
   static constexpr std::string_view kJournalFile = "analytics.jsonl";
 
-  EventAnalyticsSdk() = default;
+  // Stamps its lines with the world's scaled time (world.service<EventAnalyticsSdk>()), or with the
+  // given clock.
+  explicit EventAnalyticsSdk(World& world);
+  explicit EventAnalyticsSdk(GameClock clock);
   ~EventAnalyticsSdk();
   EventAnalyticsSdk(const EventAnalyticsSdk&) = delete;
   EventAnalyticsSdk& operator=(const EventAnalyticsSdk&) = delete;
@@ -50,6 +58,7 @@ class EventAnalyticsSdk {
   void waitForDependencyCheck();
 
  private:
+  GameClock clock_;
   std::mutex workerMutex_;
   std::thread worker_;
   bool toldNoDataDir_ = false;

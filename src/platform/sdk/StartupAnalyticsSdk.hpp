@@ -17,6 +17,11 @@
 #include <string_view>
 
 #include "platform/core/Result.hpp"
+#include "platform/sdk/Journal.hpp"
+
+namespace platform {
+class World;
+}
 
 namespace platform::sdk {
 
@@ -38,6 +43,11 @@ struct StartupAnalyticsSettings {
 class StartupAnalyticsSdk {
  public:
   using Params = std::map<std::string, std::string>;
+
+  // Stamps its lines with the world's scaled time (world.service<StartupAnalyticsSdk>()), or with the
+  // given clock.
+  explicit StartupAnalyticsSdk(World& world);
+  explicit StartupAnalyticsSdk(GameClock clock);
 
   static int agentVersion();
   static std::string releaseVersion();
@@ -62,6 +72,7 @@ class StartupAnalyticsSdk {
   RecordStatus write(const std::string& jsonObject, std::string_view what);
   bool verbose(SdkLogLevel level) const { return settings_.logging && settings_.logLevel <= level; }
 
+  GameClock clock_;
   bool started_ = false;
   StartupAnalyticsSettings settings_;
   std::optional<int> age_;

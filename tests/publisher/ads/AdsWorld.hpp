@@ -24,10 +24,6 @@ struct AdsWorld : ::testing::Test {
   platform::World world;
   platform::sdk::AdMediationSdk* sdk = nullptr;
 
-  AdsWorld() {
-    platform::sdk::setGameClock([this] { return world.time().time; });
-  }
-
   void installSdk(platform::sdk::AdMediationSettings settings = {}) {
     auto system = std::make_unique<platform::sdk::AdMediationSdk>(world, settings);
     sdk = system.get();
