@@ -55,8 +55,8 @@ int startScene(platform::World& world, const Options& options) {
   if (options.level) StaticVariables::currentLevel = *options.level;
   if (options.steer) StaticVariables::steerPosition = *options.steer == "right" ? 1 : 0;
   if (options.levelAutoTest) {
-    scenes::gameSceneSwitches().levelAutoTest = true;
-    scenes::gameSceneSwitches().levelAutoTestWaitTime = *options.levelAutoTest;
+    scenes::gameSceneSwitches(world).levelAutoTest = true;
+    scenes::gameSceneSwitches(world).levelAutoTestWaitTime = *options.levelAutoTest;
   }
   if (options.scene) return *options.scene;
   if (options.level || options.continueProgress)

@@ -67,7 +67,7 @@ Services installSystems(platform::World& world, const Options& options,
   if (options.adsPreview) installAdPreviewCard(world);
   // SHOW ME's demonstrations are driven by the automatic driver, which shows its path in a window.
   level::setDemonstrationDriver(
-      [windowed = rs->windowed()](platform::World& w) { autopilot::attachToGame(w, windowed); });
+      world, [windowed = rs->windowed()](platform::World& w) { autopilot::attachToGame(w, windowed); });
   return Services{rs};
 }
 

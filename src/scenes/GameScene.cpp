@@ -713,7 +713,7 @@ void buildGameScene(World& world, WheelSide side) {
   addFrameRateReadout(world);
 
   // The level controller's references and settings.
-  const GameSceneSwitches& switches = gameSceneSwitches();
+  const GameSceneSwitches& switches = gameSceneSwitches(world);
   engine.playerCar = car.car->ref();
   engine.egCompleted = screen.egCompleted->ref();
   engine.egCrashed = screen.egCrashed->ref();
@@ -749,9 +749,8 @@ void buildGameScene(World& world, WheelSide side) {
 
 }  // namespace
 
-GameSceneSwitches& gameSceneSwitches() {
-  static GameSceneSwitches switches;
-  return switches;
+GameSceneSwitches& gameSceneSwitches(World& world) {
+  return world.service<GameSceneSwitches>();
 }
 
 void registerGameScenes(World& world) {

@@ -14,8 +14,8 @@ TEST_F(FlowWorld, TwoWinsThirtySecondsApartShowTheFirstInterstitialAndCapTheSeco
                                        "ads_interstitial_hold_until_win": ["2"],
                                        "ads_interstitial_win_placement": 6})");
   world.service<platform::Config>().loadFromJson(doc);
-  scenes::gameSceneSwitches().levelAutoTest = true;
-  scenes::gameSceneSwitches().levelAutoTestWaitTime = 6.0f;
+  scenes::gameSceneSwitches(world).levelAutoTest = true;
+  scenes::gameSceneSwitches(world).levelAutoTestWaitTime = 6.0f;
   play(0);
   const double first = runUntilOutcome(12.0f);
   run(5.1f);
@@ -23,7 +23,7 @@ TEST_F(FlowWorld, TwoWinsThirtySecondsApartShowTheFirstInterstitialAndCapTheSeco
   EXPECT_FALSE(adRequests("interstitial")[0].contains("capped"));
 
   // The next level is won 30 s after the first.
-  scenes::gameSceneSwitches().levelAutoTestWaitTime = 30.0f - 5.1f;
+  scenes::gameSceneSwitches(world).levelAutoTestWaitTime = 30.0f - 5.1f;
   platform::Input::of(world).queueClick("ButtonNextLevel");
   ASSERT_TRUE(runUntil([&] { return find("Level_1") != nullptr; }, 0.5f));
   const double second = runUntilOutcome(40.0f);

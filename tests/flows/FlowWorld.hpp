@@ -72,17 +72,12 @@ class FlowWorld : public ::testing::Test {
     game::StaticVariables::currentLevel = 0;
     game::StaticVariables::steerPosition = 0;
     platform::AudioListener::setVolume(1.0f);
-    scenes::gameSceneSwitches() = {};
-    // Each test starts its levels as a fresh process would.
-    level::IntroSkip::forgetStartedLevels();
-    level::ShowMe::reset();
     app::installSystems(world, options, std::nullopt);
     scenes::registerScenes(world);
   }
   ~FlowWorld() override {
     world.service<platform::sdk::EventAnalyticsSdk>().waitForDependencyCheck();
     world.service<platform::Prefs>().close();
-    scenes::gameSceneSwitches() = {};
     platform::AudioListener::setVolume(1.0f);
   }
 

@@ -131,8 +131,8 @@ TEST_F(GameFlow, TheCopiedSteeringFollowsTheCar) {
 // ---------------------------------------------------------------- winning
 
 TEST_F(GameFlow, AWinShowsThePanelSendsTheEventAsksForTheAdAndRevealsTheButtonsOnTime) {
-  scenes::gameSceneSwitches().levelAutoTest = true;
-  scenes::gameSceneSwitches().levelAutoTestWaitTime = 6.0f;
+  scenes::gameSceneSwitches(world).levelAutoTest = true;
+  scenes::gameSceneSwitches(world).levelAutoTestWaitTime = 6.0f;
   play(0);
   run(5.9f);
   EXPECT_FALSE(StaticVariables::parked);
@@ -208,7 +208,7 @@ TEST_F(GameFlow, DrivingThroughTheBayTurnsTheMarkersRedThenYellowAndNeverParks) 
 }
 
 TEST_F(GameFlow, WinningTheLastLevelShowsTwoHundredAndAsksForTheMenuAtFiveSeconds) {
-  scenes::gameSceneSwitches().levelAutoTest = true;
+  scenes::gameSceneSwitches(world).levelAutoTest = true;
   play(199);
   ASSERT_NE(find("Level_199"), nullptr);
   const double poll = runUntilOutcome();
@@ -477,8 +477,8 @@ TEST_F(GameFlow, TheLevelIndexWrapsToTheFirstLevelAboveTheLastAndBelowZero) {
       {0, true, 250, 0},  {0, true, -1, 0},   {0, true, 1, 1},
   };
   for (const Case& c : cases) {
-    scenes::gameSceneSwitches().levelTestMode = c.testMode;
-    scenes::gameSceneSwitches().levelId = c.levelId;
+    scenes::gameSceneSwitches(world).levelTestMode = c.testMode;
+    scenes::gameSceneSwitches(world).levelId = c.levelId;
     play(c.stored);
     EXPECT_EQ(StaticVariables::currentLevel, c.played) << c.stored << " " << c.testMode << " " << c.levelId;
     EXPECT_NE(find("Level_" + std::to_string(c.played)), nullptr);

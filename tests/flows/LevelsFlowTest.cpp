@@ -36,8 +36,8 @@ class LevelsFlow : public FlowWorld {
 }  // namespace
 
 TEST_F(LevelsFlow, AWinShowsTheResultStoresTheStarsAndTheLevelsScreenShowsThem) {
-  scenes::gameSceneSwitches().levelAutoTest = true;
-  scenes::gameSceneSwitches().levelAutoTestWaitTime = 6.0f;
+  scenes::gameSceneSwitches(world).levelAutoTest = true;
+  scenes::gameSceneSwitches(world).levelAutoTestWaitTime = 6.0f;
   play(0);
   const double poll = winWithTheTestMove();
   ASSERT_TRUE(StaticVariables::parked);
@@ -85,8 +85,8 @@ TEST_F(LevelsFlow, LevelThreeReplayedFromTheLevelsScreenKeepsTheProgress) {
   EXPECT_TRUE(shown("panelLevels"));
   EXPECT_EQ(StaticVariables::currentLevel, 10);
 
-  scenes::gameSceneSwitches().levelAutoTest = true;
-  scenes::gameSceneSwitches().levelAutoTestWaitTime = 6.0f;
+  scenes::gameSceneSwitches(world).levelAutoTest = true;
+  scenes::gameSceneSwitches(world).levelAutoTestWaitTime = 6.0f;
   click("LevelTile2");
   EXPECT_EQ(StaticVariables::currentLevel, 2);
   EXPECT_TRUE(shown("loadingforads")) << "as Play does";

@@ -13,8 +13,6 @@ using platform::vehicle::CarInputs;
 
 class RetryFlow : public FlowWorld {
  protected:
-  ~RetryFlow() override { level::IntroSkip::forgetStartedLevels(); }
-
   // Frames from now until the driver's animator is in "Steering".
   int framesUntilSteering(int limit) {
     for (int frames = 1; frames <= limit; ++frames) {
@@ -144,7 +142,7 @@ TEST_F(RetryFlow, TheDriversHeadStaysUnderTheRoofWhileGettingInAndOut) {
   // The head's centre sits about 0.12 m below its top.
   EXPECT_LT(highest + 0.12f, roof) << "getting in";
   highest = -1.0f;
-  scenes::gameSceneSwitches() = {};
+  scenes::gameSceneSwitches(world) = {};
   game::StaticVariables::parked = true;  // a win: the driver gets out
   ASSERT_TRUE(runUntil(
       [&] {
