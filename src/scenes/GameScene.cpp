@@ -528,8 +528,8 @@ void buildControls(World& world, GameObject& canvas, Screen& s, WheelSide side, 
                             {220.0f, 52.0f}, "AUTO TOP CAM", 20.0f, {0.55f, 0.9f, 1.0f, 1.0f});
   s.autoTopCamLabel = &topCamLabel;
   s.autoTopCamButton = &topCam;
-  label(world, controls, "KeysHint", {0.5f, 0.0f}, {0.0f, 22.0f}, {700.0f, 26.0f}, game::keysHint(), 16.0f,
-        {1.0f, 1.0f, 1.0f, 0.75f});
+  label(world, controls, "KeysHint", {0.5f, 0.0f}, {0.0f, 22.0f}, {700.0f, 26.0f}, game::keysHint(world),
+        16.0f, {1.0f, 1.0f, 1.0f, 0.75f});
 
   auto& driving = controls.addComponent<OnScreenDrivingControls>();
   driving.input = refOf(*input);

@@ -44,7 +44,8 @@ class KeyPicker : public Behaviour {
   void refresh() {
     for (game::Action action : game::kActions) {
       const int i = static_cast<int>(action);
-      if (ui::Label* l = keyLabels[i].get()) l->text = i == waiting_ ? "PRESS A KEY" : game::keysText(action);
+      if (ui::Label* l = keyLabels[i].get())
+        l->text = i == waiting_ ? "PRESS A KEY" : game::keysText(world(), action);
       if (ui::Image* b = keyButtons[i].get()) b->color = i == waiting_ ? kWaiting : kKeyButton;
     }
   }
@@ -60,7 +61,7 @@ class KeyPicker : public Behaviour {
     }
     const std::string_view key = input.firstKeyDown();
     if (key.empty()) return;
-    game::KeyMap map = game::keyMap();
+    game::KeyMap map = game::keyMap(world());
     if (map.assign(static_cast<game::Action>(waiting_), key)) game::setKeyMap(world(), map);
     waiting_ = -1;
     refresh();
@@ -132,7 +133,7 @@ void buildPlayerSettingsScreen(World& world, GameObject& canvas) {
          std::string(game::actionLabel(action)), 22.0f);
     const std::string name = "ButtonKey_" + std::string(game::actionName(action));
     ui::Label& caption = clickable(world, panel, name, {0.0f, 1.0f}, {450.0f, y}, {300.0f, 46.0f},
-                                   game::keysText(action), kKeyButton, [pickerRef, action] {
+                                   game::keysText(world, action), kKeyButton, [pickerRef, action] {
                                      if (KeyPicker* p = pickerRef.get()) p->pick(action);
                                    });
     picker.keyLabels[i] = refOf(caption);

@@ -22,7 +22,6 @@ constexpr double kStep = 1.0 / 60.0 + 1e-6;
 
 class DesktopFlow : public FlowWorld {
  protected:
-  ~DesktopFlow() override { game::setKeyMap(world, game::KeyMap::defaults()); }
   platform::Input& input() { return platform::Input::of(world); }
   void tap(const char* key) {
     input().queueKey(key, true);

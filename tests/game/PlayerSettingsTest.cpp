@@ -73,7 +73,6 @@ class PlayerSettingsTest : public ::testing::Test {
   }
   void TearDown() override {
     world.service<platform::Prefs>().close();
-    game::setKeyMap(world, KeyMap::defaults());
     platform::AudioListener::setMasterVolume(1.0f);
     fs::remove_all(dir_);
   }
@@ -84,28 +83,30 @@ class PlayerSettingsTest : public ::testing::Test {
 TEST_F(PlayerSettingsTest, VolumeAndKeyMapSurviveARestartAndTakeEffect) {
   game::applyStoredPlayerSettings(world);
   EXPECT_FLOAT_EQ(game::soundVolume(world), 1.0f) << "full volume on a fresh install";
-  EXPECT_EQ(platform::vehicle::drivingKeys().gas, Keys({"up", "w"}));
+  EXPECT_EQ(world.service<platform::vehicle::DrivingKeys>().gas, Keys({"up", "w"}));
 
   game::setSoundVolume(world, 0.35f);
-  KeyMap map = game::keyMap();
+  KeyMap map = game::keyMap(world);
   map.assign(Action::Gas, "g");
   game::setKeyMap(world, map);
   EXPECT_FLOAT_EQ(platform::AudioListener::masterVolume(), 0.35f);
   EXPECT_FLOAT_EQ(platform::AudioListener::volume(), 1.0f) << "the pause state is another volume";
 
-  // A restart: the store is closed and opened again and the process state is back at its defaults.
+  // A restart: the store is closed, and a new world opens it again with the mixer at its default.
   world.service<platform::Prefs>().close();
   platform::AudioListener::setMasterVolume(1.0f);
-  platform::vehicle::drivingKeys() = {};
-  ASSERT_TRUE(world.service<platform::Prefs>().open(dir_ / "settings.db"));
-  game::applyStoredPlayerSettings(world);
+  platform::World restarted;
+  ASSERT_TRUE(restarted.service<platform::Prefs>().open(dir_ / "settings.db"));
+  EXPECT_EQ(restarted.service<platform::vehicle::DrivingKeys>().gas, Keys({"up", "w"})) << "before reading";
+  game::applyStoredPlayerSettings(restarted);
   EXPECT_FLOAT_EQ(platform::AudioListener::masterVolume(), 0.35f);
-  EXPECT_EQ(world.service<platform::Prefs>().getString(game::kKeyMapKey), map.encode());
-  EXPECT_EQ(platform::vehicle::drivingKeys().gas, Keys{"g"});
-  EXPECT_EQ(game::keyMap(), map);
+  EXPECT_EQ(restarted.service<platform::Prefs>().getString(game::kKeyMapKey), map.encode());
+  EXPECT_EQ(restarted.service<platform::vehicle::DrivingKeys>().gas, Keys{"g"});
+  EXPECT_EQ(game::keyMap(restarted), map);
 
-  game::setSoundVolume(world, 7.0f);
-  EXPECT_FLOAT_EQ(game::soundVolume(world), 1.0f) << "kept within 0..1";
-  world.service<platform::Prefs>().setFloat(game::kSoundVolumeKey, -3.0f);
-  EXPECT_FLOAT_EQ(game::soundVolume(world), 0.0f);
+  game::setSoundVolume(restarted, 7.0f);
+  EXPECT_FLOAT_EQ(game::soundVolume(restarted), 1.0f) << "kept within 0..1";
+  restarted.service<platform::Prefs>().setFloat(game::kSoundVolumeKey, -3.0f);
+  EXPECT_FLOAT_EQ(game::soundVolume(restarted), 0.0f);
+  restarted.service<platform::Prefs>().close();
 }

@@ -39,7 +39,7 @@ void CarInput::update() {
   const Input& in = Input::of(world());
   const float dt = time().deltaTime;
 
-  const DrivingKeys& keys = drivingKeys();
+  const DrivingKeys& keys = world().service<DrivingKeys>();
   const bool left = anyHeld(in, keys.steerLeft);
   const bool right = anyHeld(in, keys.steerRight);
   const bool gasKey = anyHeld(in, keys.gas);
