@@ -79,6 +79,7 @@ std::filesystem::path scratch() {
 // The game world of the level, as the program builds it headless.
 std::unique_ptr<platform::World> gameWorld() {
   auto world = std::make_unique<platform::World>();
+  world->service<platform::Prefs>().open(scratch() / "settings.db");
   app::Options options;
   options.headless = true;
   app::installSystems(*world, options, std::nullopt);
@@ -507,7 +508,6 @@ int main(int argc, char** argv) {
   int count = static_cast<int>(args.size());
   platform::log::setStderr(false);
   const auto data = scratch();
-  platform::prefs().open(data / "settings.db");
   platform::Resources::setAssetsRoot(PG_ASSETS_DIR);
 
   benchmark::RegisterBenchmark("LevelPlay", LevelPlay)->Iterations(20)->Unit(benchmark::kMillisecond);
@@ -566,7 +566,6 @@ int main(int argc, char** argv) {
       "\nFloor %s: %.0f x real time (at least %.0f: %s), our frame %.2f x the bare step (at most %.2f: %s)\n",
       fastEnough && leanEnough ? "met" : "NOT met", gPlaySpeed, kFloorSpeed, fastEnough ? "met" : "not met",
       gPaired.median, kFloorRatio, leanEnough ? "met" : "not met");
-  platform::prefs().close();
   std::filesystem::remove_all(data);
   benchmark::Shutdown();
   return 0;

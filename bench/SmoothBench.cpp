@@ -68,6 +68,8 @@ struct LevelFrames {
 // The level played headless from the game scene's start to its outcome, each frame timed.
 LevelFrames playLevel(int level) {
   platform::World world;
+  world.service<platform::Prefs>().open(std::filesystem::temp_directory_path() / "pg-bench-smooth" /
+                                        "settings.db");
   app::Options options;
   options.headless = true;
   app::installSystems(world, options, std::nullopt);
@@ -308,7 +310,6 @@ int main(int argc, char** argv) {
   platform::Resources::setAssetsRoot(PG_ASSETS_DIR);
   const auto data = std::filesystem::temp_directory_path() / "pg-bench-smooth";
   std::filesystem::create_directories(data);
-  platform::prefs().open(data / "settings.db");
   planningFrames(levels, range);
   if (range || headlessOnly) return 0;
   const Scratch scratch;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/core/Log.hpp"
+#include "platform/core/Random.hpp"
 #include "publisher/documents/QuorvaneAds.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       "<R><IDs NativePopupCount='1' Package1='h://x/p.a.png' DN='d' UR='u' AUR='a'/></R>");
   ads.isadIDS_loadcounter = 2;
   (void)ads.setDataObj(text);
-  (void)ads.getaddsurlpackage();
+  platform::Random random;
+  (void)ads.getaddsurlpackage(random);
   return 0;
 }

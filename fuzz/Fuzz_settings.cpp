@@ -14,6 +14,7 @@
 #include "platform/core/Log.hpp"
 #include "platform/crypto/Base64.hpp"
 #include "platform/prefs/Prefs.hpp"
+#include "platform/scene/World.hpp"
 #include "platform/vehicle/ArrayStorage.hpp"
 #include "publisher/documents/PublisherFiles.hpp"
 
@@ -61,8 +62,7 @@ struct Input {
 };
 
 // Stores one value of a type the input picks under `key`.
-void storeAny(Input& in, std::string_view key) {
-  platform::Prefs& store = platform::prefs();
+void storeAny(platform::Prefs& store, Input& in, std::string_view key) {
   switch (in.byte() % 4) {
     case 0:
       store.setInt(key, static_cast<int>(in.word()));
@@ -87,20 +87,21 @@ void storeAny(Input& in, std::string_view key) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = (platform::log::setStderr(false), true);
   (void)quiet;
-  // The store the game reads: in memory, since the fuzz target opens no file. Every key gets a new
-  // value on every input, so nothing of an earlier input is read.
+  // The store the game reads, a fresh world's: in memory, since the fuzz target opens no file.
+  platform::World world;
+  platform::Prefs& store = world.service<platform::Prefs>();
   Input in{data, size};
-  for (const auto& key : kInts) storeAny(in, key.name);
-  for (const auto key : kTexts) storeAny(in, key);
+  for (const auto& key : kInts) storeAny(store, in, key.name);
+  for (const auto key : kTexts) storeAny(store, in, key);
 
-  for (const auto& key : kInts) (void)game::read(key);
-  (void)game::read(game::kCarColorSelected, game::read(game::kCb));
-  (void)game::read(game::kCpp);
-  (void)platform::vehicle::readFloatArray(game::kCpp.name);
-  for (const auto& entry : platform::prefs().entries()) (void)entry.valueText();
+  for (const auto& key : kInts) (void)game::read(world, key);
+  (void)game::read(world, game::kCarColorSelected, game::read(world, game::kCb));
+  (void)game::read(world, game::kCpp);
+  (void)platform::vehicle::readFloatArray(store, game::kCpp.name);
+  for (const auto& entry : store.entries()) (void)entry.valueText();
 
   // The game id prefixes every publisher file name: it may never name a file outside the folder.
-  if (auto file = publisher::files::shippedFile("UserDetails.xml"))
+  if (auto file = publisher::files::shippedFile(world, "UserDetails.xml"))
     if (file->parent_path() != publisher::files::shippedAssetFolder()) std::abort();
   return 0;
 }

@@ -15,7 +15,7 @@ nlohmann::json dumpState(platform::World& world) {
                             {"parked", game::StaticVariables::parked},
                             {"steerPosition", game::StaticVariables::steerPosition}};
   nlohmann::json keys = nlohmann::json::object();
-  for (const platform::PrefEntry& e : platform::prefs().entries()) {
+  for (const platform::PrefEntry& e : world.service<platform::Prefs>().entries()) {
     nlohmann::json value;
     std::visit([&](const auto& v) { value = v; }, e.value);
     keys[e.key] = {{"type", std::string(platform::prefTypeName(e.type()))}, {"value", value}};

@@ -8,26 +8,21 @@
 #include "app/AssetsDir.hpp"
 #include "app/Dump.hpp"
 #include "app/FrameStats.hpp"
+#include "app/Services.hpp"
 #include "app/StopSignals.hpp"
 #include "app/Systems.hpp"
 #include "autopilot/GameSession.hpp"
-#include "game/PlayerSettings.hpp"
 #include "game/StaticVariables.hpp"
 #include "game/StoredKeys.hpp"
-#include "platform/core/Config.hpp"
 #include "platform/core/Log.hpp"
-#include "platform/core/Random.hpp"
 #include "platform/files/Files.hpp"
 #include "platform/input/AutomationScript.hpp"
 #include "platform/os/Host.hpp"
 #include "platform/os/Os.hpp"
 #include "platform/prefs/Prefs.hpp"
 #include "platform/render/RenderSystem.hpp"
-#include "platform/scene/Resources.hpp"
 #include "platform/scene/World.hpp"
 #include "platform/sdk/Journal.hpp"
-#include "platform/vehicle/CarSettings.hpp"
-#include "publisher/documents/QuorvaneAds.hpp"
 #include "scenes/GameScene.hpp"
 #include "scenes/MenuScene.hpp"
 #include "scenes/Scenes.hpp"
@@ -51,17 +46,17 @@ bool writeDump(platform::World& world, const std::string& file) {
 // The scene to start in: the start-up scene (consent, then the main menu) unless the command line asks
 // otherwise. --level and --continue go straight to the game scene of the steering side, filling the game
 // state as the menu's Play leaves it (the headless runs of scripts/play use them).
-int startScene(const Options& options) {
+int startScene(platform::World& world, const Options& options) {
   using game::StaticVariables;
   if (options.continueProgress) {
-    StaticVariables::currentLevel = game::read(game::kCurrentLevel);
-    StaticVariables::steerPosition = game::read(game::kSteerPosition);
+    StaticVariables::currentLevel = game::read(world, game::kCurrentLevel);
+    StaticVariables::steerPosition = game::read(world, game::kSteerPosition);
   }
   if (options.level) StaticVariables::currentLevel = *options.level;
   if (options.steer) StaticVariables::steerPosition = *options.steer == "right" ? 1 : 0;
   if (options.levelAutoTest) {
-    scenes::gameSceneSwitches().levelAutoTest = true;
-    scenes::gameSceneSwitches().levelAutoTestWaitTime = *options.levelAutoTest;
+    scenes::gameSceneSwitches(world).levelAutoTest = true;
+    scenes::gameSceneSwitches(world).levelAutoTestWaitTime = *options.levelAutoTest;
   }
   if (options.scene) return *options.scene;
   if (options.level || options.continueProgress)
@@ -112,15 +107,7 @@ int run(const Options& givenOptions) {
     return 1;
   }
 
-  platform::Config::shared().load(options.assetsDir / "config.json");
-  for (const auto& line : platform::Config::shared().describe()) info("Config: " + line);
-  platform::Random::shared().reseed(options.seed);
-  platform::Resources::setAssetsRoot(options.assetsDir);
-  platform::prefs().open(options.dataDir / "settings.db");
-  platform::vehicle::CarSettings::shared().restoreStored();
-  game::applyStoredPlayerSettings();
-  publisher::QuorvaneAds::shared().android = options.platform == "android";
-  platform::os::setTouchDevice(options.platform == "android");
+  setUpServices(world, options);
 
   std::optional<platform::AutomationScript> script;  // handed to the input system
   if (!options.scriptFile.empty()) {
@@ -134,7 +121,6 @@ int run(const Options& givenOptions) {
   }
 
   platform::sdk::setDataDir(options.dataDir);
-  platform::sdk::setGameClock([&world] { return world.time().time; });
   const Services services = installSystems(world, options, std::move(script));
   const bool windowed = services.render && services.render->windowed();
   if (!options.headless && !windowed) {
@@ -144,7 +130,7 @@ int run(const Options& givenOptions) {
     return 1;
   }
   scenes::registerScenes(world);
-  world.loadSceneNow(startScene(options));
+  world.loadSceneNow(startScene(world, options));
   // The automatic driver joins the level; the level index is read before a win advances it.
   const int playedLevel = game::StaticVariables::currentLevel;
   if (options.autopilot) autopilot::attachToGame(world, windowed);
@@ -171,7 +157,7 @@ int run(const Options& givenOptions) {
       last = now;
     }
     world.frame(dt);
-    platform::prefs().retryIfDue();  // settings that a fault kept from the file
+    world.service<platform::Prefs>().retryIfDue();  // settings that a fault kept from the file
     if (frameStats) frameStats->afterFrame(world, services.render);
     if (options.frames && world.time().frameCount >= *options.frames) return false;
     if (options.seconds && world.time().time >= *options.seconds - 1e-9) return false;
@@ -205,7 +191,8 @@ int run(const Options& givenOptions) {
     exitCode = autopilot::exitCodeFor(outcome);
   }
   if (signal != 0) exitCode = 128 + signal;
-  platform::sdk::setGameClock({});
+  // What the settings store still owes its file gets a last chance before the world and its store go.
+  world.service<platform::Prefs>().close();
   platform::log::setClock(nullptr);
   return exitCode;
 }

@@ -23,11 +23,11 @@ namespace app {
 
 Services installSystems(platform::World& world, const Options& options,
                         std::optional<platform::AutomationScript> script) {
-  platform::registerPhysicsKinds();
-  platform::registerRenderKinds();
-  platform::registerAudioKinds();
-  platform::ui::registerUiKinds();
-  platform::vehicle::registerVehicleKinds();
+  platform::registerPhysicsKinds(world);
+  platform::registerRenderKinds(world);
+  platform::registerAudioKinds(world);
+  platform::ui::registerUiKinds(world);
+  platform::vehicle::registerVehicleKinds(world);
 
   platform::os::setHeadless(options.headless);
 
@@ -41,7 +41,8 @@ Services installSystems(platform::World& world, const Options& options,
   renderOptions.window.width = options.windowWidth;
   renderOptions.window.height = options.windowHeight;
   // The player's quality tier, or the render system's own choice from the first frames' cost.
-  renderOptions.quality = platform::tierFromStored(platform::prefs().getInt(platform::kQualityKey, -1));
+  renderOptions.quality =
+      platform::tierFromStored(world.service<platform::Prefs>().getInt(platform::kQualityKey, -1));
   renderOptions.chooseQuality = !renderOptions.quality;
   auto render = std::make_unique<platform::RenderSystem>(renderOptions);
   platform::RenderSystem* rs = render.get();
@@ -66,7 +67,7 @@ Services installSystems(platform::World& world, const Options& options,
   if (options.adsPreview) installAdPreviewCard(world);
   // SHOW ME's demonstrations are driven by the automatic driver, which shows its path in a window.
   level::setDemonstrationDriver(
-      [windowed = rs->windowed()](platform::World& w) { autopilot::attachToGame(w, windowed); });
+      world, [windowed = rs->windowed()](platform::World& w) { autopilot::attachToGame(w, windowed); });
   return Services{rs};
 }
 

@@ -2,7 +2,6 @@
 #include "app/Program.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/os/Host.hpp"
-#include "platform/prefs/Prefs.hpp"
 
 int main(int argc, char** argv) {
   int exitCode = 0;
@@ -11,9 +10,7 @@ int main(int argc, char** argv) {
   exitCode = app::run(*options);
   // In a browser the game goes on in the page's frames after run() has returned: nothing closes.
   if (platform::os::hostPacesFrames()) return exitCode;
-  // The world is gone: what the settings store still owes its file gets a last chance, then the log
-  // closes.
-  platform::prefs().close();
+  // The world and its settings store are gone (run() closed the store): the log closes last.
   platform::log::closeFile();
   return exitCode;
 }

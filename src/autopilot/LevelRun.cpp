@@ -93,9 +93,9 @@ platform::Result<std::unique_ptr<LevelRun>> LevelRun::fromAsset(const std::strin
 }
 
 platform::Result<void> LevelRun::build(const nlohmann::json& layout, const LevelRunOptions& options) {
-  platform::registerPhysicsKinds();
-  platform::registerRenderKinds();
   world_ = std::make_unique<platform::World>();
+  platform::registerPhysicsKinds(*world_);
+  platform::registerRenderKinds(*world_);
   frameSeconds_ = options.frameSeconds;
   platform::World& w = *world_;
   w.addSystem(std::make_unique<platform::PhysicsWorld>());

@@ -20,7 +20,7 @@ void CarAroundControl::awake() {
 }
 
 void CarAroundControl::start() {
-  if (game::read(game::kAutoTopCamera) == 1) {
+  if (game::read(world(), game::kAutoTopCamera) == 1) {
     on = false;
     if (platform::ui::Label* label = textAutoTopCam.get()) {
       defaultColor = label->color;
@@ -77,11 +77,11 @@ void CarAroundControl::ButtonAutoTopCam() {
       camera->setLowestVerticalOrbitAngle(kLowestAngle);
       camera->setVerticalOrbitAngle(kNormalAngle);
     }
-    game::write(game::kAutoTopCamera, 1);
+    game::write(world(), game::kAutoTopCamera, 1);
   } else {
     on = true;
     if (label) label->color = defaultColor;
-    game::write(game::kAutoTopCamera, 0);
+    game::write(world(), game::kAutoTopCamera, 0);
   }
 }
 

@@ -3,12 +3,12 @@
 #include "platform/core/Config.hpp"
 #include "platform/os/EmailComposer.hpp"
 #include "platform/os/Os.hpp"
+#include "platform/scene/World.hpp"
 
 namespace game {
 
 namespace {
-AGameUtils fromConfig() {
-  const platform::Config& config = platform::Config::shared();
+AGameUtils fromConfig(const platform::Config& config) {
   AGameUtils u;
   u.PRODUCT_NAME = config.textOr("product_name", "");
   u.PACKAGE_NAME = config.textOr("package_name", "");
@@ -20,12 +20,12 @@ AGameUtils fromConfig() {
 }  // namespace
 
 AGameUtils& AGameUtils::shared() {
-  static AGameUtils utils = fromConfig();
+  static AGameUtils utils;
   return utils;
 }
 
-void AGameUtils::reload() {
-  shared() = fromConfig();
+void AGameUtils::reload(const platform::Config& config) {
+  shared() = fromConfig(config);
 }
 
 void AGameUtils::rateUsLink() {
@@ -36,10 +36,10 @@ void AGameUtils::moreAppsLink() {
   platform::os::openLink("market://search?q=pub:" + platform::os::percentEncode(shared().MORE_APPS_DN));
 }
 
-void AGameUtils::SendFeedbackMail() {
+void AGameUtils::SendFeedbackMail(platform::World& world) {
   const AGameUtils& u = shared();
-  platform::os::EmailComposer::instance().sendEmail(u.PRODUCT_NAME, u.PACKAGE_NAME, u.EMAIL_VERSION,
-                                                    u.EMAIL_ID);
+  world.service<platform::os::EmailComposer>().sendEmail(u.PRODUCT_NAME, u.PACKAGE_NAME, u.EMAIL_VERSION,
+                                                         u.EMAIL_ID);
 }
 
 }  // namespace game

@@ -1,10 +1,16 @@
 #pragma once
 // The app's settings record: its identity, the passphrase of the publisher documents' cipher and the
-// feedback e-mail's settings, filled from the configuration (assets/config.json, PARKING_<NAME>
-// overrides) the first time shared() is called; fields are then read and written directly (the
-// publisher's ad-configuration document writes MORE_APPS_DN). Cipher_Passwords is a secret: nothing
+// feedback e-mail's settings, one for the process as the game's static settings are. The program fills
+// it from the configuration (assets/config.json, PARKING_<NAME> overrides) at start-up, before any
+// scene; fields are then read and written directly (the publisher's ad-configuration document writes
+// MORE_APPS_DN). Cipher_Passwords is a secret: nothing
 // here writes it to the log. Main thread only.
 #include <string>
+
+namespace platform {
+class Config;
+class World;
+}  // namespace platform
 
 namespace game {
 
@@ -17,17 +23,17 @@ struct AGameUtils {
   std::string MORE_APPS_DN;  // config "developer_name": the publisher's name in the store
 
   static AGameUtils& shared();
-  // Fills the record from the configuration again (tests, and a configuration loaded later).
-  static void reload();
+  // Fills the record from the configuration (the program at start-up, and tests).
+  static void reload(const platform::Config& config);
 
   // Opens "market://details?id=<PACKAGE_NAME>", the app's own store page.
   static void rateUsLink();
   // Opens "market://search?q=pub:<MORE_APPS_DN>", the store search for the publisher's apps; the name
   // is percent-encoded, as a link's query needs.
   static void moreAppsLink();
-  // Asks the e-mail composer for the feedback e-mail with PRODUCT_NAME, PACKAGE_NAME, EMAIL_VERSION
-  // and EMAIL_ID, in that order.
-  static void SendFeedbackMail();
+  // Asks the world's e-mail composer for the feedback e-mail with PRODUCT_NAME, PACKAGE_NAME,
+  // EMAIL_VERSION and EMAIL_ID, in that order.
+  static void SendFeedbackMail(platform::World& world);
 };
 
 }  // namespace game

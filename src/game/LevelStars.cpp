@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/prefs/Prefs.hpp"
+#include "platform/scene/World.hpp"
 
 namespace game {
 
@@ -20,15 +21,16 @@ std::string starsKey(int level) {
   return "levelStars" + std::to_string(level);
 }
 
-int readStars(int level) {
+int readStars(platform::World& world, int level) {
   if (level < 0 || level >= kLevels) return 0;
-  return std::clamp(platform::prefs().getInt(starsKey(level), 0), 0, 3);
+  return std::clamp(world.service<platform::Prefs>().getInt(starsKey(level), 0), 0, 3);
 }
 
-int recordStars(int level, int stars) {
+int recordStars(platform::World& world, int level, int stars) {
   if (level < 0 || level >= kLevels) return 0;
-  const int best = std::max(readStars(level), std::clamp(stars, 1, 3));
-  if (best != platform::prefs().getInt(starsKey(level), 0)) platform::prefs().setInt(starsKey(level), best);
+  const int best = std::max(readStars(world, level), std::clamp(stars, 1, 3));
+  platform::Prefs& store = world.service<platform::Prefs>();
+  if (best != store.getInt(starsKey(level), 0)) store.setInt(starsKey(level), best);
   return best;
 }
 

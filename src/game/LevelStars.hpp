@@ -1,8 +1,12 @@
 #pragma once
 // The result of a won level: its stars, from how well the car stands in the bay, and the best stars of
 // each level in the settings store under "levelStars<index>" (int, default 0 = not won yet; index is the
-// zero-based level index, as "currentLevel"). Main thread (the settings store).
+// zero-based level index, as "currentLevel") of the world. Main thread (the settings store).
 #include <string>
+
+namespace platform {
+class World;
+}
 
 namespace game {
 
@@ -13,8 +17,8 @@ int starsFor(float offCentre, float headingError);
 
 std::string starsKey(int level);
 // 0..3; 0 for a level never won (or an index outside 0..199).
-int readStars(int level);
+int readStars(platform::World& world, int level);
 // Stores `stars` for the level unless it already holds as many or more; returns the stored best.
-int recordStars(int level, int stars);
+int recordStars(platform::World& world, int level, int stars);
 
 }  // namespace game

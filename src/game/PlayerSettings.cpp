@@ -7,6 +7,7 @@
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/input/Input.hpp"
 #include "platform/prefs/Prefs.hpp"
+#include "platform/scene/World.hpp"
 #include "platform/vehicle/DrivingKeys.hpp"
 
 namespace game {
@@ -30,14 +31,18 @@ const std::array<ActionText, kActionCount>& actionTexts() {
   return table;
 }
 
-KeyMap& applied() {
-  static KeyMap map = KeyMap::defaults();
-  return map;
+// The key map applied last in the world.
+struct AppliedKeyMap {
+  KeyMap map = KeyMap::defaults();
+};
+
+KeyMap& applied(platform::World& world) {
+  return world.service<AppliedKeyMap>().map;
 }
 
-void apply(const KeyMap& map) {
-  applied() = map;
-  platform::vehicle::DrivingKeys& keys = platform::vehicle::drivingKeys();
+void apply(platform::World& world, const KeyMap& map) {
+  applied(world) = map;
+  platform::vehicle::DrivingKeys& keys = world.service<platform::vehicle::DrivingKeys>();
   keys.steerLeft = map.keys(Action::SteerLeft);
   keys.steerRight = map.keys(Action::SteerRight);
   keys.gas = map.keys(Action::Gas);
@@ -124,51 +129,51 @@ bool KeyMap::assign(Action action, std::string_view key) {
   return true;
 }
 
-void applyStoredPlayerSettings() {
-  platform::AudioListener::setMasterVolume(soundVolume());
-  apply(KeyMap::decode(platform::prefs().getString(kKeyMapKey, "")));
+void applyStoredPlayerSettings(platform::World& world) {
+  platform::AudioListener::setMasterVolume(soundVolume(world));
+  apply(world, KeyMap::decode(world.service<platform::Prefs>().getString(kKeyMapKey, "")));
 }
 
-float soundVolume() {
-  const float stored = platform::prefs().getFloat(kSoundVolumeKey, 1.0f);
+float soundVolume(platform::World& world) {
+  const float stored = world.service<platform::Prefs>().getFloat(kSoundVolumeKey, 1.0f);
   return std::isfinite(stored) ? std::clamp(stored, 0.0f, 1.0f) : 1.0f;
 }
 
-void setSoundVolume(float volume) {
+void setSoundVolume(platform::World& world, float volume) {
   if (!std::isfinite(volume)) return;
   volume = std::clamp(volume, 0.0f, 1.0f);
-  platform::prefs().setFloat(kSoundVolumeKey, volume);
+  world.service<platform::Prefs>().setFloat(kSoundVolumeKey, volume);
   platform::AudioListener::setMasterVolume(volume);
 }
 
-const KeyMap& keyMap() {
-  return applied();
+const KeyMap& keyMap(platform::World& world) {
+  return applied(world);
 }
 
-void setKeyMap(const KeyMap& map) {
-  platform::prefs().setString(kKeyMapKey, map.encode());
-  apply(map);
+void setKeyMap(platform::World& world, const KeyMap& map) {
+  world.service<platform::Prefs>().setString(kKeyMapKey, map.encode());
+  apply(world, map);
 }
 
-std::string keysText(Action action, std::string_view separator) {
+std::string keysText(platform::World& world, Action action, std::string_view separator) {
   std::string text;
-  for (const std::string& key : applied().keys(action)) {
+  for (const std::string& key : applied(world).keys(action)) {
     if (!text.empty()) text += separator;
     for (char c : key) text += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   }
   return text;
 }
 
-std::string keysHint() {
-  const auto keys = [](Action action) { return keysText(action, "/"); };
+std::string keysHint(platform::World& world) {
+  const auto keys = [&world](Action action) { return keysText(world, action, "/"); };
   return "Keys: steer " + keys(Action::SteerLeft) + " " + keys(Action::SteerRight) + ", gas " +
          keys(Action::Gas) + ", brake " + keys(Action::Brake) + ", handbrake " + keys(Action::Handbrake) +
          ", pause " + keys(Action::Pause);
 }
 
-bool pauseKeyDown(const platform::Input& input) {
+bool pauseKeyDown(platform::World& world, const platform::Input& input) {
   if (input.getKeyDown("back")) return true;
-  return std::ranges::any_of(applied().keys(Action::Pause),
+  return std::ranges::any_of(applied(world).keys(Action::Pause),
                              [&](const std::string& key) { return input.getKeyDown(key); });
 }
 

@@ -3,8 +3,8 @@
 //   "soundVolume"  float, default 1: the sound volume, 0..1 (AudioListener's master volume)
 //   "keyMap"       text, default empty (the default keys): the keyboard keys of each action, as
 //                  "steerLeft=left,a;steerRight=right,d;gas=up,w;brake=down,s;handbrake=space;pause=escape"
-// Reading applies them at once (the car's keys in platform::vehicle::drivingKeys(), the volume in the
-// audio mixer); the setters store and apply. Main thread.
+// Reading applies them at once (the car's keys in the world's platform::vehicle::DrivingKeys, the volume
+// in the audio mixer); the setters store and apply. Main thread.
 #include <array>
 #include <string>
 #include <string_view>
@@ -12,7 +12,8 @@
 
 namespace platform {
 class Input;
-}
+class World;
+}  // namespace platform
 
 namespace game {
 
@@ -48,24 +49,26 @@ class KeyMap {
   std::array<std::vector<std::string>, kActionCount> keys_;
 };
 
-// The stored settings, applied. Called when the program starts, after the store has opened.
-void applyStoredPlayerSettings();
+// The settings stored in the world's store, applied. Called when the program starts, after the store
+// has opened.
+void applyStoredPlayerSettings(platform::World& world);
 
-float soundVolume();
-void setSoundVolume(float volume);
+float soundVolume(platform::World& world);
+void setSoundVolume(platform::World& world, float volume);
 
-// The key map applied last.
-const KeyMap& keyMap();
-void setKeyMap(const KeyMap& map);
+// The key map applied last in the world.
+const KeyMap& keyMap(platform::World& world);
+// Stores the map in the world's store and applies it.
+void setKeyMap(platform::World& world, const KeyMap& map);
 
 // An action's keys as the player reads them, upper case, joined by `separator`: "UP / W".
-std::string keysText(Action action, std::string_view separator = " / ");
+std::string keysText(platform::World& world, Action action, std::string_view separator = " / ");
 
 // The line the game scene shows under the driving controls, from the key map applied last:
 // "Keys: steer LEFT/A RIGHT/D, gas UP/W, brake DOWN/S, handbrake SPACE, pause ESCAPE".
-std::string keysHint();
+std::string keysHint(platform::World& world);
 
 // Whether a pause key of the key map, or the Back key, went down this frame.
-bool pauseKeyDown(const platform::Input& input);
+bool pauseKeyDown(platform::World& world, const platform::Input& input);
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/prefs/Prefs.hpp"
+#include "platform/scene/World.hpp"
 #include "platform/vehicle/ArrayStorage.hpp"
 
 namespace game {
@@ -10,32 +11,32 @@ namespace game {
 // A write the file cannot take yet waits in the store's memory (the store says so in the log once), so
 // the game carries on either way.
 
-int read(const IntKey& key) {
-  return std::clamp(platform::prefs().getInt(key.name, key.def), key.min, key.max);
+int read(platform::World& world, const IntKey& key) {
+  return std::clamp(world.service<platform::Prefs>().getInt(key.name, key.def), key.min, key.max);
 }
-void write(const IntKey& key, int value) {
-  platform::prefs().setInt(key.name, value);
-}
-
-int read(const ContextIntKey& key, int contextDefault) {
-  return platform::prefs().getInt(key.name, contextDefault);
-}
-void write(const ContextIntKey& key, int value) {
-  platform::prefs().setInt(key.name, value);
+void write(platform::World& world, const IntKey& key, int value) {
+  world.service<platform::Prefs>().setInt(key.name, value);
 }
 
-std::string read(const TextKey& key) {
-  return platform::prefs().getString(key.name, std::string(key.def));
+int read(platform::World& world, const ContextIntKey& key, int contextDefault) {
+  return world.service<platform::Prefs>().getInt(key.name, contextDefault);
 }
-void write(const TextKey& key, std::string_view value) {
-  platform::prefs().setString(key.name, value);
+void write(platform::World& world, const ContextIntKey& key, int value) {
+  world.service<platform::Prefs>().setInt(key.name, value);
 }
 
-glm::vec4 read(const ColorKey& key) {
-  return platform::vehicle::readColor(key.name);
+std::string read(platform::World& world, const TextKey& key) {
+  return world.service<platform::Prefs>().getString(key.name, std::string(key.def));
 }
-void write(const ColorKey& key, const glm::vec4& color) {
-  platform::vehicle::storeColor(key.name, color);
+void write(platform::World& world, const TextKey& key, std::string_view value) {
+  world.service<platform::Prefs>().setString(key.name, value);
+}
+
+glm::vec4 read(platform::World& world, const ColorKey& key) {
+  return platform::vehicle::readColor(world.service<platform::Prefs>(), key.name);
+}
+void write(platform::World& world, const ColorKey& key, const glm::vec4& color) {
+  platform::vehicle::storeColor(world.service<platform::Prefs>(), key.name, color);
 }
 
 }  // namespace game

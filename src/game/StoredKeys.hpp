@@ -1,7 +1,7 @@
 #pragma once
-// Every key the game keeps in the settings store (platform::prefs()), with its type and its default
-// when absent. Keys are case-sensitive and never deleted. The ad SDK and the car-controller package
-// keep keys of their own in the same store; they are not listed here.
+// Every key the game keeps in the settings store (the world's, world.service<Prefs>()), with its type
+// and its default when absent. Keys are case-sensitive and never deleted. The ad SDK and the car-controller
+// package keep keys of their own in the same store; they are not listed here.
 //
 // Reads give the default when the key is absent (or holds another type), and clamp int keys to their
 // range; writes go to the store at once, one key at a time, each its own committed transaction. Main thread.
@@ -10,6 +10,10 @@
 #include <string_view>
 
 #include <glm/vec4.hpp>
+
+namespace platform {
+class World;
+}
 
 namespace game {
 
@@ -84,17 +88,17 @@ inline constexpr IntKey kCoins{"Coins", 0, -kRewardLimit, kRewardLimit};
 inline constexpr IntKey kDiamonds{"Diamonds", 0, -kRewardLimit, kRewardLimit};
 inline constexpr IntKey kGems{"Gems", 0, -kRewardLimit, kRewardLimit};
 
-int read(const IntKey& key);
-void write(const IntKey& key, int value);
+int read(platform::World& world, const IntKey& key);
+void write(platform::World& world, const IntKey& key, int value);
 
-// The main menu passes 0, the game scene passes read(kCb).
-int read(const ContextIntKey& key, int contextDefault);
-void write(const ContextIntKey& key, int value);
+// The main menu passes 0, the game scene passes read(world, kCb).
+int read(platform::World& world, const ContextIntKey& key, int contextDefault);
+void write(platform::World& world, const ContextIntKey& key, int value);
 
-std::string read(const TextKey& key);
-void write(const TextKey& key, std::string_view value);
+std::string read(platform::World& world, const TextKey& key);
+void write(platform::World& world, const TextKey& key, std::string_view value);
 
-glm::vec4 read(const ColorKey& key);
-void write(const ColorKey& key, const glm::vec4& color);
+glm::vec4 read(platform::World& world, const ColorKey& key);
+void write(platform::World& world, const ColorKey& key, const glm::vec4& color);
 
 }  // namespace game

@@ -138,7 +138,7 @@ float ParkingSensors::beepInterval(float distance) {
 }
 
 void ParkingSensors::start() {
-  sound_ = game::read(kParkingSensorSound) != 0;
+  sound_ = game::read(world(), kParkingSensorSound) != 0;
 }
 
 void ParkingSensors::update() {

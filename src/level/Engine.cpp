@@ -46,8 +46,8 @@ void setShown(const Ref<GameObject>& panel, bool shown) {
 // The progress to store once the level before `advanced` is won or skipped: a level replayed from the
 // level list never takes the stored progress back; after a finished game (200) the next win starts it
 // over.
-int progressAfter(int advanced) {
-  const int stored = game::read(game::kCurrentLevel);
+int progressAfter(platform::World& world, int advanced) {
+  const int stored = game::read(world, game::kCurrentLevel);
   return stored < Engine::kLevelCount ? std::max(stored, advanced) : advanced;
 }
 
@@ -181,7 +181,7 @@ void Engine::IsEnded() {
     invoke("successad", 3.0f);
     setShown(uiControls, false);
     game::StaticVariables::currentLevel += 1;
-    game::write(game::kCurrentLevel, progressAfter(game::StaticVariables::currentLevel));
+    game::write(world(), game::kCurrentLevel, progressAfter(world(), game::StaticVariables::currentLevel));
     if (character::Character* c = character.get()) c->InterruptInteraction();
     egpEnded = true;
   }
@@ -284,9 +284,9 @@ void Engine::RateUs(std::string_view GameUrl) {
 }
 
 void Engine::SkipLevelButton() {
-  const int balance = game::read(game::kTokenBalance);
+  const int balance = game::read(world(), game::kTokenBalance);
   if (balance >= 1) {
-    game::write(game::kTokenBalance, balance - 1);
+    game::write(world(), game::kTokenBalance, balance - 1);
     setShown(skipPanel, false);
     SkipLevel();
   }
@@ -297,8 +297,8 @@ void Engine::SkipLevel() {
   game::StaticVariables::currentLevel += 1;
   // The load happens at the start of the next frame, so the steps below still run first.
   if (game::StaticVariables::currentLevel == kLevelCount) world().loadScene(kMenuScene);
-  game::write(game::kCurrentLevel, progressAfter(game::StaticVariables::currentLevel));
-  game::write(game::kSkipCount, game::read(game::kSkipCount) + 1);
+  game::write(world(), game::kCurrentLevel, progressAfter(world(), game::StaticVariables::currentLevel));
+  game::write(world(), game::kSkipCount, game::read(world(), game::kSkipCount) + 1);
   platform::log::info("Skip Processed Starting Next Level");
   startRoutine(WaitAndLoadScene());
 }
@@ -310,8 +310,8 @@ void Engine::checksteeringdir() {
 }
 
 void Engine::CarColorSettings() {
-  if (game::read(game::kIsPicking) == 10) {
-    const int preset = game::read(game::kCarColorSelected, game::read(game::kCb));
+  if (game::read(world(), game::kIsPicking) == 10) {
+    const int preset = game::read(world(), game::kCarColorSelected, game::read(world(), game::kCb));
     if (preset < 0 || static_cast<std::size_t>(preset) >= materialColors.size()) {
       platform::log::error("Car colour: preset " + std::to_string(preset) + " is not one of the " +
                            std::to_string(materialColors.size()) + " paints; the car keeps its paint");
@@ -323,7 +323,7 @@ void Engine::CarColorSettings() {
     if (isHaveRightDoor) paintPartSlot(world(), "doorRight", doorMaterialIndex, paint);
     return;
   }
-  const glm::vec4 color = game::read(game::kCpp);
+  const glm::vec4 color = game::read(world(), game::kCpp);
   tintPartSlot(world(), "body", 0, color, true);
   tintPartSlot(world(), "doorLeft", 1, color, true);
   // A car with a right door of its own wears the free colour there too, not a preset beside it.
@@ -343,8 +343,8 @@ void Engine::successad() {
 void Engine::ca() {
   setShown(loadingads, true);
   // The level index was advanced when the win was taken, so it is the number of the level just won.
-  ads::CustomAnalytics::logDesignEvent("LevelCompleted" +
-                                       std::to_string(game::StaticVariables::currentLevel));
+  ads::CustomAnalytics::logDesignEvent(
+      world(), "LevelCompleted" + std::to_string(game::StaticVariables::currentLevel));
   platform::log::info(kAnalyticsSentLine);
   invoke("ca_interstitial", 1.5f);
 }
@@ -372,8 +372,8 @@ void Engine::Failad() {
 void Engine::caf() {
   setShown(loadingads, true);
   platform::log::info(kAnalyticsSentLine);
-  ads::CustomAnalytics::logDesignEvent("LevelFailed" +
-                                       std::to_string(game::StaticVariables::currentLevel + 1));
+  ads::CustomAnalytics::logDesignEvent(
+      world(), "LevelFailed" + std::to_string(game::StaticVariables::currentLevel + 1));
   platform::log::info(kAnalyticsSentLine);
   invoke("caf_interstitial", 1.5f);
 }
@@ -384,7 +384,7 @@ void Engine::caf_interstitial() {
 
 void Engine::Failadafter() {
   setShown(loadingads, false);
-  if (game::read(game::kTokenBalance) >= 1) setShown(skipPanel, true);
+  if (game::read(world(), game::kTokenBalance) >= 1) setShown(skipPanel, true);
   showChild(egCrashed, 1, true);
 }
 

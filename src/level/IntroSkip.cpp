@@ -15,10 +15,10 @@ namespace level {
 
 namespace {
 
-std::set<int>& startedLevels() {
-  static std::set<int> levels;
-  return levels;
-}
+// The levels started in this world (this run of the game), whose intro a tap may skip.
+struct StartedLevels {
+  std::set<int> levels;
+};
 
 bool tappedOrPressed(const platform::Input& input) {
   if (input.anyKeyDown() || input.getMouseButtonDown(0)) return true;
@@ -28,13 +28,9 @@ bool tappedOrPressed(const platform::Input& input) {
 
 }  // namespace
 
-void IntroSkip::forgetStartedLevels() {
-  startedLevels().clear();
-}
-
 void IntroSkip::start() {
   // The level controller has settled the level index in its awake.
-  offered_ = !startedLevels().insert(game::StaticVariables::currentLevel).second;
+  offered_ = !world().service<StartedLevels>().levels.insert(game::StaticVariables::currentLevel).second;
   if (platform::GameObject* h = hint.get()) h->setActive(offered_);
 }
 

@@ -1,13 +1,13 @@
 #pragma once
-// Faster retries: the second and later starts of a level in one process may skip its intro. While the
+// Faster retries: the second and later starts of a level in one run may skip its intro. While the
 // intro runs (until the level controller has handed the camera to the follow camera and the driver sits
 // at the wheel), a key press, a click or a tap fast-forwards the level's clock: every step of the start
 // (the intro's end state, the driver walking, getting in, "Steering", the engine start) still happens,
 // in order, in a fraction of a second of real time. The clock goes back to normal as soon as the driver
 // is seated and the intro has ended, or when the script goes away.
 //
-// `hint` (a label object) is shown while a skip is on offer. Process-wide state: the set of level
-// indices started so far. Main thread only.
+// `hint` (a label object) is shown while a skip is on offer. The world keeps the set of level indices
+// started so far. Main thread only.
 #include "platform/scene/Component.hpp"
 #include "platform/scene/GameObject.hpp"
 #include "platform/scene/Handle.hpp"
@@ -31,8 +31,6 @@ class IntroSkip : public platform::Behaviour {
   void describe(nlohmann::json& out) const override;
 
   bool skipping() const { return skipping_; }
-  // Forgets the levels started so far (tests).
-  static void forgetStartedLevels();
 
  private:
   void finish();

@@ -44,7 +44,7 @@ void LevelResult::take() {
     result_.headingError = r.axisDifference;
   }
   result_.stars = game::starsFor(result_.offCentre, result_.headingError);
-  game::recordStars(level_, result_.stars);
+  game::recordStars(world(), level_, result_.stars);
   if (platform::ui::Label* d = details.get()) {
     char text[160];
     std::snprintf(text, sizeof text, "TIME %.1f s    OFF CENTRE %.2f (< 1)    HEADING %.0f\xC2\xB0 (< 15)",

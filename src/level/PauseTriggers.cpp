@@ -18,7 +18,7 @@ void PauseTriggers::update() {
     if (running) level->PauseResumeGame();
     return;
   }
-  if (game::pauseKeyDown(input) || platform::Gamepads::of(world()).actions().pausePressed)
+  if (game::pauseKeyDown(world(), input) || platform::Gamepads::of(world()).actions().pausePressed)
     level->PauseResumeGame();
 }
 

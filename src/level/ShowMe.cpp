@@ -21,9 +21,9 @@ struct Shared {
   DemonstrationDriver driver;
 };
 
-Shared& shared() {
-  static Shared s;
-  return s;
+// The losses and the asked-for demonstration outlive the game scene: they are the world's.
+Shared& shared(platform::World& world) {
+  return world.service<Shared>();
 }
 
 void setShown(const platform::Ref<platform::GameObject>& o, bool shown) {
@@ -32,24 +32,20 @@ void setShown(const platform::Ref<platform::GameObject>& o, bool shown) {
 
 }  // namespace
 
-void setDemonstrationDriver(DemonstrationDriver driver) {
-  shared().driver = std::move(driver);
+void setDemonstrationDriver(platform::World& world, DemonstrationDriver driver) {
+  shared(world).driver = std::move(driver);
 }
 
-int ShowMe::lossesOf(int level) {
-  const auto it = shared().losses.find(level);
-  return it == shared().losses.end() ? 0 : it->second;
-}
-
-void ShowMe::reset() {
-  shared().losses.clear();
-  shared().demonstrationOf.reset();
+int ShowMe::lossesOf(int level) const {
+  const Shared& s = shared(world());
+  const auto it = s.losses.find(level);
+  return it == s.losses.end() ? 0 : it->second;
 }
 
 void ShowMe::awake() {
   // Before the level controller's first poll: a demonstration must never take an outcome as a game.
   level_ = game::StaticVariables::currentLevel;
-  Shared& s = shared();
+  Shared& s = shared(world());
   demonstration_ = s.demonstrationOf == level_ && s.driver;
   s.demonstrationOf.reset();
   if (Engine* e = engine.get()) e->demonstration = demonstration_;
@@ -60,7 +56,7 @@ void ShowMe::start() {
   setShown(button, false);
   if (!demonstration_) return;
   platform::log::info("Show me: the automatic driver parks the car on level " + std::to_string(level_ + 1));
-  shared().driver(world());
+  shared(world()).driver(world());
 }
 
 void ShowMe::update() {
@@ -76,15 +72,15 @@ void ShowMe::update() {
   }
   if (game::StaticVariables::crashed && !lossCounted_) {
     lossCounted_ = true;
-    ++shared().losses[level_];
+    ++shared(world()).losses[level_];
   }
   const platform::GameObject* r = retry.get();
-  setShown(button,
-           lossCounted_ && lossesOf(level_) >= kLossesBeforeOffer && shared().driver && r && r->activeSelf());
+  setShown(button, lossCounted_ && lossesOf(level_) >= kLossesBeforeOffer && shared(world()).driver && r &&
+                       r->activeSelf());
 }
 
 void ShowMe::ShowMeButton() {
-  shared().demonstrationOf = level_;
+  shared(world()).demonstrationOf = level_;
   if (Engine* e = engine.get()) e->ButtonRestartLevel();
 }
 

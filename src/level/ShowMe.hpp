@@ -1,5 +1,5 @@
 #pragma once
-// SHOW ME: after a player's second loss on a level (in this process) the crash panel offers to show how
+// SHOW ME: after a player's second loss on a level (in this run) the crash panel offers to show how
 // the level is done. Pressed, the level restarts as a demonstration: the level controller runs with
 // Engine::demonstration set (its outcome stores nothing, sends no event, starts no chain and asks for no
 // interstitial), the demonstration driver (installed by the program: the automatic driver, which draws
@@ -8,7 +8,7 @@
 //
 // The script sits on the game canvas; `button` is the crash panel's SHOW ME button, shown with the
 // retry button once the level has been lost twice; `banner` is shown during a demonstration.
-// Process-wide state (main thread): the losses per level index, the demonstration asked for, and the
+// The world keeps (main thread) the losses per level index, the demonstration asked for, and the
 // driver.
 #include <functional>
 
@@ -24,9 +24,9 @@ namespace level {
 
 class Engine;
 
-// Puts a driver into the loaded game scene that parks the car on its own.
+// Puts a driver into the loaded game scene that parks the car on its own; set once for the world.
 using DemonstrationDriver = std::function<void(platform::World&)>;
-void setDemonstrationDriver(DemonstrationDriver driver);
+void setDemonstrationDriver(platform::World& world, DemonstrationDriver driver);
 
 class ShowMe : public platform::Behaviour {
  public:
@@ -46,9 +46,8 @@ class ShowMe : public platform::Behaviour {
   // {"demonstration", "losses", "offered"}
   void describe(nlohmann::json& out) const override;
 
-  static int lossesOf(int level);
-  // Forgets the losses and any demonstration asked for (tests).
-  static void reset();
+  // The losses of that level counted in this world (this run of the game).
+  int lossesOf(int level) const;
 
  private:
   int level_ = 0;

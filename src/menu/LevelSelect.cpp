@@ -25,8 +25,8 @@ void setShown(const platform::Ref<platform::GameObject>& o, bool shown) {
 
 }  // namespace
 
-int LevelSelect::lastPlayable() {
-  return std::clamp(game::read(game::kCurrentLevel), 0, kLevels - 1);
+int LevelSelect::lastPlayable() const {
+  return std::clamp(game::read(world(), game::kCurrentLevel), 0, kLevels - 1);
 }
 
 void LevelSelect::Open() {
@@ -62,7 +62,7 @@ void LevelSelect::Choose(int tile) {
 
 void LevelSelect::fill() {
   const int last = lastPlayable();
-  const int next = std::clamp(game::read(game::kCurrentLevel), 0, kLevels);
+  const int next = std::clamp(game::read(world(), game::kCurrentLevel), 0, kLevels);
   for (int i = 0; i < kPerPage; ++i) {
     const int level = page_ * kPerPage + i;
     const Tile& t = tiles[static_cast<std::size_t>(i)];
@@ -73,7 +73,7 @@ void LevelSelect::fill() {
       n->text = std::to_string(level + 1);
       n->color = open ? theme::kText : theme::kTextDisabled;
     }
-    const int stars = open ? game::readStars(level) : 0;
+    const int stars = open ? game::readStars(world(), level) : 0;
     shownStars_[static_cast<std::size_t>(i)] = stars;
     for (int s = 0; s < 3; ++s)
       if (platform::ui::Image* img = t.stars[static_cast<std::size_t>(s)].get()) {

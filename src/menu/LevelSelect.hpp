@@ -52,7 +52,7 @@ class LevelSelect : public platform::Behaviour {
   void Choose(int tile);
 
   // The highest level index that may be played now.
-  static int lastPlayable();
+  int lastPlayable() const;
   int page() const { return page_; }
   // {"page", "lastPlayable", "stars": the stars shown on each tile of the page}
   void describe(nlohmann::json& out) const override;

@@ -74,9 +74,9 @@ void Menu::Init() {
   using namespace game;
   platform::AudioListener::setVolume(1.0f);
   // "consent" doubles as the mark that the menu has run before.
-  if (read(kConsent) != 0) {
-    if (read(kIsPicking) == kPresetMode)
-      CarColorSettings(read(kCb));
+  if (read(world(), kConsent) != 0) {
+    if (read(world(), kIsPicking) == kPresetMode)
+      CarColorSettings(read(world(), kCb));
     else
       Check();
   }
@@ -85,23 +85,24 @@ void Menu::Init() {
   SteerPositionSettings(-1);
   LoadLevelInfo();
   LoadSkip();
-  if (read(kConsent) == 0) {
-    write(kIsPicking, kPresetMode);
-    write(kCb, 6);
-    CarColorSettings(read(kCb));
-    write(kConsent, 1);
+  if (read(world(), kConsent) == 0) {
+    write(world(), kIsPicking, kPresetMode);
+    write(world(), kCb, 6);
+    CarColorSettings(read(world(), kCb));
+    write(world(), kConsent, 1);
   }
   setShown(panelMain, true);
-  if (read(kOnetime) == 0) {
-    write(kTokenBalance, kStartingTokens);
-    write(kOnetime, 1);
+  if (read(world(), kOnetime) == 0) {
+    write(world(), kTokenBalance, kStartingTokens);
+    write(world(), kOnetime, 1);
     if (Printtokens* counter = Printtokens::instance.get())
-      if (platform::ui::Label* label = counter->text.get()) label->text = std::to_string(read(kTokenBalance));
+      if (platform::ui::Label* label = counter->text.get())
+        label->text = std::to_string(read(world(), kTokenBalance));
   }
 }
 
 void Menu::LoadLevelInfo() {
-  StaticVariables::currentLevel = game::read(game::kCurrentLevel);
+  StaticVariables::currentLevel = game::read(world(), game::kCurrentLevel);
   const int level = StaticVariables::currentLevel;
   if (platform::ui::Label* l = textCurrentLevel.get())
     l->text = " " + std::to_string(level + 1) + "/" + std::to_string(kLevelCount);
@@ -113,9 +114,9 @@ void Menu::LoadLevelInfo() {
 void Menu::LoadSkip() {
   // Only the day number counts: the 5th of next month does not reset a count made on the 5th.
   const int today = todayDayOfMonth();
-  if (game::read(game::kDay) == today) return;
-  game::write(game::kSkipCount, 0);
-  game::write(game::kDay, today);
+  if (game::read(world(), game::kDay) == today) return;
+  game::write(world(), game::kSkipCount, 0);
+  game::write(world(), game::kDay, today);
 }
 
 // ---------------------------------------------------------------- buttons
@@ -154,7 +155,7 @@ void Menu::ButtonQuitGame() {
 }
 
 void Menu::ButtonConfirmConsent() {
-  game::write(game::kConsent, 1);
+  game::write(world(), game::kConsent, 1);
   setShown(panelConsent, false);
   setShown(panelMain, true);
 }
@@ -170,7 +171,7 @@ void Menu::RateUs(std::string_view GameUrl) {
 }
 
 platform::vehicle::CarSettings& Menu::CarSettings() {
-  if (!carSettingsInstance) carSettingsInstance = &platform::vehicle::CarSettings::shared();
+  if (!carSettingsInstance) carSettingsInstance = &world().service<platform::vehicle::CarSettings>();
   return *carSettingsInstance;
 }
 

@@ -15,15 +15,15 @@ namespace menu {
 
 void Menu::CarColorSettings(int colorIdd) {
   Carcolorbackupown(colorIdd);
-  game::write(game::kIsPicking, kPresetMode);
+  game::write(world(), game::kIsPicking, kPresetMode);
 }
 
 void Menu::Carcolorbackupown(int colorId) {
-  game::write(game::kCb, colorId);
+  game::write(world(), game::kCb, colorId);
   if (colorId == -1)
-    colorId = game::read(game::kCarColorSelected, 0);
+    colorId = game::read(world(), game::kCarColorSelected, 0);
   else
-    game::write(game::kCarColorSelected, colorId);
+    game::write(world(), game::kCarColorSelected, colorId);
   if (colorId >= 0 && static_cast<std::size_t>(colorId) < materialColors.size()) {
     const auto& paint = materialColors[static_cast<std::size_t>(colorId)];
     level::paintPartSlot(world(), "body", bodyMaterialIndex, paint);
@@ -39,7 +39,7 @@ void Menu::Carcolorbackupown(int colorId) {
 }
 
 void Menu::Check() {
-  const glm::vec4 color = game::read(game::kCpp);
+  const glm::vec4 color = game::read(world(), game::kCpp);
   level::tintPartSlot(world(), "body", 0, color, true);
   level::tintPartSlot(world(), "doorLeft", 1, color, true);
   // A car with a right door of its own wears the free colour there too, not a preset beside it.
@@ -51,8 +51,8 @@ void Menu::ApplyPickedColor(const glm::vec4& color) {
   level::tintPartSlot(world(), "body", 0, color, false);
   level::tintPartSlot(world(), "doorLeft", 1, color, false);
   if (isHaveRightDoor) level::tintPartSlot(world(), "doorRight", 1, color, false);
-  game::write(game::kIsPicking, kFreeColourMode);
-  game::write(game::kCpp, color);
+  game::write(world(), game::kIsPicking, kFreeColourMode);
+  game::write(world(), game::kCpp, color);
   platform::log::info(std::string(kFreeColourAppliedLine));
 }
 

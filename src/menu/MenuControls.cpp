@@ -37,9 +37,9 @@ std::string sensitivityText(float value) {
 
 void Menu::SteerPositionSettings(int steerPosition) {
   if (steerPosition == -1)
-    steerPosition = game::read(game::kSteerPosition);
+    steerPosition = game::read(world(), game::kSteerPosition);
   else
-    game::write(game::kSteerPosition, steerPosition);
+    game::write(world(), game::kSteerPosition, steerPosition);
   game::StaticVariables::steerPosition = steerPosition;
   // Any other value keeps the marks as they are; Play still takes it as the right-hand side.
   if (steerPosition == 0 || steerPosition == 1) {
@@ -53,9 +53,9 @@ void Menu::SteerPositionSettings(int steerPosition) {
 
 void Menu::CarControlSettings(int controlId) {
   if (controlId == -1)
-    controlId = game::read(game::kControl);
+    controlId = game::read(world(), game::kControl);
   else if (controlId >= 0 && controlId <= 2)
-    game::write(game::kControl, controlId);
+    game::write(world(), game::kControl, controlId);
   // The package steers by the chosen type; an unknown stored value keeps the wheel.
   CarSettings().setControlType(controlId >= 0 && controlId <= 2
                                    ? static_cast<platform::vehicle::ControlType>(controlId)

@@ -12,9 +12,9 @@ namespace menu {
 
 namespace {
 // The sum is taken in 64 bits and kept within the counter's range, so no amount overflows it.
-void add(const game::IntKey& key, int amount) {
-  const long long sum = static_cast<long long>(game::read(key)) + amount;
-  game::write(key, static_cast<int>(std::clamp<long long>(sum, key.min, key.max)));
+void add(platform::World& world, const game::IntKey& key, int amount) {
+  const long long sum = static_cast<long long>(game::read(world, key)) + amount;
+  game::write(world, key, static_cast<int>(std::clamp<long long>(sum, key.min, key.max)));
 }
 }  // namespace
 
@@ -47,13 +47,13 @@ void PlayerPrefManager::start() {
 }
 
 void PlayerPrefManager::SetGameCoins(int coins) {
-  add(game::kCoins, coins);
+  add(world(), game::kCoins, coins);
 }
 void PlayerPrefManager::SetGameDiamonds(int diamond) {
-  add(game::kDiamonds, diamond);
+  add(world(), game::kDiamonds, diamond);
 }
 void PlayerPrefManager::SetGameGems(int Gems) {
-  add(game::kGems, Gems);
+  add(world(), game::kGems, Gems);
 }
 
 void PlayerPrefManager::SetGameReward(int coins, int diamond, int Gems) {
@@ -63,13 +63,13 @@ void PlayerPrefManager::SetGameReward(int coins, int diamond, int Gems) {
 }
 
 int PlayerPrefManager::GetGameCoins() const {
-  return game::read(game::kCoins);
+  return game::read(world(), game::kCoins);
 }
 int PlayerPrefManager::GetGameDiamonds() const {
-  return game::read(game::kDiamonds);
+  return game::read(world(), game::kDiamonds);
 }
 int PlayerPrefManager::GetGameGems() const {
-  return game::read(game::kGems);
+  return game::read(world(), game::kGems);
 }
 
 }  // namespace menu

@@ -13,7 +13,8 @@ void Printtokens::awake() {
 }
 
 void Printtokens::onEnable() {
-  if (platform::ui::Label* label = text.get()) label->text = std::to_string(game::read(game::kTokenBalance));
+  if (platform::ui::Label* label = text.get())
+    label->text = std::to_string(game::read(world(), game::kTokenBalance));
 }
 
 }  // namespace menu

@@ -20,13 +20,14 @@ class FrameRateToggle : public Behaviour {
   Ref<ui::Label> caption;
   void onEnable() override { show(); }
   void Toggle() {
-    game::write(game::kShowFps, game::read(game::kShowFps) == 1 ? 0 : 1);
+    game::write(world(), game::kShowFps, game::read(world(), game::kShowFps) == 1 ? 0 : 1);
     show();
   }
 
  private:
   void show() {
-    if (ui::Label* l = caption.get()) l->text = game::read(game::kShowFps) == 1 ? "FPS ON" : "FPS OFF";
+    if (ui::Label* l = caption.get())
+      l->text = game::read(world(), game::kShowFps) == 1 ? "FPS ON" : "FPS OFF";
   }
 };
 
@@ -46,7 +47,7 @@ void addFrameRateToggle(World& world, GameObject& panelOptions) {
 void addFrameRateReadout(World& world) {
   GameObject& o = world.createObject("FrameRate");
   o.addComponent<overlay::ShowFps>();
-  o.setActive(game::read(game::kShowFps) == 1);
+  o.setActive(game::read(world, game::kShowFps) == 1);
 }
 
 }  // namespace scenes

@@ -85,7 +85,7 @@ class TopCamSwitchText : public Behaviour {
  private:
   void show() {
     if (ui::Label* l = label.get())
-      l->text = game::read(game::kAutoTopCamera) == 1 ? "AUTO TOP CAM: OFF" : "AUTO TOP CAM: ON";
+      l->text = game::read(world(), game::kAutoTopCamera) == 1 ? "AUTO TOP CAM: OFF" : "AUTO TOP CAM: ON";
   }
   bool pressed_ = false;
 };

@@ -339,13 +339,13 @@ void buildGameScene(World& world, WheelSide side) {
   });
 
   GameObject& adsObject = world.createObject("VelmorantAds");
-  adsObject.addComponent<ads::VelmorantAds>().userConsent = ads::storedAdConsent();
+  adsObject.addComponent<ads::VelmorantAds>().userConsent = ads::storedAdConsent(world);
   // The start-up analytics run in the start-up scene, once per process; here only the level start.
   world.createObject("Analytics").addComponent<ads::starting_analytics>();
   addFrameRateReadout(world);
 
   // The level controller's references and settings.
-  const GameSceneSwitches& switches = gameSceneSwitches();
+  const GameSceneSwitches& switches = gameSceneSwitches(world);
   engine.playerCar = car.car->ref();
   engine.egCompleted = screen.egCompleted->ref();
   engine.egCrashed = screen.egCrashed->ref();
@@ -381,9 +381,8 @@ void buildGameScene(World& world, WheelSide side) {
 
 }  // namespace
 
-GameSceneSwitches& gameSceneSwitches() {
-  static GameSceneSwitches switches;
-  return switches;
+GameSceneSwitches& gameSceneSwitches(World& world) {
+  return world.service<GameSceneSwitches>();
 }
 
 void registerGameScenes(World& world) {

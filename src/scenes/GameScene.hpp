@@ -36,14 +36,14 @@ inline constexpr const char* kGameSceneLeftName = "GameLeft";
 inline constexpr const char* kGameSceneRightName = "GameRight";
 
 // The level controller's test switches, copied into each game scene's Engine when it is built
-// (process-wide, main thread; all off unless a test or tool turns them on).
+// (the world's, main thread; all off unless a test or tool turns them on).
 struct GameSceneSwitches {
   bool levelTestMode = false;
   std::int32_t levelId = 0;
   bool levelAutoTest = false;
   float levelAutoTestWaitTime = 5.0f;  // seconds
 };
-GameSceneSwitches& gameSceneSwitches();
+GameSceneSwitches& gameSceneSwitches(platform::World& world);
 
 void registerGameScenes(platform::World& world);
 

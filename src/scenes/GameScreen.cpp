@@ -164,7 +164,7 @@ class TokenCount : public Behaviour {
  public:
   Ref<ui::Label> label;
   void onEnable() override {
-    const int tokens = game::read(game::kTokenBalance);
+    const int tokens = game::read(world(), game::kTokenBalance);
     if (ui::Label* l = label.get())
       l->text = tokens == 1 ? "You have 1 skip token" : "You have " + std::to_string(tokens) + " skip tokens";
   }
@@ -279,7 +279,7 @@ void buildControls(World& world, GameObject& canvas, GameScreen& s, bool wheelOn
   topCamLabel.color = theme::kTextInfo;
   s.autoTopCamLabel = &topCamLabel;
   s.autoTopCamButton = &topCam;
-  label(world, controls, "KeysHint", kKeysHint, game::keysHint(), theme::kFontSmall, theme::kTextFaint);
+  label(world, controls, "KeysHint", kKeysHint, game::keysHint(world), theme::kFontSmall, theme::kTextFaint);
 
   auto& driving = controls.addComponent<OnScreenDrivingControls>();
   driving.input = refOf(input);

@@ -312,7 +312,7 @@ void buildMainPanel(World& world, GameObject& canvas, MenuScreen& s, const Ref<m
   button(world, panel, "ButtonLink", kPrivacy, "PRIVACY", theme::kButtonDark, {}, theme::kFontCaption);
   button(
       world, panel, "ButtonFeedback", kFeedback, "FEEDBACK", theme::kButtonDark,
-      [] { game::AGameUtils::SendFeedbackMail(); }, theme::kFontCaption);
+      [&world] { game::AGameUtils::SendFeedbackMail(world); }, theme::kFontCaption);
 }
 
 void buildOptionsPanel(World& world, GameObject& canvas, MenuScreen& s, const Ref<menu::Menu>& m,
@@ -438,7 +438,7 @@ void buildMenuScene(World& world) {
   buildStage(world);
 
   GameObject& adsObject = world.createObject("VelmorantAds");
-  adsObject.addComponent<ads::VelmorantAds>().userConsent = ads::storedAdConsent();
+  adsObject.addComponent<ads::VelmorantAds>().userConsent = ads::storedAdConsent(world);
   world.createObject("PlayerPrefManager").addComponent<menu::PlayerPrefManager>();
 
   GameObject& pickerObject = world.createObject("ColorPicker");

@@ -58,7 +58,7 @@ class KeyPicker : public Behaviour {
       const int i = static_cast<int>(action);
       const glm::vec4& look = i == waiting_ ? theme::kAccent : theme::kButtonDark;
       if (ui::Label* l = keyLabels[i].get()) {
-        l->text = i == waiting_ ? "PRESS A KEY" : game::keysText(action);
+        l->text = i == waiting_ ? "PRESS A KEY" : game::keysText(world(), action);
         l->color = theme::textOn(look);
       }
       if (ui::Image* b = keyButtons[i].get()) b->color = look;
@@ -76,8 +76,8 @@ class KeyPicker : public Behaviour {
     }
     const std::string_view key = input.firstKeyDown();
     if (key.empty()) return;
-    game::KeyMap map = game::keyMap();
-    if (map.assign(static_cast<game::Action>(waiting_), key)) game::setKeyMap(map);
+    game::KeyMap map = game::keyMap(world());
+    if (map.assign(static_cast<game::Action>(waiting_), key)) game::setKeyMap(world(), map);
     waiting_ = -1;
     refresh();
   }
@@ -107,16 +107,16 @@ void buildPlayerSettingsScreen(World& world, GameObject& canvas) {
 
   plainLabel(world, panel, "SettingsTitle", kTitle, "SOUND & KEYS", theme::kFontTitle);
   plainLabel(world, panel, "VolumeHeading", kVolumeHeading, "SOUND", theme::kFontBody);
-  auto& volumeText = plainLabel(world, panel, "textVolume", kVolumeValue, percentText(game::soundVolume()),
-                                theme::kFontBody);
+  auto& volumeText = plainLabel(world, panel, "textVolume", kVolumeValue,
+                                percentText(game::soundVolume(world)), theme::kFontBody);
   auto& slider = rect(world, panel, "sliderVolume", kVolume).addComponent<ui::Slider>();
   slider.setRange(0.0f, 1.0f);
-  slider.setValueWithoutNotify(game::soundVolume());
+  slider.setValueWithoutNotify(game::soundVolume(world));
   slider.fillColor = theme::kPrimary;
   slider.trackColor = theme::kSliderTrack;
-  slider.addListener([volume = refOf(volumeText)](float value) {
-    game::setSoundVolume(value);
-    if (ui::Label* l = volume.get()) l->text = percentText(game::soundVolume());
+  slider.addListener([&world, volume = refOf(volumeText)](float value) {
+    game::setSoundVolume(world, value);
+    if (ui::Label* l = volume.get()) l->text = percentText(game::soundVolume(world));
   });
 
   const Ref<KeyPicker> pickerRef = refOf(picker);
@@ -127,7 +127,7 @@ void buildPlayerSettingsScreen(World& world, GameObject& canvas) {
          std::string(game::actionLabel(action)), theme::kFontBody);
     GameObject& key = button(
         world, panel, "ButtonKey_" + std::string(game::actionName(action)), {kTop, {kKeyX, y}, kKeySize},
-        game::keysText(action), theme::kButtonDark,
+        game::keysText(world, action), theme::kButtonDark,
         [pickerRef, action] {
           if (KeyPicker* p = pickerRef.get()) p->pick(action);
         },
@@ -137,8 +137,8 @@ void buildPlayerSettingsScreen(World& world, GameObject& canvas) {
   }
   button(
       world, panel, "ButtonResetKeys", kResetKeys, "DEFAULT KEYS", theme::kButtonDark,
-      [pickerRef] {
-        game::setKeyMap(game::KeyMap::defaults());
+      [&world, pickerRef] {
+        game::setKeyMap(world, game::KeyMap::defaults());
         if (KeyPicker* p = pickerRef.get()) p->refresh();
       },
       theme::kFontBody);

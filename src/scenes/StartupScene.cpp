@@ -74,8 +74,9 @@ void buildStartupScene(World& world) {
   camera.backgroundColor = theme::kLoading;
 
   world.createObject("GameId").addComponent<ads::GameId>().gameid =
-      Config::shared().textOr("publisher_game_id", "");
-  world.createObject("VelmorantAds").addComponent<ads::VelmorantAds>().userConsent = ads::storedAdConsent();
+      world.service<Config>().textOr("publisher_game_id", "");
+  world.createObject("VelmorantAds").addComponent<ads::VelmorantAds>().userConsent =
+      ads::storedAdConsent(world);
   startupAnalytics(world);
   iconPrefetcher(world);
   publisher::Quorvanelocal& loader = startupLoader(world);

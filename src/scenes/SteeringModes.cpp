@@ -24,8 +24,8 @@ constexpr glm::vec2 kSteerButtonOffset{75.0f, 0.0f};
 constexpr float kArrowFont = 56.0f;  // the arrow glyph is the button's picture
 constexpr glm::vec2 kTiltHintSize{300.0f, 60.0f};
 
-ControlType storedControlType() {
-  const int stored = game::read(game::kControl);
+ControlType storedControlType(World& world) {
+  const int stored = game::read(world, game::kControl);
   return stored >= 0 && stored <= 2 ? static_cast<ControlType>(stored) : ControlType::Wheel;
 }
 
@@ -36,8 +36,8 @@ class SteeringModeSwitch : public Behaviour {
   Ref<ui::Button> left, right;
 
   void awake() override {
-    const ControlType type = storedControlType();
-    vehicle::CarSettings::shared().setControlType(type);
+    const ControlType type = storedControlType(world());
+    world().service<vehicle::CarSettings>().setControlType(type);
     if (GameObject* w = wheel.get()) w->setActive(type == ControlType::Wheel);
     for (const Ref<ui::Button>& b : {left, right})
       if (ui::Button* button = b.get()) button->gameObject().setActive(type == ControlType::Buttons);

@@ -331,7 +331,8 @@ void buildTestDrive(World& world) {
   auto& help = world.createObject("Help").addComponent<overlay::CGUI>();
   help.sceneHelp = kTestDriveHelp;
   world.createObject("FrameRate").addComponent<overlay::ShowFps>();
-  world.createObject("VelmorantAds").addComponent<ads::VelmorantAds>().userConsent = ads::storedAdConsent();
+  world.createObject("VelmorantAds").addComponent<ads::VelmorantAds>().userConsent =
+      ads::storedAdConsent(world);
 
   GameObject& canvas = world.createObject("TestDriveCanvas");
   canvas.addComponent<ui::Canvas>();

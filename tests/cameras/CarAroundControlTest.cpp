@@ -32,16 +32,7 @@ platform::BoxCollider::Definition box(const glm::vec3& size, bool trigger = fals
 // label, and posts to touch at x = 10 and x = 13 (the shell is 2.8 m wide).
 class AroundCar : public ::testing::Test {
  protected:
-  AroundCar() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pg-around-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
-    platform::prefs().open(dir_ / "settings.db");
-    world.addSystem(std::make_unique<platform::PhysicsWorld>());
-  }
-  ~AroundCar() override {
-    platform::prefs().close();
-    std::filesystem::remove_all(dir_);
-  }
+  AroundCar() { world.addSystem(std::make_unique<platform::PhysicsWorld>()); }
 
   void build() {
     platform::World::AwakeBatch batch(world);
@@ -73,7 +64,6 @@ class AroundCar : public ::testing::Test {
     for (float t = 0.0f; t < seconds - 1e-4f; t += kFrame) world.frame(kFrame);
   }
 
-  std::filesystem::path dir_;
   platform::World world;
   platform::GameObject* car = nullptr;
   platform::vehicle::FollowCamera* camera = nullptr;
@@ -137,7 +127,7 @@ TEST_F(AroundCar, OnlySolidObstaclesInTheFollowModeCount) {
 }
 
 TEST_F(AroundCar, StoredOffGreysTheLabelAndContactsNeverTilt) {
-  game::write(game::kAutoTopCamera, 1);
+  game::write(world, game::kAutoTopCamera, 1);
   build();
   run(0.05f);
   EXPECT_FALSE(control->isOn());
@@ -150,7 +140,7 @@ TEST_F(AroundCar, StoredOffGreysTheLabelAndContactsNeverTilt) {
   control->ButtonAutoTopCam();
   EXPECT_TRUE(control->isOn());
   EXPECT_EQ(label->color, glm::vec4(0.55f, 0.9f, 1.0f, 1.0f));
-  EXPECT_EQ(game::read(game::kAutoTopCamera), 0);
+  EXPECT_EQ(game::read(world, game::kAutoTopCamera), 0);
 }
 
 TEST_F(AroundCar, SwitchingOffRestoresTheNormalViewAtOnceAndStoresIt) {
@@ -162,8 +152,8 @@ TEST_F(AroundCar, SwitchingOffRestoresTheNormalViewAtOnceAndStoresIt) {
   EXPECT_FLOAT_EQ(camera->verticalOrbitAngle(), 35.0f);
   EXPECT_FLOAT_EQ(camera->lowestVerticalOrbitAngle(), 5.0f);
   EXPECT_EQ(label->color, cameras::CarAroundControl::kGrey);
-  EXPECT_EQ(game::read(game::kAutoTopCamera), 1);
+  EXPECT_EQ(game::read(world, game::kAutoTopCamera), 1);
   control->ButtonAutoTopCam();
   EXPECT_EQ(label->color, glm::vec4(0.55f, 0.9f, 1.0f, 1.0f));
-  EXPECT_EQ(game::read(game::kAutoTopCamera), 0);
+  EXPECT_EQ(game::read(world, game::kAutoTopCamera), 0);
 }

@@ -13,9 +13,9 @@ TEST_F(FlowWorld, TwoWinsThirtySecondsApartShowTheFirstInterstitialAndCapTheSeco
                                        "ads_interstitial_interval_seconds": 90,
                                        "ads_interstitial_hold_until_win": ["2"],
                                        "ads_interstitial_win_placement": 6})");
-  platform::Config::shared().loadFromJson(doc);
-  scenes::gameSceneSwitches().levelAutoTest = true;
-  scenes::gameSceneSwitches().levelAutoTestWaitTime = 6.0f;
+  world.service<platform::Config>().loadFromJson(doc);
+  scenes::gameSceneSwitches(world).levelAutoTest = true;
+  scenes::gameSceneSwitches(world).levelAutoTestWaitTime = 6.0f;
   play(0);
   const double first = runUntilOutcome(12.0f);
   run(5.1f);
@@ -23,7 +23,7 @@ TEST_F(FlowWorld, TwoWinsThirtySecondsApartShowTheFirstInterstitialAndCapTheSeco
   EXPECT_FALSE(adRequests("interstitial")[0].contains("capped"));
 
   // The next level is won 30 s after the first.
-  scenes::gameSceneSwitches().levelAutoTestWaitTime = 30.0f - 5.1f;
+  scenes::gameSceneSwitches(world).levelAutoTestWaitTime = 30.0f - 5.1f;
   platform::Input::of(world).queueClick("ButtonNextLevel");
   ASSERT_TRUE(runUntil([&] { return find("Level_1") != nullptr; }, 0.5f));
   const double second = runUntilOutcome(40.0f);
@@ -35,5 +35,5 @@ TEST_F(FlowWorld, TwoWinsThirtySecondsApartShowTheFirstInterstitialAndCapTheSeco
   EXPECT_EQ(ads[1].value("capped", ""), "interval");
   EXPECT_EQ(log.count("Ad capped: interstitial for placement 6 (interval)"), 1);
   EXPECT_TRUE(shown("ButtonNextLevel")) << "the chain goes on as for an unfilled ad";
-  EXPECT_EQ(platform::prefs().getInt("adsPlayerHasWon", 0), 1);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("adsPlayerHasWon", 0), 1);
 }

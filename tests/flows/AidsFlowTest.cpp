@@ -116,7 +116,7 @@ TEST_F(AidsFlow, TheSensorsBeepFasterAsTheCarBacksTowardTheBarrier) {
 }
 
 TEST_F(AidsFlow, TheStoredSettingSilencesTheSensorsAndTheGuideArrowPointsToTheBay) {
-  platform::prefs().setInt(std::string(level::kParkingSensorSound.name), 0);
+  world.service<platform::Prefs>().setInt(std::string(level::kParkingSensorSound.name), 0);
   play(0);
   runUntilDriving();
   EXPECT_FALSE(described(world, "ParkingSensors")["sound"].get<bool>());
@@ -174,7 +174,7 @@ TEST_F(AidsFlow, TheTopCameraSwitchSaysOnOrOffAndTheKeysHintShowsOnADesktopOnly)
   EXPECT_EQ(switchText.text, "AUTO TOP CAM: ON");
   platform::Input::of(world).queueClick("ButtonAutoTopCam");
   run(0.1f);
-  EXPECT_EQ(platform::prefs().getInt("autotopcamera", -1), 1);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("autotopcamera", -1), 1);
   EXPECT_EQ(switchText.text, "AUTO TOP CAM: OFF");
 
   EXPECT_TRUE(shown("KeysHint")) << "a desktop";

@@ -22,7 +22,6 @@ constexpr double kStep = 1.0 / 60.0 + 1e-6;
 
 class DesktopFlow : public FlowWorld {
  protected:
-  ~DesktopFlow() override { game::setKeyMap(game::KeyMap::defaults()); }
   platform::Input& input() { return platform::Input::of(world); }
   void tap(const char* key) {
     input().queueKey(key, true);
@@ -94,7 +93,7 @@ TEST_F(DesktopFlow, NothingPausesALevelWhoseOutcomeWasTaken) {
 TEST_F(DesktopFlow, TheKeyMapDrivesTheCar) {
   game::KeyMap map = game::KeyMap::defaults();
   map.assign(game::Action::Gas, "g");
-  game::setKeyMap(map);
+  game::setKeyMap(world, map);
   play(0);
   EXPECT_EQ(anyNamed("KeysHint")->getComponent<platform::ui::Label>()->text,
             "Keys: steer LEFT/A RIGHT/D, gas G, brake DOWN/S, handbrake SPACE, pause ESCAPE")

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Options.hpp"
+#include "app/Services.hpp"
 #include "app/Systems.hpp"
 #include "character/Character.hpp"
 #include "game/StaticVariables.hpp"
@@ -60,29 +61,23 @@ inline platform::vehicle::CarInputs parkInTheBay(const platform::vehicle::CarCon
 class FlowWorld : public ::testing::Test {
  protected:
   FlowWorld() {
-    platform::sdk::setGameClock([this] { return world.time().time; });
-    platform::prefs().open(data.path() / "settings.db");
-    platform::Config::shared().load(std::string(PG_FLOW_ASSETS) + "/config.json");
-    platform::Resources::setAssetsRoot(PG_FLOW_ASSETS);
+    app::Options options;
+    options.headless = true;
+    options.assetsDir = PG_FLOW_ASSETS;
+    options.dataDir = data.path();
+    app::setUpServices(world, options);
     platform::Resources::clearCache();
     game::StaticVariables::crashed = false;
     game::StaticVariables::parked = false;
     game::StaticVariables::currentLevel = 0;
     game::StaticVariables::steerPosition = 0;
     platform::AudioListener::setVolume(1.0f);
-    scenes::gameSceneSwitches() = {};
-    // Each test starts its levels as a fresh process would.
-    level::IntroSkip::forgetStartedLevels();
-    level::ShowMe::reset();
-    app::Options options;
-    options.headless = true;
     app::installSystems(world, options, std::nullopt);
     scenes::registerScenes(world);
   }
   ~FlowWorld() override {
-    platform::sdk::EventAnalyticsSdk::shared().waitForDependencyCheck();
-    platform::prefs().close();
-    scenes::gameSceneSwitches() = {};
+    world.service<platform::sdk::EventAnalyticsSdk>().waitForDependencyCheck();
+    world.service<platform::Prefs>().close();
     platform::AudioListener::setVolume(1.0f);
   }
 

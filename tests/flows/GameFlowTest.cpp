@@ -112,7 +112,7 @@ TEST_F(GameFlow, DriverGetsInTheEngineStartsAtSteeringTheCameraHandsOverAndTheCa
   const double poll = runUntilOutcome(0.2f);
   EXPECT_LE(poll - *parked, 0.1 + kStep);
   EXPECT_EQ(StaticVariables::currentLevel, 1);
-  EXPECT_EQ(platform::prefs().getInt("currentLevel", -1), 1);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("currentLevel", -1), 1);
   EXPECT_TRUE(carBody().isKinematic()) << "frozen while parked";
   EXPECT_FALSE(shown("uiControls"));
   runTo(poll + 3.05);
@@ -131,8 +131,8 @@ TEST_F(GameFlow, TheCopiedSteeringFollowsTheCar) {
 // ---------------------------------------------------------------- winning
 
 TEST_F(GameFlow, AWinShowsThePanelSendsTheEventAsksForTheAdAndRevealsTheButtonsOnTime) {
-  scenes::gameSceneSwitches().levelAutoTest = true;
-  scenes::gameSceneSwitches().levelAutoTestWaitTime = 6.0f;
+  scenes::gameSceneSwitches(world).levelAutoTest = true;
+  scenes::gameSceneSwitches(world).levelAutoTestWaitTime = 6.0f;
   play(0);
   run(5.9f);
   EXPECT_FALSE(StaticVariables::parked);
@@ -140,7 +140,7 @@ TEST_F(GameFlow, AWinShowsThePanelSendsTheEventAsksForTheAdAndRevealsTheButtonsO
   EXPECT_GT(poll, 6.0);
   EXPECT_TRUE(markersAre(playerCarScript().colorGreen));
   EXPECT_EQ(StaticVariables::currentLevel, 1);
-  EXPECT_EQ(platform::prefs().getInt("currentLevel", -1), 1);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("currentLevel", -1), 1);
   EXPECT_EQ(find("Player_Position"), nullptr) << "the start marker goes with the outcome";
   EXPECT_FALSE(shown("uiControls"));
 
@@ -208,11 +208,11 @@ TEST_F(GameFlow, DrivingThroughTheBayTurnsTheMarkersRedThenYellowAndNeverParks) 
 }
 
 TEST_F(GameFlow, WinningTheLastLevelShowsTwoHundredAndAsksForTheMenuAtFiveSeconds) {
-  scenes::gameSceneSwitches().levelAutoTest = true;
+  scenes::gameSceneSwitches(world).levelAutoTest = true;
   play(199);
   ASSERT_NE(find("Level_199"), nullptr);
   const double poll = runUntilOutcome();
-  EXPECT_EQ(platform::prefs().getInt("currentLevel", -1), 200);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("currentLevel", -1), 200);
   runTo(poll + 3.2 + kStep);
   EXPECT_EQ(engine().textCompleted->text, "COMPLETED LEVEL 200");
   EXPECT_EQ(log.count("Analytics: LevelCompleted200"), 1);
@@ -228,7 +228,7 @@ TEST_F(GameFlow, WinningTheLastLevelShowsTwoHundredAndAsksForTheMenuAtFiveSecond
   world.loadSceneNow(scenes::kGameSceneLeft);
   EXPECT_EQ(StaticVariables::currentLevel, 0);
   EXPECT_NE(find("Level_0"), nullptr);
-  EXPECT_EQ(platform::prefs().getInt("currentLevel", -1), 200);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("currentLevel", -1), 200);
 }
 
 // ---------------------------------------------------------------- losing
@@ -237,7 +237,7 @@ class LossFlow : public GameFlow, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LossFlow, TouchingTheBarrierCrashesBlinksAndRunsTheLossChainWithTheSkipOfferOnlyWithTokens) {
   const int tokens = GetParam();
-  game::write(game::kTokenBalance, tokens);
+  game::write(world, game::kTokenBalance, tokens);
   play(0);
   // The barrier's parts and the materials they wear before the crash.
   std::vector<platform::MeshRenderer*> parts;
@@ -271,7 +271,7 @@ TEST_P(LossFlow, TouchingTheBarrierCrashesBlinksAndRunsTheLossChainWithTheSkipOf
   runTo(crash + 0.91);
   EXPECT_TRUE(wearing(crashMaterial));
   EXPECT_EQ(StaticVariables::currentLevel, 0) << "a loss does not advance";
-  EXPECT_FALSE(platform::prefs().hasKey("currentLevel"));
+  EXPECT_FALSE(world.service<platform::Prefs>().hasKey("currentLevel"));
   EXPECT_FALSE(shown("uiControls"));
 
   runTo(poll + 2.98);
@@ -307,7 +307,7 @@ TEST_F(GameFlow, ACrashAndAParkingSeenInOnePollLose) {
   StaticVariables::crashed = true;
   const double poll = runUntilOutcome(0.2f);
   EXPECT_EQ(StaticVariables::currentLevel, 0);
-  EXPECT_FALSE(platform::prefs().hasKey("currentLevel"));
+  EXPECT_FALSE(world.service<platform::Prefs>().hasKey("currentLevel"));
   runTo(poll + 3.3);
   EXPECT_TRUE(shown("egCrashed"));
   EXPECT_FALSE(shown("egCompleted"));
@@ -330,7 +330,7 @@ TEST_F(GameFlow, RetryReloadsTheSameLevel) {
 // ---------------------------------------------------------------- skipping
 
 TEST_F(GameFlow, ASkipSpendsATokenAndPlaysTheNextLevelWithoutTheWinChain) {
-  game::write(game::kTokenBalance, 1);
+  game::write(world, game::kTokenBalance, 1);
   play(0);
   run(0.55f);
   StaticVariables::crashed = true;
@@ -342,9 +342,9 @@ TEST_F(GameFlow, ASkipSpendsATokenAndPlaysTheNextLevelWithoutTheWinChain) {
   ASSERT_TRUE(runUntil([&] { return log.count("Skip Level Button Pressed") == 1; }, 0.1f));
   const double pressed = world.time().time;
   EXPECT_EQ(log.count("Skip Processed Starting Next Level"), 1);
-  EXPECT_EQ(game::read(game::kTokenBalance), 0);
-  EXPECT_EQ(game::read(game::kSkipCount), 1);
-  EXPECT_EQ(game::read(game::kCurrentLevel), 1);
+  EXPECT_EQ(game::read(world, game::kTokenBalance), 0);
+  EXPECT_EQ(game::read(world, game::kSkipCount), 1);
+  EXPECT_EQ(game::read(world, game::kCurrentLevel), 1);
   EXPECT_EQ(StaticVariables::currentLevel, 1);
   EXPECT_FALSE(shown("skipPanel"));
   // The failed panel stays for half a second without the offer, then the loading panel and the reload.
@@ -363,7 +363,7 @@ TEST_F(GameFlow, ASkipSpendsATokenAndPlaysTheNextLevelWithoutTheWinChain) {
   EXPECT_EQ(log.count("Skip Level Button Pressed"), 2);
   EXPECT_EQ(log.count("Skip Processed Starting Next Level"), 1);
   EXPECT_EQ(StaticVariables::currentLevel, 1);
-  EXPECT_EQ(game::read(game::kTokenBalance), 0);
+  EXPECT_EQ(game::read(world, game::kTokenBalance), 0);
 }
 
 // Counters edited from outside to the ends of the 32-bit range: a skip counts within their bounds
@@ -371,17 +371,17 @@ TEST_F(GameFlow, ASkipSpendsATokenAndPlaysTheNextLevelWithoutTheWinChain) {
 TEST_F(GameFlow, ASkipWithHostileStoredCountersStaysWithinTheirBounds) {
   play(0);
   run(0.2f);
-  platform::prefs().setInt("tokenBalance", 2147483647);
-  platform::prefs().setInt("skipCount", 2147483647);
+  world.service<platform::Prefs>().setInt("tokenBalance", 2147483647);
+  world.service<platform::Prefs>().setInt("skipCount", 2147483647);
   engine().SkipLevelButton();
   EXPECT_EQ(log.count("Skip Processed Starting Next Level"), 1);
-  EXPECT_EQ(platform::prefs().getInt("tokenBalance"), game::kCounterLimit - 1);
-  EXPECT_EQ(game::read(game::kSkipCount), game::kCounterLimit);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("tokenBalance"), game::kCounterLimit - 1);
+  EXPECT_EQ(game::read(world, game::kSkipCount), game::kCounterLimit);
 
-  platform::prefs().setInt("tokenBalance", -2147483647 - 1);
+  world.service<platform::Prefs>().setInt("tokenBalance", -2147483647 - 1);
   engine().SkipLevelButton();
   EXPECT_EQ(log.count("Skip Processed Starting Next Level"), 1);
-  EXPECT_EQ(platform::prefs().getInt("tokenBalance"), -2147483647 - 1) << "nothing spent";
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("tokenBalance"), -2147483647 - 1) << "nothing spent";
 }
 
 // ---------------------------------------------------------------- pausing
@@ -477,13 +477,13 @@ TEST_F(GameFlow, TheLevelIndexWrapsToTheFirstLevelAboveTheLastAndBelowZero) {
       {0, true, 250, 0},  {0, true, -1, 0},   {0, true, 1, 1},
   };
   for (const Case& c : cases) {
-    scenes::gameSceneSwitches().levelTestMode = c.testMode;
-    scenes::gameSceneSwitches().levelId = c.levelId;
+    scenes::gameSceneSwitches(world).levelTestMode = c.testMode;
+    scenes::gameSceneSwitches(world).levelId = c.levelId;
     play(c.stored);
     EXPECT_EQ(StaticVariables::currentLevel, c.played) << c.stored << " " << c.testMode << " " << c.levelId;
     EXPECT_NE(find("Level_" + std::to_string(c.played)), nullptr);
   }
-  EXPECT_FALSE(platform::prefs().hasKey("currentLevel")) << "the stored key is not touched";
+  EXPECT_FALSE(world.service<platform::Prefs>().hasKey("currentLevel")) << "the stored key is not touched";
 }
 
 TEST_F(GameFlow, AMissingOrMalformedLayoutWritesOneErrorLineAndLeavesAnEmptyLot) {
@@ -516,8 +516,8 @@ TEST_F(GameFlow, TheStoredColourChoicePaintsThePlayersCarWhenTheLevelStarts) {
     world.frame(kFrame);
   };
   // A fresh install's first game after the menu: preset mode with "cb" 6 and no "CarColorSelected".
-  game::write(game::kIsPicking, 10);
-  game::write(game::kCb, 6);
+  game::write(world, game::kIsPicking, 10);
+  game::write(world, game::kCb, 6);
   start();
   const auto& paints = engine().materialColors;
   ASSERT_GT(paints.size(), 6u);
@@ -527,14 +527,14 @@ TEST_F(GameFlow, TheStoredColourChoicePaintsThePlayersCarWhenTheLevelStarts) {
   EXPECT_EQ(slot("doorRight", 1), paints[6]);
   EXPECT_NE(slot("doorLeft", 0), paints[6]) << "only the paint slot";
 
-  game::write(game::kCarColorSelected, 3);
+  game::write(world, game::kCarColorSelected, 3);
   start();
   EXPECT_EQ(slot("body", 0), engine().materialColors[3]);
 
   // Free colour: slot 0 of the body and slot 1 of each door, on their own copies.
   const glm::vec4 free{0.25f, 0.5f, 0.75f, 1.0f};
-  game::write(game::kIsPicking, 20);
-  game::write(game::kCpp, free);
+  game::write(world, game::kIsPicking, 20);
+  game::write(world, game::kCpp, free);
   start();
   EXPECT_EQ(slot("body", 0)->getColor("_BaseColor"), free);
   EXPECT_EQ(slot("body", 0)->getColor("_DetailColor"), free);
@@ -547,8 +547,8 @@ TEST_F(GameFlow, TheStoredColourChoicePaintsThePlayersCarWhenTheLevelStarts) {
   EXPECT_EQ(slot("doorRight", 1)->getColor("_DetailColor"), free);
 
   // A preset number outside the list is refused with one line; the car keeps its paint.
-  game::write(game::kIsPicking, 10);
-  game::write(game::kCarColorSelected, 42);
+  game::write(world, game::kIsPicking, 10);
+  game::write(world, game::kCarColorSelected, 42);
   start();
   EXPECT_TRUE(log.contains("Car colour: preset 42 is not one of the 10 paints; the car keeps its paint"));
   EXPECT_EQ(slot("body", 0)->name(), "Paint");
@@ -647,15 +647,14 @@ TEST_F(GameFlow, TheStoredControlTypeDecidesWhatSteers) {
   for (const Case& c : {Case{0, ControlType::Tilt, false, false, true, "TILT TO STEER"},
                         Case{1, ControlType::Buttons, false, true, false, "HOLD TO STEER"},
                         Case{2, ControlType::Wheel, true, false, false, "DRAG TO STEER"}}) {
-    game::write(game::kControl, c.stored);
+    game::write(world, game::kControl, c.stored);
     play(0);
     world.frame(kFrame);
-    EXPECT_EQ(platform::vehicle::CarSettings::shared().controlType(), c.type) << c.stored;
+    EXPECT_EQ(world.service<platform::vehicle::CarSettings>().controlType(), c.type) << c.stored;
     EXPECT_EQ(shown("SteeringWheel"), c.wheel) << c.stored;
     EXPECT_EQ(shown("SteerLeftButton"), c.buttons) << c.stored;
     EXPECT_EQ(shown("SteerRightButton"), c.buttons) << c.stored;
     EXPECT_EQ(shown("TiltHint"), c.tiltHint) << c.stored;
     EXPECT_EQ(anyNamed("lefthandLabel")->getComponent<platform::ui::Label>()->text, c.hint);
   }
-  platform::vehicle::CarSettings::shared().reset();
 }

@@ -24,7 +24,7 @@ class LevelsFlow : public FlowWorld {
   }
   menu::LevelSelect& levels() { return *object("MenuCanvas").getComponent<menu::LevelSelect>(); }
   level::LevelResult& result() { return *object("GameCanvas").getComponent<level::LevelResult>(); }
-  int stored(const std::string& key) const { return platform::prefs().getInt(key, -999); }
+  int stored(const std::string& key) { return world.service<platform::Prefs>().getInt(key, -999); }
   // Wins the level being played: the level controller's automatic test move puts the car in the bay.
   double winWithTheTestMove() {
     const double poll = runUntilOutcome(12.0f);
@@ -36,8 +36,8 @@ class LevelsFlow : public FlowWorld {
 }  // namespace
 
 TEST_F(LevelsFlow, AWinShowsTheResultStoresTheStarsAndTheLevelsScreenShowsThem) {
-  scenes::gameSceneSwitches().levelAutoTest = true;
-  scenes::gameSceneSwitches().levelAutoTestWaitTime = 6.0f;
+  scenes::gameSceneSwitches(world).levelAutoTest = true;
+  scenes::gameSceneSwitches(world).levelAutoTestWaitTime = 6.0f;
   play(0);
   const double poll = winWithTheTestMove();
   ASSERT_TRUE(StaticVariables::parked);
@@ -71,12 +71,12 @@ TEST_F(LevelsFlow, AWinShowsTheResultStoresTheStarsAndTheLevelsScreenShowsThem) 
   EXPECT_EQ(stars[1], 0) << "level 2 is open but not won yet";
   EXPECT_EQ(object("LevelTile0Label").getComponent<platform::ui::Label>()->text, "1");
   // A worse result never replaces a better one.
-  EXPECT_EQ(game::recordStars(0, 1), 3);
+  EXPECT_EQ(game::recordStars(world, 0, 1), 3);
   EXPECT_EQ(stored("levelStars0"), 3);
 }
 
 TEST_F(LevelsFlow, LevelThreeReplayedFromTheLevelsScreenKeepsTheProgress) {
-  platform::prefs().setInt("currentLevel", 10);
+  world.service<platform::Prefs>().setInt("currentLevel", 10);
   world.loadSceneNow(scenes::kMenuScene);
   world.frame(kFrame);
   click("ButtonLevels");
@@ -85,8 +85,8 @@ TEST_F(LevelsFlow, LevelThreeReplayedFromTheLevelsScreenKeepsTheProgress) {
   EXPECT_TRUE(shown("panelLevels"));
   EXPECT_EQ(StaticVariables::currentLevel, 10);
 
-  scenes::gameSceneSwitches().levelAutoTest = true;
-  scenes::gameSceneSwitches().levelAutoTestWaitTime = 6.0f;
+  scenes::gameSceneSwitches(world).levelAutoTest = true;
+  scenes::gameSceneSwitches(world).levelAutoTestWaitTime = 6.0f;
   click("LevelTile2");
   EXPECT_EQ(StaticVariables::currentLevel, 2);
   EXPECT_TRUE(shown("loadingforads")) << "as Play does";

@@ -31,10 +31,7 @@ constexpr int kToday = 17;
 class MenuFlow : public FlowWorld {
  protected:
   MenuFlow() { menu::setTodayDayOfMonth(kToday); }
-  ~MenuFlow() override {
-    menu::setTodayDayOfMonth(std::nullopt);
-    platform::vehicle::CarSettings::shared().reset();
-  }
+  ~MenuFlow() override { menu::setTodayDayOfMonth(std::nullopt); }
 
   // Opens the menu and runs its first frame (the menu starts in it).
   void openMenu() {
@@ -48,7 +45,7 @@ class MenuFlow : public FlowWorld {
     world.frame(kFrame);
     world.frame(kFrame);
   }
-  int stored(const char* key) const { return platform::prefs().getInt(key, -999); }
+  int stored(const char* key) { return world.service<platform::Prefs>().getInt(key, -999); }
   std::string text(std::string_view labelObject) const {
     return anyNamed(labelObject)->getComponent<platform::ui::Label>()->text;
   }
@@ -123,7 +120,7 @@ TEST_F(MenuFlow, TheLabelsShowTheNextLevelAndTheTruncatedPercentage) {
        {Case{0, " 1/200", " 0%", 0}, Case{2, " 3/200", " 1%", 2}, Case{199, " 200/200", " 99%", 199},
         Case{200, " 201/200", " 100%", 200}, Case{2147483647, " 201/200", " 100%", 200},
         Case{-1, " 1/200", " 0%", 0}, Case{-2147483647 - 1, " 1/200", " 0%", 0}}) {
-    game::write(game::kCurrentLevel, c.stored);
+    game::write(world, game::kCurrentLevel, c.stored);
     openMenu();
     EXPECT_EQ(text("textCurrentLevel"), c.level) << c.stored;
     EXPECT_EQ(text("textProgress"), c.progress) << c.stored;
@@ -138,7 +135,7 @@ TEST_F(MenuFlow, PlayShowsTheLoadingScreenAsksForTheAdAtHalfASecondAndLoadsTheSi
   };
   for (const Case& c : {Case{0, scenes::kGameSceneLeft}, Case{1, scenes::kGameSceneRight},
                         Case{2, scenes::kGameSceneRight}}) {
-    game::write(game::kSteerPosition, c.steer);
+    game::write(world, game::kSteerPosition, c.steer);
     openMenu();
     const std::size_t adsBefore = adRequests("interstitial").size();
     platform::Input::of(world).queueClick("ButtonPlay");
@@ -216,8 +213,8 @@ TEST_F(MenuFlow, EveryButtonOfTheMainPanelAndThePickerLieOnTheScreenAndApartInEv
 }
 
 TEST_F(MenuFlow, TheSkipCountResetsOnlyWhenTheDayNumberChanges) {
-  game::write(game::kDay, kToday);
-  game::write(game::kSkipCount, 3);
+  game::write(world, game::kDay, kToday);
+  game::write(world, game::kSkipCount, 3);
   openMenu();
   EXPECT_EQ(stored("skipCount"), 3) << "same day";
 
@@ -226,7 +223,7 @@ TEST_F(MenuFlow, TheSkipCountResetsOnlyWhenTheDayNumberChanges) {
   EXPECT_EQ(stored("skipCount"), 0);
   EXPECT_EQ(stored("day"), kToday + 1);
 
-  game::write(game::kSkipCount, 2);
+  game::write(world, game::kSkipCount, 2);
   openMenu();
   EXPECT_EQ(stored("skipCount"), 2) << "reopened on the same day, or the same day number a month on";
 }
@@ -234,7 +231,7 @@ TEST_F(MenuFlow, TheSkipCountResetsOnlyWhenTheDayNumberChanges) {
 TEST_F(MenuFlow, TheStartingTokensAreGrantedOnlyOnce) {
   openMenu();
   ASSERT_EQ(stored("tokenBalance"), 10);
-  game::write(game::kTokenBalance, 0);
+  game::write(world, game::kTokenBalance, 0);
   openMenu();
   EXPECT_EQ(stored("tokenBalance"), 0) << "never raised again, even at 0";
   EXPECT_EQ(text("TokenCount"), "0");
@@ -256,23 +253,25 @@ TEST_F(MenuFlow, ControlSettingsAreStoredShownAndKeptAcrossVisits) {
   EXPECT_EQ(tintOf("imageSteer"), theMenu().colorGrey);
   EXPECT_EQ(stored("Control"), 1);
   using platform::vehicle::ControlType;
-  EXPECT_EQ(platform::vehicle::CarSettings::shared().controlType(), ControlType::Buttons);
+  EXPECT_EQ(world.service<platform::vehicle::CarSettings>().controlType(), ControlType::Buttons);
 
   theMenu().sliderSensitivity->setValue(0.3f);
   EXPECT_EQ(text("textSliderSensitivityRate"), ".3");
-  EXPECT_FLOAT_EQ(platform::vehicle::CarSettings::shared().tiltSensitivity(), 0.3f);
+  EXPECT_FLOAT_EQ(world.service<platform::vehicle::CarSettings>().tiltSensitivity(), 0.3f);
 
   // A restart: the package's settings start over and read back what was stored.
   StaticVariables::steerPosition = 0;
-  platform::vehicle::CarSettings::shared().reset();
-  platform::vehicle::CarSettings::shared().restoreStored();
+  platform::vehicle::CarSettings& settings = world.service<platform::vehicle::CarSettings>();
+  settings = platform::vehicle::CarSettings(world);
+  settings.restoreStored();
   openMenu();
   EXPECT_EQ(StaticVariables::steerPosition, 1) << "copied from the store at every visit";
   EXPECT_TRUE(childShown("imageSteerRight", 1));
   EXPECT_EQ(tintOf("imageButton"), theMenu().colorGreen) << "the stored type (1) again";
   EXPECT_EQ(tintOf("imageSteer"), theMenu().colorGrey);
-  EXPECT_EQ(platform::vehicle::CarSettings::shared().controlType(), ControlType::Buttons);
-  EXPECT_FLOAT_EQ(platform::vehicle::CarSettings::shared().tiltSensitivity(), 0.3f) << "kept in the store";
+  EXPECT_EQ(world.service<platform::vehicle::CarSettings>().controlType(), ControlType::Buttons);
+  EXPECT_FLOAT_EQ(world.service<platform::vehicle::CarSettings>().tiltSensitivity(), 0.3f)
+      << "kept in the store";
   EXPECT_EQ(text("textSliderSensitivityRate"), ".3") << "the slider shows the kept value";
   EXPECT_FLOAT_EQ(theMenu().sliderSensitivity->value(), 0.3f);
 }
@@ -292,7 +291,7 @@ TEST_F(MenuFlow, ColourChoicesAreStoredShownRestoredAndPickedUpByTheGameScene) {
   theMenu().ApplyPickedColor(picked);
   EXPECT_EQ(log.count("X"), 1);
   EXPECT_EQ(stored("ispicking"), 20);
-  EXPECT_EQ(game::read(game::kCpp), picked);
+  EXPECT_EQ(game::read(world, game::kCpp), picked);
   EXPECT_EQ(slot("body", 0)->getColor("_BaseColor"), picked);
   EXPECT_EQ(slot("body", 0)->getColor("_Color"), glm::vec4(1.0f))
       << "the shader multiplies: the pick shows as it is";

@@ -19,10 +19,7 @@ namespace {
 
 class MenuSettingsFlow : public FlowWorld {
  protected:
-  ~MenuSettingsFlow() override {
-    game::setKeyMap(game::KeyMap::defaults());
-    platform::AudioListener::setMasterVolume(1.0f);
-  }
+  ~MenuSettingsFlow() override { platform::AudioListener::setMasterVolume(1.0f); }
   void openMenu() {
     world.loadSceneNow(scenes::kMenuScene);
     world.frame(kFrame);
@@ -67,7 +64,7 @@ TEST_F(MenuSettingsFlow, TheVolumeAndAPickedKeyAreStoredAndShownAgainOnTheNextVi
 
   object("sliderVolume").getComponent<platform::ui::Slider>()->setValue(0.4f);
   world.frame(kFrame);
-  EXPECT_FLOAT_EQ(platform::prefs().getFloat(game::kSoundVolumeKey, -1.0f), 0.4f);
+  EXPECT_FLOAT_EQ(world.service<platform::Prefs>().getFloat(game::kSoundVolumeKey, -1.0f), 0.4f);
   EXPECT_FLOAT_EQ(platform::AudioListener::masterVolume(), 0.4f);
   EXPECT_EQ(text("textVolume"), "40%");
 
@@ -78,8 +75,8 @@ TEST_F(MenuSettingsFlow, TheVolumeAndAPickedKeyAreStoredAndShownAgainOnTheNextVi
   input().queueKey("g", false);
   world.frame(kFrame);
   EXPECT_EQ(text("ButtonKey_gasLabel"), "G");
-  EXPECT_EQ(platform::vehicle::drivingKeys().gas, std::vector<std::string>{"g"});
-  EXPECT_NE(platform::prefs().getString(game::kKeyMapKey).find("gas=g;"), std::string::npos);
+  EXPECT_EQ(world.service<platform::vehicle::DrivingKeys>().gas, std::vector<std::string>{"g"});
+  EXPECT_NE(world.service<platform::Prefs>().getString(game::kKeyMapKey).find("gas=g;"), std::string::npos);
 
   click("ButtonSettingsDone");
   EXPECT_FALSE(shown("panelSettings"));
@@ -91,7 +88,7 @@ TEST_F(MenuSettingsFlow, TheVolumeAndAPickedKeyAreStoredAndShownAgainOnTheNextVi
 
   click("ButtonResetKeys");
   EXPECT_EQ(text("ButtonKey_gasLabel"), "UP / W");
-  EXPECT_EQ(game::keyMap(), game::KeyMap::defaults());
+  EXPECT_EQ(game::keyMap(world), game::KeyMap::defaults());
 }
 
 TEST_F(MenuSettingsFlow, TheGamepadStepsThroughTheButtonsClicksWithAAndGoesBackWithB) {

@@ -24,7 +24,7 @@ class Placements : public StartupFlow {
   }
   // A start that goes on to the menu (consent stored, so the splash shows for 6 s).
   void startToMenu() {
-    game::write(game::kConsentAd, 1);
+    game::write(world, game::kConsentAd, 1);
     start();
     ASSERT_TRUE(runLiveUntil([&] { return scene() == "Menu"; }, 8.0f));
   }
@@ -148,8 +148,8 @@ TEST_F(Placements, TheOutcomePanelsCarryANativeAdPanelWhoseCloseButtonComesAfter
 }
 
 TEST_F(Placements, TheMenusConsentControlWithdrawsAndGivesConsentAndTellsTheSdk) {
-  game::write(game::kConsentAd, 1);
-  game::write(game::kConsentAnswered, 1);
+  game::write(world, game::kConsentAd, 1);
+  game::write(world, game::kConsentAnswered, 1);
   world.loadSceneNow(scenes::kMenuScene);
   world.frame(kFrame);
   EXPECT_TRUE(lastInitConsent()) << "the menu's facade starts the SDK with the stored consent";
@@ -157,13 +157,13 @@ TEST_F(Placements, TheMenusConsentControlWithdrawsAndGivesConsentAndTellsTheSdk)
   EXPECT_EQ(label(), "PERSONAL ADS: ON");
 
   click("ButtonAdConsent");
-  EXPECT_EQ(platform::prefs().getInt("ConsentAd", -1), 0);
-  EXPECT_EQ(platform::prefs().getInt("ConsentAnswered", -1), 0) << "the next start asks again";
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("ConsentAd", -1), 0);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("ConsentAnswered", -1), 0) << "the next start asks again";
   EXPECT_FALSE(lastInitConsent());
   EXPECT_EQ(label(), "PERSONAL ADS: OFF");
 
   click("ButtonAdConsent");
-  EXPECT_EQ(platform::prefs().getInt("ConsentAd", -1), 1);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("ConsentAd", -1), 1);
   EXPECT_TRUE(lastInitConsent());
   EXPECT_EQ(label(), "PERSONAL ADS: ON");
 }
@@ -183,7 +183,7 @@ TEST_F(Placements, ThePrivacyButtonOpensThePrivacyScreenWhoseAcceptIsStoredAndRe
             "Your progress stays on this device.");
 
   click("ButtonAccept");
-  EXPECT_EQ(platform::prefs().getInt("PrivacyAccepted", -1), 1);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("PrivacyAccepted", -1), 1);
   EXPECT_EQ(analytics("PrivacyAccepted").size(), 1u);
   EXPECT_TRUE(shown("PrivacyLoading"));
   run(0.6f);
@@ -204,14 +204,14 @@ TEST_F(Placements, TheConsentScreensOkStoresTheTickAndStartsTheSdkWithIt) {
   };
   for (const Case& c : {Case{false, 0}, Case{true, 1}}) {
     shipLocalDocument("", "");
-    game::write(game::kConsentAd, 0);
-    game::write(game::kConsentAnswered, 0);
+    game::write(world, game::kConsentAd, 0);
+    game::write(world, game::kConsentAnswered, 0);
     start();
     ASSERT_TRUE(runLiveUntil([&] { return shown("consentad_untickpanel"); }, 2.0f));
     EXPECT_FALSE(lastInitConsent()) << "nothing given yet";
     if (c.tick) click("ButtonTick");
     click(c.tick ? "ButtonConsentOkTicked" : "ButtonConsentOk");
-    EXPECT_EQ(platform::prefs().getInt("ConsentAd", -1), c.stored) << c.tick;
+    EXPECT_EQ(world.service<platform::Prefs>().getInt("ConsentAd", -1), c.stored) << c.tick;
     EXPECT_EQ(lastInitConsent(), c.tick);
     ASSERT_TRUE(runUntil([&] { return scene() == "Menu"; }, 7.0f));
     EXPECT_EQ(lastInitConsent(), c.tick) << "the menu's facade starts the SDK with the stored consent";

@@ -81,7 +81,7 @@ class StartupFlow : public FlowWorld {
     platform::net::setReachabilityOverride(std::nullopt);
     publisher::files::setShippedAssetFolder(std::nullopt);
     resetProcessState();
-    game::AGameUtils::reload();
+    game::AGameUtils::shared() = {};
   }
   static void resetProcessState() {
     QuorvaneAds::shared() = QuorvaneAds{};

@@ -13,8 +13,6 @@ using platform::vehicle::CarInputs;
 
 class RetryFlow : public FlowWorld {
  protected:
-  ~RetryFlow() override { level::IntroSkip::forgetStartedLevels(); }
-
   // Frames from now until the driver's animator is in "Steering".
   int framesUntilSteering(int limit) {
     for (int frames = 1; frames <= limit; ++frames) {
@@ -100,8 +98,8 @@ TEST_F(RetryFlow, AfterTwoLossesShowMeParksTheCarWhileStoringNothingThenThePlaye
   EXPECT_EQ(game::StaticVariables::currentLevel, 0) << "a shown level is not a win";
   run(5.2f);  // past where the win chain would have shown its panel and asked for its ad
   EXPECT_FALSE(shown("egCompleted"));
-  EXPECT_EQ(platform::prefs().getInt("currentLevel", -1), -1) << "nothing stored";
-  EXPECT_EQ(platform::prefs().getInt("levelStars0", -1), -1);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("currentLevel", -1), -1) << "nothing stored";
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("levelStars0", -1), -1);
   EXPECT_TRUE(analytics("LevelCompleted1").empty());
   EXPECT_EQ(adRequests("interstitial").size(), adsBefore) << "no interstitial during the demonstration";
 
@@ -144,7 +142,7 @@ TEST_F(RetryFlow, TheDriversHeadStaysUnderTheRoofWhileGettingInAndOut) {
   // The head's centre sits about 0.12 m below its top.
   EXPECT_LT(highest + 0.12f, roof) << "getting in";
   highest = -1.0f;
-  scenes::gameSceneSwitches() = {};
+  scenes::gameSceneSwitches(world) = {};
   game::StaticVariables::parked = true;  // a win: the driver gets out
   ASSERT_TRUE(runUntil(
       [&] {

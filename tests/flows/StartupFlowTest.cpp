@@ -19,13 +19,13 @@ TEST_F(StartupFlow, AFreshStartShowsTheConsentScreenAndOkStoresConsentAndOpensTh
   EXPECT_FALSE(shown("UserSplash"));
   EXPECT_EQ(anyNamed("PrivacyText")->getComponent<platform::ui::Label>()->text,
             "Your progress stays on this device.");
-  EXPECT_EQ(game::read(game::kConsentAd), 0);
+  EXPECT_EQ(game::read(world, game::kConsentAd), 0);
 
   click("ButtonTick");
   EXPECT_TRUE(shown("consenttad_tickpanel"));
   click("ButtonConsentOkTicked");
   const double okAt = world.time().time;
-  EXPECT_EQ(game::read(game::kConsentAd), 1);
+  EXPECT_EQ(game::read(world, game::kConsentAd), 1);
   EXPECT_TRUE(shown("UserSplash"));
   EXPECT_FALSE(shown("consentad_untickpanel"));
 
@@ -40,7 +40,7 @@ TEST_F(StartupFlow, AFreshStartShowsTheConsentScreenAndOkStoresConsentAndOpensTh
 
 TEST_F(StartupFlow, ASecondStartSkipsTheConsentScreen) {
   shipLocalDocument("", "");
-  game::write(game::kConsentAd, 1);
+  game::write(world, game::kConsentAd, 1);
   start();
   bool consentShown = false;
   auto menuAt = runLiveUntil(
@@ -57,7 +57,7 @@ TEST_F(StartupFlow, ASecondStartSkipsTheConsentScreen) {
 TEST_F(StartupFlow, WithNoNetworkTheStartupWindowClosesAtTenSecondsInTheMenu) {
   platform::net::setReachabilityOverride(Reachability::NotReachable);
   shipLocalDocument(local.url("/account"), local.url("/global"));
-  game::write(game::kConsentAd, 1);
+  game::write(world, game::kConsentAd, 1);
   start();
   run(9.9f);
   EXPECT_EQ(scene(), "Menu");

@@ -160,7 +160,7 @@ TEST_F(TestDrive, TheFrameRateSettingIsStoredAndShowsTheReadoutInTheGameScene) {
   click("ButtonOptions");
   click("ButtonShowFps");
   EXPECT_EQ(caption(), "FPS ON");
-  EXPECT_EQ(platform::prefs().getInt("showFps", -1), 1);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("showFps", -1), 1);
   play(0);
   run(1.2f);
   EXPECT_TRUE(shown("FrameRate"));

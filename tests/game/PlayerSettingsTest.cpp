@@ -10,6 +10,7 @@
 
 #include "platform/audio/AudioSystem.hpp"
 #include "platform/prefs/Prefs.hpp"
+#include "platform/scene/World.hpp"
 #include "platform/vehicle/DrivingKeys.hpp"
 
 namespace fs = std::filesystem;
@@ -68,42 +69,44 @@ class PlayerSettingsTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "pg-player-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    ASSERT_TRUE(platform::prefs().open(dir_ / "settings.db"));
+    ASSERT_TRUE(world.service<platform::Prefs>().open(dir_ / "settings.db"));
   }
   void TearDown() override {
-    platform::prefs().close();
-    game::setKeyMap(KeyMap::defaults());
+    world.service<platform::Prefs>().close();
     platform::AudioListener::setMasterVolume(1.0f);
     fs::remove_all(dir_);
   }
   fs::path dir_;
+  platform::World world;
 };
 
 TEST_F(PlayerSettingsTest, VolumeAndKeyMapSurviveARestartAndTakeEffect) {
-  game::applyStoredPlayerSettings();
-  EXPECT_FLOAT_EQ(game::soundVolume(), 1.0f) << "full volume on a fresh install";
-  EXPECT_EQ(platform::vehicle::drivingKeys().gas, Keys({"up", "w"}));
+  game::applyStoredPlayerSettings(world);
+  EXPECT_FLOAT_EQ(game::soundVolume(world), 1.0f) << "full volume on a fresh install";
+  EXPECT_EQ(world.service<platform::vehicle::DrivingKeys>().gas, Keys({"up", "w"}));
 
-  game::setSoundVolume(0.35f);
-  KeyMap map = game::keyMap();
+  game::setSoundVolume(world, 0.35f);
+  KeyMap map = game::keyMap(world);
   map.assign(Action::Gas, "g");
-  game::setKeyMap(map);
+  game::setKeyMap(world, map);
   EXPECT_FLOAT_EQ(platform::AudioListener::masterVolume(), 0.35f);
   EXPECT_FLOAT_EQ(platform::AudioListener::volume(), 1.0f) << "the pause state is another volume";
 
-  // A restart: the store is closed and opened again and the process state is back at its defaults.
-  platform::prefs().close();
+  // A restart: the store is closed, and a new world opens it again with the mixer at its default.
+  world.service<platform::Prefs>().close();
   platform::AudioListener::setMasterVolume(1.0f);
-  platform::vehicle::drivingKeys() = {};
-  ASSERT_TRUE(platform::prefs().open(dir_ / "settings.db"));
-  game::applyStoredPlayerSettings();
+  platform::World restarted;
+  ASSERT_TRUE(restarted.service<platform::Prefs>().open(dir_ / "settings.db"));
+  EXPECT_EQ(restarted.service<platform::vehicle::DrivingKeys>().gas, Keys({"up", "w"})) << "before reading";
+  game::applyStoredPlayerSettings(restarted);
   EXPECT_FLOAT_EQ(platform::AudioListener::masterVolume(), 0.35f);
-  EXPECT_EQ(platform::prefs().getString(game::kKeyMapKey), map.encode());
-  EXPECT_EQ(platform::vehicle::drivingKeys().gas, Keys{"g"});
-  EXPECT_EQ(game::keyMap(), map);
+  EXPECT_EQ(restarted.service<platform::Prefs>().getString(game::kKeyMapKey), map.encode());
+  EXPECT_EQ(restarted.service<platform::vehicle::DrivingKeys>().gas, Keys{"g"});
+  EXPECT_EQ(game::keyMap(restarted), map);
 
-  game::setSoundVolume(7.0f);
-  EXPECT_FLOAT_EQ(game::soundVolume(), 1.0f) << "kept within 0..1";
-  platform::prefs().setFloat(game::kSoundVolumeKey, -3.0f);
-  EXPECT_FLOAT_EQ(game::soundVolume(), 0.0f);
+  game::setSoundVolume(restarted, 7.0f);
+  EXPECT_FLOAT_EQ(game::soundVolume(restarted), 1.0f) << "kept within 0..1";
+  restarted.service<platform::Prefs>().setFloat(game::kSoundVolumeKey, -3.0f);
+  EXPECT_FLOAT_EQ(game::soundVolume(restarted), 0.0f);
+  restarted.service<platform::Prefs>().close();
 }

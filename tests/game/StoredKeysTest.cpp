@@ -10,6 +10,7 @@
 
 #include "game/StaticVariables.hpp"
 #include "platform/prefs/Prefs.hpp"
+#include "platform/scene/World.hpp"
 
 namespace fs = std::filesystem;
 
@@ -21,13 +22,14 @@ class StoredKeysTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "pg-keys-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    ASSERT_TRUE(platform::prefs().open(dir_ / "settings.db"));
+    ASSERT_TRUE(world.service<platform::Prefs>().open(dir_ / "settings.db"));
   }
   void TearDown() override {
-    platform::prefs().close();
+    world.service<platform::Prefs>().close();
     fs::remove_all(dir_);
   }
   fs::path dir_;
+  platform::World world;
 };
 
 TEST(StaticVariables, StartAtZero) {
@@ -66,10 +68,10 @@ TEST_F(StoredKeysTest, IntKeysHaveTheirNamesAndDefaults) {
   for (const auto& row : table) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(row.key.name, row.name);
-    EXPECT_EQ(game::read(row.key), row.def);
-    game::write(row.key, ++value);
-    EXPECT_EQ(platform::prefs().getInt(row.name), value);
-    EXPECT_EQ(game::read(row.key), value);
+    EXPECT_EQ(game::read(world, row.key), row.def);
+    game::write(world, row.key, ++value);
+    EXPECT_EQ(world.service<platform::Prefs>().getInt(row.name), value);
+    EXPECT_EQ(game::read(world, row.key), value);
     EXPECT_TRUE(names.insert(row.key.name).second) << "two keys share a name";
   }
   EXPECT_EQ(names.size(), 19u);  // every key of the table, each once
@@ -102,38 +104,38 @@ TEST_F(StoredKeysTest, HostileIntegersReadWithinTheirKeysRange) {
   };
   for (const auto& row : table) {
     SCOPED_TRACE(std::string(row.key.name) + " = " + std::to_string(row.stored));
-    platform::prefs().setInt(row.key.name, row.stored);
-    EXPECT_EQ(game::read(row.key), row.read);
+    world.service<platform::Prefs>().setInt(row.key.name, row.stored);
+    EXPECT_EQ(game::read(world, row.key), row.read);
   }
 }
 
 TEST_F(StoredKeysTest, KeyHoldingAnotherTypeReadsAsItsDefault) {
-  platform::prefs().setString("Control", "1");
-  EXPECT_EQ(game::read(game::kControl), 2);
-  platform::prefs().setInt("GameId", 5);
-  EXPECT_EQ(game::read(game::kGameId), "");
+  world.service<platform::Prefs>().setString("Control", "1");
+  EXPECT_EQ(game::read(world, game::kControl), 2);
+  world.service<platform::Prefs>().setInt("GameId", 5);
+  EXPECT_EQ(game::read(world, game::kGameId), "");
 }
 
 TEST_F(StoredKeysTest, CarColorSelectedDefaultComesFromTheCaller) {
   EXPECT_EQ(game::kCarColorSelected.name, "CarColorSelected");
-  game::write(game::kCb, 4);
-  EXPECT_EQ(game::read(game::kCarColorSelected, 0), 0);                      // main menu
-  EXPECT_EQ(game::read(game::kCarColorSelected, game::read(game::kCb)), 4);  // game scene
-  game::write(game::kCarColorSelected, 7);
-  EXPECT_EQ(game::read(game::kCarColorSelected, game::read(game::kCb)), 7);
+  game::write(world, game::kCb, 4);
+  EXPECT_EQ(game::read(world, game::kCarColorSelected, 0), 0);                             // main menu
+  EXPECT_EQ(game::read(world, game::kCarColorSelected, game::read(world, game::kCb)), 4);  // game scene
+  game::write(world, game::kCarColorSelected, 7);
+  EXPECT_EQ(game::read(world, game::kCarColorSelected, game::read(world, game::kCb)), 7);
 }
 
 TEST_F(StoredKeysTest, GameIdAndColourKeys) {
   EXPECT_EQ(game::kGameId.name, "GameId");
-  EXPECT_EQ(game::read(game::kGameId), "");
-  game::write(game::kGameId, "g42");
-  EXPECT_EQ(platform::prefs().getString("GameId"), "g42");
+  EXPECT_EQ(game::read(world, game::kGameId), "");
+  game::write(world, game::kGameId, "g42");
+  EXPECT_EQ(world.service<platform::Prefs>().getString("GameId"), "g42");
 
   EXPECT_EQ(game::kCpp.name, "cpp");
-  EXPECT_EQ(game::read(game::kCpp), glm::vec4(0.0f));
-  game::write(game::kCpp, {0.25f, 0.5f, 0.75f, 1.0f});
-  EXPECT_EQ(platform::prefs().getString("cpp").size(), 24u);
-  EXPECT_EQ(game::read(game::kCpp), glm::vec4(0.25f, 0.5f, 0.75f, 1.0f));
+  EXPECT_EQ(game::read(world, game::kCpp), glm::vec4(0.0f));
+  game::write(world, game::kCpp, {0.25f, 0.5f, 0.75f, 1.0f});
+  EXPECT_EQ(world.service<platform::Prefs>().getString("cpp").size(), 24u);
+  EXPECT_EQ(game::read(world, game::kCpp), glm::vec4(0.25f, 0.5f, 0.75f, 1.0f));
 }
 
 }  // namespace

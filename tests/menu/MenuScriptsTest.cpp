@@ -30,20 +30,9 @@ namespace {
 
 class MenuScripts : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pg-menu-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    ASSERT_TRUE(platform::prefs().open(dir_ / "settings.db"));
-    platform::os::setHeadless(true);
-  }
-  void TearDown() override {
-    platform::prefs().close();
-    fs::remove_all(dir_);
-  }
+  void SetUp() override { platform::os::setHeadless(true); }
   platform::ui::Label& labelOn(platform::GameObject& o) { return o.addComponent<platform::ui::Label>(); }
 
-  fs::path dir_;
   platform::log::Capture log;
   platform::World world;
 };
@@ -58,7 +47,7 @@ TEST_F(MenuScripts, TheTokenCounterShowsTheStoredBalanceEachTimeItIsEnabled) {
   EXPECT_EQ(label.text, "0") << "a fresh installation holds no tokens";
   EXPECT_EQ(menu::Printtokens::instance.get(), &counter);
 
-  game::write(game::kTokenBalance, 7);
+  game::write(world, game::kTokenBalance, 7);
   EXPECT_EQ(label.text, "0") << "read at enable only";
   o.setActive(false);
   o.setActive(true);
@@ -104,9 +93,9 @@ TEST_F(MenuScripts, RewardCountersAddAndTheFirstManagerStaysTheSharedOne) {
   EXPECT_EQ(log.count(menu::PlayerPrefManager::kStartedLine), 1);
 
   manager.SetGameReward(5, 0, -2);
-  EXPECT_EQ(platform::prefs().getInt("Coins", -99), 5);
-  EXPECT_EQ(platform::prefs().getInt("Diamonds", -99), 0);
-  EXPECT_EQ(platform::prefs().getInt("Gems", -99), -2);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("Coins", -99), 5);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("Diamonds", -99), 0);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("Gems", -99), -2);
   manager.SetGameCoins(3);
   manager.SetGameGems(2);
   EXPECT_EQ(manager.GetGameCoins(), 8);
@@ -114,10 +103,10 @@ TEST_F(MenuScripts, RewardCountersAddAndTheFirstManagerStaysTheSharedOne) {
   EXPECT_EQ(manager.GetGameGems(), 0);
 
   // Additions saturate at the counters' bound instead of overflowing.
-  platform::prefs().setInt("Coins", 2147483647);
+  world.service<platform::Prefs>().setInt("Coins", 2147483647);
   manager.SetGameCoins(2147483647);
   EXPECT_EQ(manager.GetGameCoins(), game::kRewardLimit);
-  platform::prefs().setInt("Gems", -5);
+  world.service<platform::Prefs>().setInt("Gems", -5);
   manager.SetGameGems(-2147483647 - 1);
   EXPECT_EQ(manager.GetGameGems(), -game::kRewardLimit);
 }
@@ -131,13 +120,14 @@ TEST_F(MenuScripts, WithoutAManagerInTheSceneInstanceMakesABareOne) {
 }
 
 TEST_F(MenuScripts, AppSettingsComeFromTheConfigAndOpenEncodedLinksWithoutLoggingThePassphrase) {
-  platform::Config::shared().loadFromJson({{"product_name", "Park & Go"},
-                                           {"package_name", "com.example.parkandgo"},
-                                           {"developer_name", "Example Games Ltd"},
-                                           {"email_address", "help@example.com"},
-                                           {"cipher_passphrase", "0123456789abcdef"},
-                                           {"secret_names", {"cipher_passphrase"}}});
-  game::AGameUtils::reload();
+  platform::Config config;
+  config.loadFromJson({{"product_name", "Park & Go"},
+                       {"package_name", "com.example.parkandgo"},
+                       {"developer_name", "Example Games Ltd"},
+                       {"email_address", "help@example.com"},
+                       {"cipher_passphrase", "0123456789abcdef"},
+                       {"secret_names", {"cipher_passphrase"}}});
+  game::AGameUtils::reload(config);
   const game::AGameUtils& u = game::AGameUtils::shared();
   EXPECT_EQ(u.PRODUCT_NAME, "Park & Go");
   EXPECT_EQ(u.PACKAGE_NAME, "com.example.parkandgo");
@@ -148,7 +138,7 @@ TEST_F(MenuScripts, AppSettingsComeFromTheConfigAndOpenEncodedLinksWithoutLoggin
 
   game::AGameUtils::rateUsLink();
   game::AGameUtils::moreAppsLink();
-  game::AGameUtils::SendFeedbackMail();
+  game::AGameUtils::SendFeedbackMail(world);
   EXPECT_EQ(log.count("Open link: market://details?id=com.example.parkandgo"), 1);
   // A name with spaces would be refused as a link; encoded it opens the store search.
   EXPECT_EQ(log.count("Open link: market://search?q=pub:Example%20Games%20Ltd"), 1);
@@ -157,8 +147,7 @@ TEST_F(MenuScripts, AppSettingsComeFromTheConfigAndOpenEncodedLinksWithoutLoggin
       "Open link: mailto:help@example.com?subject=Park%20%26%20Go%20feedback%20%28version%201.0%29&body="));
   EXPECT_FALSE(log.contains("0123456789abcdef"));
 
-  platform::Config::shared().loadFromJson(nlohmann::json::object());
-  game::AGameUtils::reload();
+  game::AGameUtils::shared() = {};
 }
 
 TEST(FeedbackMail, TextsAreEncodedSoNoneCanAddPartsToTheLink) {

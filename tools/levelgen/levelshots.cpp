@@ -45,11 +45,11 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(out);
   const auto data = std::filesystem::temp_directory_path() / "pg-levelshots";
   std::filesystem::create_directories(data);
-  platform::prefs().open(data / "settings.db");
   platform::Resources::setAssetsRoot(PG_ASSETS_DIR);
   int failed = 0;
   for (int level : levels) {
     platform::World world;
+    world.service<platform::Prefs>().open(data / "settings.db");
     app::Options options;
     options.headless = false;
     const app::Services services = app::installSystems(world, options, std::nullopt);
@@ -91,6 +91,5 @@ int main(int argc, char** argv) {
     std::printf("level %d: %s_intro.png, %s_above.png (driver %s)\n", level, base.c_str(), base.c_str(),
                 autopilot::Autopilot::stateName(driver.state()));
   }
-  platform::prefs().close();
   return failed == 0 ? 0 : 1;
 }

@@ -294,39 +294,42 @@ void AudioSystem::describe(nlohmann::json& out) const {
   out["voices"] = voices;
 }
 
-void registerAudioKinds() {
-  ComponentKinds::shared().add("AudioSource", [](GameObject& o, const nlohmann::json& p) -> Result<void> {
-    std::shared_ptr<const AudioClip> clip;
-    if (p.contains("clip")) {
-      if (!p["clip"].is_string()) return Error{"\"clip\" is not a clip name"};
-      const std::string name = p["clip"].get<std::string>();
-      // Checked first, so a bad name gives the loader's one line and not a second from findClip.
-      const auto names = clipNames();
-      if (std::find(names.begin(), names.end(), name) == names.end()) return Error{"no clip named " + name};
-      clip = findClip(name);
-    }
-    const auto number = [&](const char* key, float fallback, float lo, float hi, float& out) -> bool {
-      if (!p.contains(key)) {
-        out = fallback;
-        return true;
-      }
-      if (!p[key].is_number()) return false;
-      out = p[key].get<float>();
-      return out >= lo && out <= hi;
-    };
-    float volume = 1.0f, pitch = 1.0f;
-    if (!number("volume", 1.0f, 0.0f, 1.0f, volume)) return Error{"\"volume\" must be a number from 0 to 1"};
-    if (!number("pitch", 1.0f, 0.0f, 3.0f, pitch)) return Error{"\"pitch\" must be a number from 0 to 3"};
-    for (const char* key : {"loop", "playOnAwake"})
-      if (p.contains(key) && !p[key].is_boolean())
-        return Error{std::string("\"") + key + "\" is not true or false"};
-    auto& source = o.addComponent<AudioSource>(clip);
-    source.volume = volume;
-    source.pitch = pitch;
-    source.loop = p.value("loop", false);
-    source.playOnAwake = p.value("playOnAwake", false);
-    return {};
-  });
+void registerAudioKinds(World& world) {
+  world.service<ComponentKinds>().add(
+      "AudioSource", [](GameObject& o, const nlohmann::json& p) -> Result<void> {
+        std::shared_ptr<const AudioClip> clip;
+        if (p.contains("clip")) {
+          if (!p["clip"].is_string()) return Error{"\"clip\" is not a clip name"};
+          const std::string name = p["clip"].get<std::string>();
+          // Checked first, so a bad name gives the loader's one line and not a second from findClip.
+          const auto names = clipNames();
+          if (std::find(names.begin(), names.end(), name) == names.end())
+            return Error{"no clip named " + name};
+          clip = findClip(name);
+        }
+        const auto number = [&](const char* key, float fallback, float lo, float hi, float& out) -> bool {
+          if (!p.contains(key)) {
+            out = fallback;
+            return true;
+          }
+          if (!p[key].is_number()) return false;
+          out = p[key].get<float>();
+          return out >= lo && out <= hi;
+        };
+        float volume = 1.0f, pitch = 1.0f;
+        if (!number("volume", 1.0f, 0.0f, 1.0f, volume))
+          return Error{"\"volume\" must be a number from 0 to 1"};
+        if (!number("pitch", 1.0f, 0.0f, 3.0f, pitch)) return Error{"\"pitch\" must be a number from 0 to 3"};
+        for (const char* key : {"loop", "playOnAwake"})
+          if (p.contains(key) && !p[key].is_boolean())
+            return Error{std::string("\"") + key + "\" is not true or false"};
+        auto& source = o.addComponent<AudioSource>(clip);
+        source.volume = volume;
+        source.pitch = pitch;
+        source.loop = p.value("loop", false);
+        source.playOnAwake = p.value("playOnAwake", false);
+        return {};
+      });
 }
 
 }  // namespace platform

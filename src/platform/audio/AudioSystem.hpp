@@ -70,7 +70,7 @@ class AudioSystem : public WorldSystem {
 };
 
 // Registers the layout kind {"kind": "AudioSource", "clip": "crash", "volume": 1, "pitch": 1,
-// "loop": false, "playOnAwake": false}.
-void registerAudioKinds();
+// "loop": false, "playOnAwake": false} with the world's ComponentKinds.
+void registerAudioKinds(World& world);
 
 }  // namespace platform

@@ -108,9 +108,4 @@ std::vector<std::string> Config::describe() const {
   return lines;
 }
 
-Config& Config::shared() {
-  static Config config;
-  return config;
-}
-
 }  // namespace platform

@@ -2,7 +2,8 @@
 // Configuration values of the game: assets/config.json (a flat object of names to strings, numbers or
 // arrays of strings), each overridable by the environment variable PARKING_<NAME> (the name upper-cased,
 // e.g. "cipher_passphrase" -> PARKING_CIPHER_PASSPHRASE). Names listed in the file's "secret_names" array
-// are secrets: they are never written to the log, and describe() masks them.
+// are secrets: they are never written to the log, and describe() masks them. The game's configuration
+// is its world's (world.service<Config>()), which the program loads once at start-up.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -38,9 +39,6 @@ class Config {
   // The configuration is a flat object with arrays of strings: two levels. Anything nested deeper than
   // this is not a configuration the game wrote.
   static constexpr std::size_t kMaxDepth = 16;
-
-  // The process-wide configuration the program loads at start.
-  static Config& shared();
 
  private:
   nlohmann::json doc_ = nlohmann::json::object();

@@ -22,9 +22,4 @@ float Random::rangeFloat(float minInclusive, float maxInclusive) {
   return minInclusive + (maxInclusive - minInclusive) * value01();
 }
 
-Random& Random::shared() {
-  static Random random;
-  return random;
-}
-
 }  // namespace platform

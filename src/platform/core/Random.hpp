@@ -1,6 +1,7 @@
 #pragma once
 // A seeded source of uniform random numbers. The same seed gives the same sequence on every run of the
-// same build, so headless runs are repeatable (--seed).
+// same build, so headless runs are repeatable (--seed). Game scripts use their world's source
+// (world().service<Random>()), which the program seeds once at start-up.
 #include <cstdint>
 #include <random>
 
@@ -17,9 +18,6 @@ class Random {
   float rangeFloat(float minInclusive, float maxInclusive);
   // Uniform float in [0, 1).
   float value01();
-
-  // The process-wide source that game scripts use.
-  static Random& shared();
 
  private:
   std::mt19937_64 engine_;

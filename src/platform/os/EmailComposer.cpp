@@ -26,11 +26,6 @@ std::string percentEncode(std::string_view text) {
   return out;
 }
 
-EmailComposer& EmailComposer::instance() {
-  static EmailComposer composer;
-  return composer;
-}
-
 std::string EmailComposer::feedbackLink(std::string_view productName, std::string_view packageName,
                                         std::string_view version, std::string_view recipient) {
   // The address keeps its "@"; everything else of it is encoded like the other texts.

@@ -3,7 +3,8 @@
 // naming the product and its version and a body naming the package, every text percent-encoded
 // (RFC 3986 unreserved characters kept, everything else as %XX of its UTF-8 bytes), and hands it to
 // the link opener (Os.hpp), which opens the desktop's mail program. Writes one line saying what it
-// composes. Nothing is returned; a refused link writes the opener's error line. Main thread only.
+// composes. Nothing is returned; a refused link writes the opener's error line. One per world
+// (world.service<EmailComposer>()). Main thread only.
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,6 @@ std::string percentEncode(std::string_view text);
 
 class EmailComposer {
  public:
-  static EmailComposer& instance();
-
   // The link sendEmail opens.
   static std::string feedbackLink(std::string_view productName, std::string_view packageName,
                                   std::string_view version, std::string_view recipient);

@@ -77,6 +77,14 @@ void setHeadless(bool headless) {
 }
 
 namespace {
+std::string storePagePattern;
+}  // namespace
+
+void setStoreWebUrlPattern(std::string pattern) {
+  storePagePattern = std::move(pattern);
+}
+
+namespace {
 bool touchOnly = false;
 }
 
@@ -105,7 +113,7 @@ bool openLink(std::string_view url) {
   log::info("Open link: " + std::string(url));
   std::string link(url);
   if (schemeOf(url) == "market") {
-    link = storeWebPage(url, Config::shared().textOr("store_web_url_pattern", ""));
+    link = storeWebPage(url, storePagePattern);
     if (link.empty()) {
       log::info("Open link: no store on this device");
       return cannotOpen("No store on this device");

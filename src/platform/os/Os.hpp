@@ -9,6 +9,8 @@ namespace platform::os {
 
 // Headless runs open nothing and touch no screen setting; they only write the log lines.
 void setHeadless(bool headless);
+// The configuration value "store_web_url_pattern" (see openLink), set by the program at start-up.
+void setStoreWebUrlPattern(std::string pattern);
 
 // Whether a link may be opened: http, https, market or mailto (scheme letters in any case), followed by
 // something, with no control characters or spaces.

@@ -164,8 +164,8 @@ Result<void> addRigidbody(GameObject& object, const json& props) {
 
 }  // namespace
 
-void registerPhysicsKinds() {
-  ComponentKinds& kinds = ComponentKinds::shared();
+void registerPhysicsKinds(World& world) {
+  ComponentKinds& kinds = world.service<ComponentKinds>();
   kinds.add("BoxCollider", addBox);
   kinds.add("SphereCollider", addSphere);
   kinds.add("CapsuleCollider", addCapsule);

@@ -111,7 +111,8 @@ class PhysicsWorld : public WorldSystem {
 //   MeshCollider    "vertices" [[x,y,z],...], "indices" [i,...], "convex" bool, "isTrigger", "enabled"
 //   Rigidbody       "mass", "isKinematic", "useGravity", "linearDamping", "angularDamping",
 //                   "centerOfMass" [x,y,z], "freezeRotation"
-// A collider's layer is its object's layer. Bad values refuse the component with their reason.
-void registerPhysicsKinds();
+// A collider's layer is its object's layer. Bad values refuse the component with their reason. The
+// kinds go to the world's ComponentKinds.
+void registerPhysicsKinds(World& world);
 
 }  // namespace platform

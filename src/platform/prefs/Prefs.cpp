@@ -532,9 +532,4 @@ bool Prefs::writeUnsaved(int waitMs) {
   return true;
 }
 
-Prefs& Prefs::shared() {
-  static Prefs store;
-  return store;
-}
-
 }  // namespace platform

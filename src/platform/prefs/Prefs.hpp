@@ -29,7 +29,8 @@
 // up to 2 s. A healthy set costs one synced commit. close() makes a last attempt at what still waits
 // and says in one error line what could not be written; a store destroyed without close() drops it.
 //
-// Main thread only. Not copyable.
+// The game's store is its world's (world.service<Prefs>()), which the program opens at start-up and
+// closes at exit. Main thread only. Not copyable.
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -110,10 +111,6 @@ class Prefs {
   // Every key with its type and value, ordered by key.
   std::vector<PrefEntry> entries() const;
 
-  // The one store the game shares (like a static settings class): in memory until the program opens
-  // its file. Lives until the process ends.
-  static Prefs& shared();
-
  private:
   bool set(std::string_view key, PrefValue value);
   // Queues the change (nullopt removes the key) and writes it unless earlier changes wait.
@@ -129,10 +126,5 @@ class Prefs {
   bool faulted_ = false;  // the last attempt failed: sets queue until a retry succeeds
   std::chrono::steady_clock::time_point nextRetry_;
 };
-
-// Short form for game scripts: platform::prefs().getInt("currentLevel").
-inline Prefs& prefs() {
-  return Prefs::shared();
-}
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include "platform/render/Models.hpp"
 #include "platform/scene/GameObject.hpp"
 #include "platform/scene/Resources.hpp"
+#include "platform/scene/World.hpp"
 
 namespace platform {
 
@@ -172,8 +173,8 @@ Result<void> addModel(GameObject& object, const json& p) {
 
 }  // namespace
 
-void registerRenderKinds() {
-  ComponentKinds& kinds = ComponentKinds::shared();
+void registerRenderKinds(World& world) {
+  ComponentKinds& kinds = world.service<ComponentKinds>();
   kinds.add("Box", [](GameObject& o, const json& p) -> Result<void> {
     auto size = vec3Or(p, "size", glm::vec3(1.0f), 0.0f);
     if (!size) return Error{size.error()};

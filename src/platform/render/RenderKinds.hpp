@@ -18,6 +18,9 @@
 // Bad properties refuse the component with a reason (the layout loader writes the error line).
 namespace platform {
 
-void registerRenderKinds();
+class World;
+
+// Adds these kinds to the world's ComponentKinds.
+void registerRenderKinds(World& world);
 
 }  // namespace platform

@@ -81,7 +81,7 @@ GameObject& buildNode(World& world, const nlohmann::json& node, Transform* paren
   if (auto c = node.find("components"); c != node.end()) {
     for (const auto& comp : *c) {
       const std::string kind = comp["kind"].get<std::string>();
-      const ComponentKinds::Factory* factory = ComponentKinds::shared().find(kind);
+      const ComponentKinds::Factory* factory = world.service<ComponentKinds>().find(kind);
       if (!factory) {
         log::error(std::string(origin) + ": unknown component kind " + kind + " on " + object.name());
         continue;
@@ -98,11 +98,6 @@ GameObject& buildNode(World& world, const nlohmann::json& node, Transform* paren
 }
 
 }  // namespace
-
-ComponentKinds& ComponentKinds::shared() {
-  static ComponentKinds kinds;
-  return kinds;
-}
 
 void ComponentKinds::add(std::string kind, Factory factory) {
   factories_[std::move(kind)] = std::move(factory);

@@ -34,7 +34,7 @@ class ComponentKinds {
   // Adds and configures the component on the object; returns an error text when the properties are bad.
   using Factory = std::function<Result<void>(GameObject&, const nlohmann::json&)>;
 
-  static ComponentKinds& shared();
+  // The world's kinds: world.service<ComponentKinds>(), filled by each layer's register*Kinds(world).
   void add(std::string kind, Factory factory);
   const Factory* find(std::string_view kind) const;
 

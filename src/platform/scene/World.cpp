@@ -51,6 +51,14 @@ World::~World() {
   releaseDestroyed();
   systemsStamp_ = freshSystemsStamp();  // a lookup while the systems go finds none of them kept
   systems_.clear();
+  // A service may hold on to one made before it (the car settings write to the store).
+  while (!services_.empty()) services_.pop_back();
+}
+
+void* World::findService(std::type_index type) const {
+  for (const HeldService& s : services_)
+    if (s.type == type) return s.object.get();
+  return nullptr;
 }
 
 void World::reportScriptFailure(const Behaviour& script, const char* moment, const char* what) {

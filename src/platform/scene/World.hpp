@@ -30,6 +30,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -163,6 +164,30 @@ class World {
     return result;
   }
 
+  // ---- services
+  // The engine services that the frame loop does not step (the component kinds layouts may carry, the
+  // settings store, the configuration, the random source, the SDKs, ...): at most one of each type per
+  // world, made on the first ask (from S(World&) when S has that constructor, so that a service can
+  // take the others it needs, else from S()) and owned by the world, which destroys them after its
+  // objects and systems, the last made first. The program sets them up once before the first scene
+  // (opens the store, loads the configuration, seeds the random source); a fresh world has them all in
+  // their start-up state, which is how a test starts clean. Scripts reach them through their world:
+  // world().service<Config>(). The reference lives as long as the world. Main thread only.
+  template <class S>
+  S& service() {
+    const std::type_index type(typeid(S));
+    if (void* found = findService(type)) return *static_cast<S*>(found);
+    std::shared_ptr<S> made;
+    if constexpr (std::is_constructible_v<S, World&>) {
+      made = std::make_shared<S>(*this);
+    } else {
+      made = std::make_shared<S>();
+    }
+    S& result = *made;
+    services_.push_back({type, std::move(made)});
+    return result;
+  }
+
   // ---- used by Behaviour
   void scheduleCall(Behaviour& owner, std::string_view operation, float delay, std::optional<float> repeat);
   void cancelCalls(const Behaviour& owner, std::string_view operation);
@@ -228,6 +253,15 @@ class World {
   void resume(RunningRoutine& r);
   bool routineReady(const RunningRoutine& r) const;
   void markDestroyed(GameObject& object);
+
+  // The services (service<S>()), in the order they were made; first among the members, so the last
+  // to go.
+  struct HeldService {
+    std::type_index type;
+    std::shared_ptr<void> object;
+  };
+  std::vector<HeldService> services_;
+  void* findService(std::type_index type) const;
 
   std::vector<std::shared_ptr<GameObject>> objects_;
   // The scripts that take part in each per-frame moment (kFixedUpdate to kBeforeDraw, by the index of

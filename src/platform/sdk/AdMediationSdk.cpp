@@ -88,10 +88,10 @@ Result<void> AdMediationSdk::hideBanner() {
 }
 
 const char* AdMediationSdk::interstitialCap(int placement) {
-  const Config& config = Config::shared();
+  const Config& config = world_.service<Config>();
   if (const auto win = configNumber(config, "ads_interstitial_win_placement");
-      win && static_cast<int>(*win) == placement && prefs().getInt(kPlayerHasWonKey, 0) != 1)
-    prefs().setInt(kPlayerHasWonKey, 1);
+      win && static_cast<int>(*win) == placement && world_.service<Prefs>().getInt(kPlayerHasWonKey, 0) != 1)
+    world_.service<Prefs>().setInt(kPlayerHasWonKey, 1);
   const double now = world_.time().unscaledTime;
   if (const auto delay = configNumber(config, "ads_interstitial_session_delay_seconds");
       delay && now < *delay)
@@ -99,7 +99,7 @@ const char* AdMediationSdk::interstitialCap(int placement) {
   if (const auto interval = configNumber(config, "ads_interstitial_interval_seconds");
       interval && lastInterstitialAt_ && now - *lastInterstitialAt_ < *interval)
     return "interval";
-  if (prefs().getInt(kPlayerHasWonKey, 0) != 1)
+  if (world_.service<Prefs>().getInt(kPlayerHasWonKey, 0) != 1)
     for (const std::string& held : config.list("ads_interstitial_hold_until_win"))
       if (held == std::to_string(placement)) return "before_first_win";
   return nullptr;
@@ -132,7 +132,7 @@ Result<void> AdMediationSdk::hideNativeAd(int placement) {
 
 Result<std::string> AdMediationSdk::rateUsLink() {
   if (auto ok = requireInitialized(); !ok) return Error{ok.error()};
-  const auto package = Config::shared().text("package_name");
+  const auto package = world_.service<Config>().text("package_name");
   if (!package || package->empty()) return Error{"No package name configured (package_name)"};
   record("rate_us", std::nullopt);
   return "market://details?id=" + percentEncode(*package);
@@ -140,7 +140,7 @@ Result<std::string> AdMediationSdk::rateUsLink() {
 
 Result<std::string> AdMediationSdk::moreAppsLink() {
   if (auto ok = requireInitialized(); !ok) return Error{ok.error()};
-  const auto developer = Config::shared().text("developer_name");
+  const auto developer = world_.service<Config>().text("developer_name");
   if (!developer || developer->empty()) return Error{"No developer name configured (developer_name)"};
   record("more_apps", std::nullopt);
   return "market://search?q=pub:" + percentEncode(*developer);

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.hpp"
+#include "platform/scene/World.hpp"
 #include "platform/sdk/Journal.hpp"
 
 namespace platform::sdk {
@@ -47,13 +48,12 @@ std::string_view dependencyStatusName(DependencyStatus status) {
   return "Unknown";
 }
 
+EventAnalyticsSdk::EventAnalyticsSdk(World& world) : clock_([&world] { return world.time().time; }) {}
+
+EventAnalyticsSdk::EventAnalyticsSdk(GameClock clock) : clock_(std::move(clock)) {}
+
 EventAnalyticsSdk::~EventAnalyticsSdk() {
   waitForDependencyCheck();
-}
-
-EventAnalyticsSdk& EventAnalyticsSdk::shared() {
-  static EventAnalyticsSdk sdk;
-  return sdk;
 }
 
 bool EventAnalyticsSdk::isValidEventName(std::string_view name) {
@@ -66,7 +66,7 @@ bool EventAnalyticsSdk::isValidEventName(std::string_view name) {
 Result<void> EventAnalyticsSdk::logEvent(std::string_view name) {
   if (!isValidEventName(name))
     return Error{"event name \"" + std::string(name) + "\" refused: use 1 to 40 letters, digits and _"};
-  const nlohmann::json line = {{"t", journalSeconds(gameTime())}, {"sdk", "events"}, {"event", name}};
+  const nlohmann::json line = {{"t", journalSeconds(clock_())}, {"sdk", "events"}, {"event", name}};
   auto appended = appendJournalLine(kJournalFile, line.dump());
   if (!appended) return Error{"event " + std::string(name) + " not recorded: " + appended.error()};
   if (*appended == Appended::NoDataDir && !toldNoDataDir_) {

@@ -9,14 +9,19 @@
 // folder (a missing one is created). The answer arrives on the SDK's own worker thread, so the answer
 // callback must not touch scene objects; events are recorded whatever the answer was.
 //
-// One process-wide instance (shared()); logEvent on the main thread. Destroying the SDK waits for a
-// running check.
+// One per world (world.service<EventAnalyticsSdk>()); logEvent on the main thread. Destroying the SDK
+// waits for a running check.
 #include <functional>
 #include <mutex>
 #include <string_view>
 #include <thread>
 
 #include "platform/core/Result.hpp"
+#include "platform/sdk/Journal.hpp"
+
+namespace platform {
+class World;
+}
 
 namespace platform::sdk {
 
@@ -31,12 +36,13 @@ class EventAnalyticsSdk {
  public:
   static constexpr std::string_view kJournalFile = "analytics.jsonl";
 
-  EventAnalyticsSdk() = default;
+  // Stamps its lines with the world's scaled time (world.service<EventAnalyticsSdk>()), or with the
+  // given clock.
+  explicit EventAnalyticsSdk(World& world);
+  explicit EventAnalyticsSdk(GameClock clock);
   ~EventAnalyticsSdk();
   EventAnalyticsSdk(const EventAnalyticsSdk&) = delete;
   EventAnalyticsSdk& operator=(const EventAnalyticsSdk&) = delete;
-
-  static EventAnalyticsSdk& shared();
 
   static bool isValidEventName(std::string_view name);
 
@@ -52,6 +58,7 @@ class EventAnalyticsSdk {
   void waitForDependencyCheck();
 
  private:
+  GameClock clock_;
   std::mutex workerMutex_;
   std::thread worker_;
   bool toldNoDataDir_ = false;

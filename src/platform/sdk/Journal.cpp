@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <system_error>
@@ -16,8 +15,6 @@ namespace {
 struct State {
   std::mutex mutex;
   std::filesystem::path dataDir;
-  std::function<double()> clock;
-  std::chrono::steady_clock::time_point origin = std::chrono::steady_clock::now();
 };
 
 State& state() {
@@ -42,23 +39,6 @@ std::optional<std::filesystem::path> dataDir() {
   std::lock_guard lock(s.mutex);
   if (s.dataDir.empty()) return std::nullopt;
   return s.dataDir;
-}
-
-void setGameClock(std::function<double()> clock) {
-  State& s = state();
-  std::lock_guard lock(s.mutex);
-  s.clock = std::move(clock);
-}
-
-double gameTime() {
-  State& s = state();
-  std::function<double()> clock;
-  {
-    std::lock_guard lock(s.mutex);
-    if (!s.clock) return std::chrono::duration<double>(std::chrono::steady_clock::now() - s.origin).count();
-    clock = s.clock;
-  }
-  return clock();
 }
 
 double journalSeconds(double seconds) {

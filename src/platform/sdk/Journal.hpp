@@ -20,11 +20,8 @@ namespace platform::sdk {
 void setDataDir(std::filesystem::path dir);
 std::optional<std::filesystem::path> dataDir();
 
-// The game time the analytics SDKs stamp their lines with, in seconds (the program hands in the world's
-// scaled time). Default, and after setGameClock({}): seconds of the steady clock since the first read.
-// The ad-mediation SDK reads its own world's time instead.
-void setGameClock(std::function<double()> clock);
-double gameTime();
+// The game time an SDK stamps its lines with, in seconds: a world's SDK reads its world's scaled time.
+using GameClock = std::function<double()>;
 
 // Seconds rounded to milliseconds, so that journal lines read 4.7 rather than 4.7000000000000028.
 double journalSeconds(double seconds);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.hpp"
+#include "platform/scene/World.hpp"
 #include "platform/sdk/Journal.hpp"
 
 namespace platform::sdk {
@@ -52,17 +53,16 @@ std::string_view recordStatusName(RecordStatus status) {
   return "Unknown";
 }
 
-StartupAnalyticsSdk& StartupAnalyticsSdk::shared() {
-  static StartupAnalyticsSdk sdk;
-  return sdk;
-}
-
 int StartupAnalyticsSdk::agentVersion() {
   return 1;
 }
 std::string StartupAnalyticsSdk::releaseVersion() {
   return "1.0.0-offline";
 }
+StartupAnalyticsSdk::StartupAnalyticsSdk(World& world) : clock_([&world] { return world.time().time; }) {}
+
+StartupAnalyticsSdk::StartupAnalyticsSdk(GameClock clock) : clock_(std::move(clock)) {}
+
 std::string StartupAnalyticsSdk::sdkName() {
   return "Offline start-up analytics";
 }
@@ -73,7 +73,7 @@ Result<void> StartupAnalyticsSdk::start(const StartupAnalyticsSettings& settings
   if (apiKey.empty()) return Error{"Startup analytics not started: no API key configured"};
   settings_ = settings;
   started_ = true;
-  const nlohmann::json line = {{"t", journalSeconds(gameTime())},
+  const nlohmann::json line = {{"t", journalSeconds(clock_())},
                                {"sdk", "startup"},
                                {"session", "start"},
                                {"crash_reporting", settings_.crashReporting},
@@ -91,7 +91,7 @@ RecordStatus StartupAnalyticsSdk::logEvent(std::string_view name) {
 
 RecordStatus StartupAnalyticsSdk::logEvent(std::string_view name, const Params& params, bool timed) {
   if (!started_) return RecordStatus::SessionNotStarted;
-  const double now = gameTime();
+  const double now = clock_();
   nlohmann::json line = {{"t", journalSeconds(now)}, {"sdk", "startup"}, {"event", name}};
   if (!params.empty()) line["params"] = params;
   if (timed) line["timed"] = "begin";
@@ -109,7 +109,7 @@ RecordStatus StartupAnalyticsSdk::endTimedEvent(std::string_view name) {
   if (!started_) return RecordStatus::SessionNotStarted;
   const auto open = openTimedEvents_.find(name);
   if (open == openTimedEvents_.end()) return RecordStatus::Recorded;
-  const double now = gameTime();
+  const double now = clock_();
   const nlohmann::json line = {{"t", journalSeconds(now)},
                                {"sdk", "startup"},
                                {"event", name},

@@ -10,13 +10,18 @@
 // The API key is held only for the session and never written anywhere: not to the journal, not to the
 // log. With its logging on the SDK writes its own information lines ("Startup analytics: ...").
 //
-// One process-wide instance (shared()). Main thread only.
+// One per world (world.service<StartupAnalyticsSdk>()). Main thread only.
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/core/Result.hpp"
+#include "platform/sdk/Journal.hpp"
+
+namespace platform {
+class World;
+}
 
 namespace platform::sdk {
 
@@ -39,7 +44,10 @@ class StartupAnalyticsSdk {
  public:
   using Params = std::map<std::string, std::string>;
 
-  static StartupAnalyticsSdk& shared();
+  // Stamps its lines with the world's scaled time (world.service<StartupAnalyticsSdk>()), or with the
+  // given clock.
+  explicit StartupAnalyticsSdk(World& world);
+  explicit StartupAnalyticsSdk(GameClock clock);
 
   static int agentVersion();
   static std::string releaseVersion();
@@ -49,8 +57,6 @@ class StartupAnalyticsSdk {
   // keeps that session and its settings.
   Result<void> start(const StartupAnalyticsSettings& settings, std::string_view apiKey);
   bool started() const { return started_; }
-  // Back to the state of a fresh process: no session, no user, no open timed events (tests).
-  void reset() { *this = StartupAnalyticsSdk(); }
 
   void setUserAge(int age) { age_ = age; }
   void setGender(UserGender gender) { gender_ = gender; }
@@ -66,6 +72,7 @@ class StartupAnalyticsSdk {
   RecordStatus write(const std::string& jsonObject, std::string_view what);
   bool verbose(SdkLogLevel level) const { return settings_.logging && settings_.logLevel <= level; }
 
+  GameClock clock_;
   bool started_ = false;
   StartupAnalyticsSettings settings_;
   std::optional<int> age_;

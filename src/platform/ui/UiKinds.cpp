@@ -9,6 +9,7 @@
 
 #include "platform/scene/GameObject.hpp"
 #include "platform/scene/Resources.hpp"
+#include "platform/scene/World.hpp"
 #include "platform/ui/ColorPicker.hpp"
 #include "platform/ui/Widgets.hpp"
 
@@ -208,8 +209,8 @@ Result<void> addColorPicker(GameObject& o, const json& p) {
 
 }  // namespace
 
-void registerUiKinds() {
-  auto& kinds = ComponentKinds::shared();
+void registerUiKinds(World& world) {
+  auto& kinds = world.service<ComponentKinds>();
   kinds.add("Canvas", addCanvas);
   kinds.add("RectTransform", addRect);
   kinds.add("Image", addImage);

@@ -11,9 +11,13 @@
 //                   direction ("left to right", "right to left", "bottom to top", "top to bottom")
 //   "ColorPicker"   rect [x, y, width, height], fadeSeconds, color
 // A property of the wrong type refuses the component (one error line, the component is skipped).
-// Call once at start-up.
+// Adds them to the world's ComponentKinds; call once, before the first layout.
+namespace platform {
+class World;
+}
+
 namespace platform::ui {
 
-void registerUiKinds();
+void registerUiKinds(World& world);
 
 }  // namespace platform::ui

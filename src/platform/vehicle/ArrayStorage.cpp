@@ -65,22 +65,22 @@ std::vector<float> decodeFloatArray(std::string_view text, std::string_view key)
   return values;
 }
 
-bool storeFloatArray(std::string_view key, std::span<const float> values) {
-  return prefs().setString(key, encodeFloatArray(values));
+bool storeFloatArray(Prefs& store, std::string_view key, std::span<const float> values) {
+  return store.setString(key, encodeFloatArray(values));
 }
 
-std::vector<float> readFloatArray(std::string_view key) {
-  if (!prefs().hasKey(key)) return {};
-  return decodeFloatArray(prefs().getString(key), key);
+std::vector<float> readFloatArray(const Prefs& store, std::string_view key) {
+  if (!store.hasKey(key)) return {};
+  return decodeFloatArray(store.getString(key), key);
 }
 
-bool storeColor(std::string_view key, const glm::vec4& color) {
+bool storeColor(Prefs& store, std::string_view key, const glm::vec4& color) {
   const std::array<float, 4> rgba{color.r, color.g, color.b, color.a};
-  return storeFloatArray(key, rgba);
+  return storeFloatArray(store, key, rgba);
 }
 
-glm::vec4 readColor(std::string_view key) {
-  const std::vector<float> rgba = readFloatArray(key);
+glm::vec4 readColor(const Prefs& store, std::string_view key) {
+  const std::vector<float> rgba = readFloatArray(store, key);
   if (rgba.size() < 4) return glm::vec4(0.0f);
   return {rgba[0], rgba[1], rgba[2], rgba[3]};
 }

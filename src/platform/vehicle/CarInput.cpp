@@ -39,7 +39,7 @@ void CarInput::update() {
   const Input& in = Input::of(world());
   const float dt = time().deltaTime;
 
-  const DrivingKeys& keys = drivingKeys();
+  const DrivingKeys& keys = world().service<DrivingKeys>();
   const bool left = anyHeld(in, keys.steerLeft);
   const bool right = anyHeld(in, keys.steerRight);
   const bool gasKey = anyHeld(in, keys.gas);
@@ -55,7 +55,7 @@ void CarInput::update() {
   const float buttons =
       std::isfinite(controls_.steerButtons) ? std::clamp(controls_.steerButtons, -1.0f, 1.0f) : 0.0f;
   buttonSteer_ = approach(buttonSteer_, buttons, kSteerRate, kSteerReturn, dt);
-  const CarSettings& settings = CarSettings::shared();
+  const CarSettings& settings = world().service<CarSettings>();
   float steer = 0.0f;
   if (left || right || std::abs(keySteer_) > 0.0f) {
     steer = keySteer_;

@@ -4,13 +4,11 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/prefs/Prefs.hpp"
+#include "platform/scene/World.hpp"
 
 namespace platform::vehicle {
 
-CarSettings& CarSettings::shared() {
-  static CarSettings settings;
-  return settings;
-}
+CarSettings::CarSettings(World& world) : store_(&world.service<Prefs>()) {}
 
 void CarSettings::setTiltSensitivity(float sensitivity) {
   if (!std::isfinite(sensitivity) || sensitivity < 0.0f) {
@@ -18,11 +16,11 @@ void CarSettings::setTiltSensitivity(float sensitivity) {
     return;
   }
   tiltSensitivity_ = sensitivity;
-  prefs().setFloat(kTiltSensitivityKey, sensitivity);
+  store_->setFloat(kTiltSensitivityKey, sensitivity);
 }
 
 void CarSettings::restoreStored() {
-  const float stored = prefs().getFloat(kTiltSensitivityKey, tiltSensitivity_);
+  const float stored = store_->getFloat(kTiltSensitivityKey, tiltSensitivity_);
   if (std::isfinite(stored) && stored >= 0.0f) tiltSensitivity_ = stored;
 }
 

@@ -1,10 +1,15 @@
 #pragma once
-// The car-controller package's one settings object, shared by every scene for the life of the process.
-// The tilt sensitivity is kept in the settings store under the package's own key
-// "CarSettings.TiltSensitivity" (float): each change is written at once, and restoreStored() reads it
-// back at the start of a run. The control type is the game's to set; it is not stored here.
-// Main thread only.
+// The car-controller package's one settings object, shared by every scene: one per world
+// (world.service<CarSettings>()). The tilt sensitivity is kept in the world's settings store under the
+// package's own key "CarSettings.TiltSensitivity" (float): each change is written at once, and
+// restoreStored() reads it back at the start of a run. The control type is the game's to set; it is
+// not stored here. Main thread only.
 #include <string_view>
+
+namespace platform {
+class Prefs;
+class World;
+}  // namespace platform
 
 namespace platform::vehicle {
 
@@ -15,7 +20,7 @@ class CarSettings {
  public:
   static constexpr std::string_view kTiltSensitivityKey = "CarSettings.TiltSensitivity";
 
-  static CarSettings& shared();
+  explicit CarSettings(World& world);
 
   // Scales the device's sideways tilt into steering: steer = tilt (in g) x sensitivity, clamped to -1..1.
   // Refuses (error line) a negative or non-finite value; a good one is stored.
@@ -29,10 +34,9 @@ class CarSettings {
 
   // The stored sensitivity, when the store holds a good one (after the store is opened).
   void restoreStored();
-  // Back to the values at start-up (tests).
-  void reset() { *this = CarSettings(); }
 
  private:
+  Prefs* store_;  // the world's, which outlives this
   float tiltSensitivity_ = 1.0f;
   bool tiltSteering_ = true;
   ControlType controlType_ = ControlType::Wheel;

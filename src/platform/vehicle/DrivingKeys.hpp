@@ -1,7 +1,7 @@
 #pragma once
-// The keys that drive the car, process-wide: for each action the key names (Input's names) any of
-// which works. CarInput reads them every frame; the game replaces them with the player's stored key
-// map. Defaults: arrows or W A S D, Space for the handbrake. Main thread.
+// The keys that drive the car, one set per world (world.service<DrivingKeys>()): for each action the
+// key names (Input's names) any of which works. CarInput reads them every frame; the game replaces them
+// with the player's stored key map. Defaults: arrows or W A S D, Space for the handbrake. Main thread.
 #include <string>
 #include <vector>
 
@@ -14,10 +14,5 @@ struct DrivingKeys {
   std::vector<std::string> brake{"down", "s"};
   std::vector<std::string> handbrake{"space"};
 };
-
-inline DrivingKeys& drivingKeys() {
-  static DrivingKeys keys;
-  return keys;
-}
 
 }  // namespace platform::vehicle

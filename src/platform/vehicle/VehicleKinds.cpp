@@ -4,6 +4,7 @@
 
 #include "platform/scene/GameObject.hpp"
 #include "platform/scene/Resources.hpp"
+#include "platform/scene/World.hpp"
 #include "platform/vehicle/CarController.hpp"
 #include "platform/vehicle/CarDefinition.hpp"
 #include "platform/vehicle/CarInput.hpp"
@@ -91,8 +92,8 @@ Result<void> addSceneManager(GameObject& object, const json& props) {
 
 }  // namespace
 
-void registerVehicleKinds() {
-  ComponentKinds& kinds = ComponentKinds::shared();
+void registerVehicleKinds(World& world) {
+  ComponentKinds& kinds = world.service<ComponentKinds>();
   kinds.add("CarController", addCar);
   kinds.add("CarInput", addInput);
   kinds.add("FollowCamera", addCamera);

@@ -6,8 +6,13 @@
 //                    "verticalOrbitAngle", "cameraMode" 0|1, "enabled"
 //   CarSceneManager  "enabled" (references to the car, controls and camera are set by the scene's code)
 // Bad values refuse the component with their reason.
+namespace platform {
+class World;
+}
+
 namespace platform::vehicle {
 
-void registerVehicleKinds();
+// Adds these kinds to the world's ComponentKinds.
+void registerVehicleKinds(World& world);
 
 }  // namespace platform::vehicle

@@ -7,14 +7,14 @@
 
 namespace ads {
 
-bool storedAdConsent() {
-  return game::read(game::kConsentAd) == 1;
+bool storedAdConsent(platform::World& world) {
+  return game::read(world, game::kConsentAd) == 1;
 }
 
 namespace {
 
 void applyAdConsent(platform::World& world, bool consent) {
-  game::write(game::kConsentAd, consent ? 1 : 0);
+  game::write(world, game::kConsentAd, consent ? 1 : 0);
   if (VelmorantAds* facade = VelmorantAds::Instance(world)) {
     facade->userConsent = consent;
     facade->initializeAds();
@@ -25,7 +25,7 @@ void applyAdConsent(platform::World& world, bool consent) {
 
 void answerAdConsent(platform::World& world, bool ticked) {
   applyAdConsent(world, ticked);
-  game::write(game::kConsentAnswered, 1);
+  game::write(world, game::kConsentAnswered, 1);
 }
 
 void giveAdConsent(platform::World& world) {
@@ -34,7 +34,7 @@ void giveAdConsent(platform::World& world) {
 
 void withdrawAdConsent(platform::World& world) {
   applyAdConsent(world, false);
-  game::write(game::kConsentAnswered, 0);
+  game::write(world, game::kConsentAnswered, 0);
 }
 
 void AdConsentControl::onEnable() {
@@ -42,7 +42,7 @@ void AdConsentControl::onEnable() {
 }
 
 void AdConsentControl::Toggle() {
-  if (storedAdConsent())
+  if (storedAdConsent(world()))
     withdrawAdConsent(world());
   else
     giveAdConsent(world());
@@ -51,7 +51,7 @@ void AdConsentControl::Toggle() {
 
 void AdConsentControl::showChoice() {
   if (platform::ui::Label* l = label.get())
-    l->text = storedAdConsent() ? "PERSONAL ADS: ON" : "PERSONAL ADS: OFF";
+    l->text = storedAdConsent(world()) ? "PERSONAL ADS: ON" : "PERSONAL ADS: OFF";
 }
 
 }  // namespace ads

@@ -17,7 +17,7 @@ class Label;
 namespace ads {
 
 // The stored "ConsentAd" is 1.
-bool storedAdConsent();
+bool storedAdConsent(platform::World& world);
 // The consent screen's OK: consent when the box was ticked, none otherwise; the question is answered.
 void answerAdConsent(platform::World& world, bool ticked);
 // Consent given (again): "ConsentAd" 1.

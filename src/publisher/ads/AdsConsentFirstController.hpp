@@ -46,7 +46,7 @@ class AdsConsentFirstController : public platform::Behaviour {
   platform::Routine WaitForMainMenu();
   void startWaitForMainMenu();
   // The shipped-asset address of a publisher file (empty when its name was refused).
-  static std::string location(const char* fileName);
+  std::string location(const char* fileName) const;
   bool waiting_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/Log.hpp"
+#include "platform/scene/World.hpp"
 #include "platform/sdk/EventAnalyticsSdk.hpp"
 
 namespace ads {
@@ -10,7 +11,8 @@ namespace ads {
 void AnalyticsInit::start() {
   using platform::sdk::DependencyStatus;
   // The answer may come after this script is gone, and on another thread: it touches nothing but the log.
-  platform::sdk::EventAnalyticsSdk::shared().checkAndFixDependencies([](DependencyStatus status) {
+  auto& analytics = world().service<platform::sdk::EventAnalyticsSdk>();
+  analytics.checkAndFixDependencies([](DependencyStatus status) {
     if (status == DependencyStatus::Available) {
       platform::log::error("Event analytics ready");
       return;
@@ -21,7 +23,7 @@ void AnalyticsInit::start() {
   });
   // The check is a folder test of a moment: waiting for it here puts its answer at this frame in every
   // run, where a free-running worker would land it in whatever frame the host's speed gives.
-  platform::sdk::EventAnalyticsSdk::shared().waitForDependencyCheck();
+  analytics.waitForDependencyCheck();
 }
 
 }  // namespace ads

@@ -42,8 +42,8 @@ net::RequestOptions shippedFileRequest() {
 }
 
 // The path of a publisher file, empty when its name was refused.
-std::string shippedPath(const char* fileName) {
-  const auto path = pubfiles::shippedFile(fileName);
+std::string shippedPath(platform::World& world, const char* fileName) {
+  const auto path = pubfiles::shippedFile(world, fileName);
   return path ? path->string() : std::string();
 }
 
@@ -128,19 +128,19 @@ platform::Routine loadPublisherPicture(platform::World& world, std::string addre
 
 void GameId::awake() {
   log::info(gameid);
-  game::write(game::kGameId, gameid);
+  game::write(world(), game::kGameId, gameid);
 }
 
 // ---------------------------------------------------------------- the consent screens
 
-std::string AdsConsentFirstController::location(const char* fileName) {
-  const auto path = pubfiles::shippedFile(fileName);
+std::string AdsConsentFirstController::location(const char* fileName) const {
+  const auto path = pubfiles::shippedFile(world(), fileName);
   return path ? pubfiles::fileAddress(*path) : std::string();
 }
 
 void AdsConsentFirstController::start() {
   // A player who answered no is not asked again at every start; one who withdrew is.
-  if (game::read(game::kConsentAd) == 0 && game::read(game::kConsentAnswered) == 0) {
+  if (game::read(world(), game::kConsentAd) == 0 && game::read(world(), game::kConsentAnswered) == 0) {
     imagePath2 = location("UserSplash.jpg");
     startRoutine(loadPublisherPicture(world(), imagePath2, UserSplash));
     setShown(UserSplash, false);
@@ -151,11 +151,12 @@ void AdsConsentFirstController::start() {
     imagePath1 = location("ConsentS1.jpg");
     const platform::Ref<platform::GameObject> firstPage = consentad_untickpanel;
     setShown(firstPage, true);
-    startRoutine(loadPublisherPicture(world(), imagePath1, firstPage,
-                                      [](const std::shared_ptr<const platform::Sprite>& sprite) {
-                                        if (!sprite && game::read(game::kConsentAd) == 0)
-                                          log::error("Consent page shown without its picture");
-                                      }));
+    startRoutine(
+        loadPublisherPicture(world(), imagePath1, firstPage,
+                             [&world = world()](const std::shared_ptr<const platform::Sprite>& sprite) {
+                               if (!sprite && game::read(world, game::kConsentAd) == 0)
+                                 log::error("Consent page shown without its picture");
+                             }));
 
     imagePath2 = location("ConsentS2.jpg");
     startRoutine(loadPublisherPicture(world(), imagePath2, consenttad_tickpanel));
@@ -223,14 +224,14 @@ void Privacy_PolicyUIText::start() {
   const platform::SceneInfo* scene = world().activeScene();
   if (scene && scene->buildIndex == 0) {
     if (check) return;
-    if (game::read(game::kConsentAd) != 0) return;
+    if (game::read(world(), game::kConsentAd) != 0) return;
   } else if (check) {
     showResult();
     return;
   }
   check = true;
 
-  filePath = shippedPath("UserContent.txt");
+  filePath = shippedPath(world(), "UserContent.txt");
   if (filePath.empty()) return;
   if (publisher::QuorvaneAds::shared().android) {
     startRoutine(RequestText(pubfiles::fileAddress(filePath)));
@@ -267,8 +268,8 @@ void Privacy_PolicyUIText::PrivacyEnd() {
 // ---------------------------------------------------------------- the privacy text on request
 
 void PrivacyTextGetter::onloadprivacycontent() {
-  filePath = shippedPath("UserContent.txt");
-  imagePath = shippedPath("UserSplash.jpg");
+  filePath = shippedPath(world(), "UserContent.txt");
+  imagePath = shippedPath(world(), "UserSplash.jpg");
   if (publisher::QuorvaneAds::shared().android) {
     if (!filePath.empty()) startRoutine(RequestText(pubfiles::fileAddress(filePath)));
     return;
@@ -298,12 +299,12 @@ platform::Routine PrivacyTextGetter::RequestText(std::string address) {
 // ---------------------------------------------------------------- the privacy screen
 
 void PrivacyManager::start() {
-  if (game::read(game::kPrivacyAccepted) != 1) setShown(privacypanal, true);
+  if (game::read(world(), game::kPrivacyAccepted) != 1) setShown(privacypanal, true);
 }
 
 void PrivacyManager::Accept() {
-  game::write(game::kPrivacyAccepted, 1);
-  CustomAnalytics::logprivacy();
+  game::write(world(), game::kPrivacyAccepted, 1);
+  CustomAnalytics::logprivacy(world());
   setShown(loading, true);
   invoke("GoToMain", 0.5f);
 }
@@ -313,7 +314,7 @@ void PrivacyManager::GoToMain() {
 }
 
 void PrivacyManager::OpenPrivacy() {
-  platform::os::openLink(platform::Config::shared().textOr("privacy_policy_url", ""));
+  platform::os::openLink(world().service<platform::Config>().textOr("privacy_policy_url", ""));
 }
 
 const platform::OperationTable& PrivacyManager::operations() const {

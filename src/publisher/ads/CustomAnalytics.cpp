@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Log.hpp"
+#include "platform/scene/World.hpp"
 #include "platform/sdk/EventAnalyticsSdk.hpp"
 
 namespace ads {
@@ -13,9 +14,9 @@ namespace {
 constexpr std::string_view kFailure = "Analytics: Error in Analytics: ";
 
 // Sends one event; false after writing the failure line.
-bool send(const std::string& name) {
+bool send(platform::World& world, const std::string& name) {
   try {
-    const auto sent = platform::sdk::EventAnalyticsSdk::shared().logEvent(name);
+    const auto sent = world.service<platform::sdk::EventAnalyticsSdk>().logEvent(name);
     if (sent) return true;
     platform::log::info(std::string(kFailure) + sent.error());
   } catch (const std::exception& e) {
@@ -28,18 +29,18 @@ bool send(const std::string& name) {
 
 }  // namespace
 
-void CustomAnalytics::logDesignEvent(std::string_view eventName) {
+void CustomAnalytics::logDesignEvent(platform::World& world, std::string_view eventName) {
   try {
     std::string name(eventName);
     std::ranges::replace(name, ' ', '_');
-    if (send(name)) platform::log::info("Analytics: " + name);
+    if (send(world, name)) platform::log::info("Analytics: " + name);
   } catch (const std::exception& e) {
     platform::log::info(std::string(kFailure) + e.what());
   }
 }
 
-void CustomAnalytics::logprivacy() {
-  send("PrivacyAccepted");
+void CustomAnalytics::logprivacy(platform::World& world) {
+  send(world, "PrivacyAccepted");
 }
 
 }  // namespace ads

@@ -23,8 +23,8 @@ platform::Routine NativePanel::showCrossLater() {
   const platform::SceneInfo* scene = world().activeScene();
   const int buildIndex = scene ? scene->buildIndex : -1;
   // Sent straight to the SDK, unguarded: a refusal shows up only as the SDK's error text in the log.
-  auto sent =
-      platform::sdk::EventAnalyticsSdk::shared().logEvent("NativeAd_OnScene" + std::to_string(buildIndex));
+  auto sent = world().service<platform::sdk::EventAnalyticsSdk>().logEvent("NativeAd_OnScene" +
+                                                                           std::to_string(buildIndex));
   if (!sent) platform::log::error(sent.error());
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Config.hpp"
 #include "platform/core/Log.hpp"
+#include "platform/scene/World.hpp"
 #include "platform/sdk/StartupAnalyticsSdk.hpp"
 
 namespace ads {
@@ -15,13 +16,13 @@ constexpr const char* kRegisteredEvent = "GameRegistered";
 }  // namespace
 
 void StartupAnalytics::awake() {
-  API_KEY = platform::Config::shared().textOr("analytics_api_key", "");
+  API_KEY = world().service<platform::Config>().textOr("analytics_api_key", "");
 }
 
 void StartupAnalytics::start() {
   namespace sdk = platform::sdk;
   namespace log = platform::log;
-  StartupAnalyticsSdk& analytics = StartupAnalyticsSdk::shared();
+  StartupAnalyticsSdk& analytics = world().service<StartupAnalyticsSdk>();
 
   // 1. configure and start
   const sdk::StartupAnalyticsSettings settings{

@@ -11,8 +11,8 @@ namespace ads {
 
 class StartupAnalytics : public platform::Behaviour {
  public:
-  // The SDK's API key: the configuration value "analytics_api_key" (a secret), read when the script is
-  // created. Never logged.
+  // The SDK's API key: the world's configuration value "analytics_api_key" (a secret), read when the
+  // script awakes. Never logged.
   std::string API_KEY;
 
   void awake() override;

@@ -13,7 +13,8 @@ void starting_analytics::onEnable() {
 }
 
 void starting_analytics::start_analytics() {
-  CustomAnalytics::logDesignEvent("LevlStarted" + std::to_string(game::StaticVariables::currentLevel + 1));
+  CustomAnalytics::logDesignEvent(world(),
+                                  "LevlStarted" + std::to_string(game::StaticVariables::currentLevel + 1));
   platform::log::info("Level start analytics sent");
 }
 

@@ -49,8 +49,8 @@ bool isCached(const std::filesystem::path& file) {
   return std::filesystem::is_regular_file(file, ec);
 }
 
-bool storeIcon(const std::filesystem::path& file, std::string_view bytes) {
-  const std::uintmax_t cap = iconCacheCapBytes();
+bool storeIcon(const platform::Config& config, const std::filesystem::path& file, std::string_view bytes) {
+  const std::uintmax_t cap = iconCacheCapBytes(config);
   if (bytes.size() > cap) {
     platform::log::error("Icon cache: " + file.filename().string() + " (" + std::to_string(bytes.size()) +
                          " bytes) is larger than the cache's cap of " + std::to_string(cap) +
@@ -86,8 +86,8 @@ std::optional<std::string> readIcon(const std::filesystem::path& file) {
   return bytes;
 }
 
-std::uintmax_t iconCacheCapBytes() {
-  const auto text = platform::Config::shared().text("icon_cache_max_bytes");
+std::uintmax_t iconCacheCapBytes(const platform::Config& config) {
+  const auto text = config.text("icon_cache_max_bytes");
   if (!text) return kDefaultCapBytes;
   std::uintmax_t cap = 0;
   const char* end = text->data() + text->size();

@@ -18,6 +18,10 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+class Config;
+}
+
 namespace crosspromo {
 
 // The folder the cache lives in. Until set (the program sets its data folder; tests a temporary one)
@@ -35,14 +39,14 @@ bool isCached(const std::filesystem::path& file);
 // Writes `bytes` whole as the cache file (creating the folder first), then prunes the cache to its cap.
 // False, with an error line, when the folder cannot be made, the write fails or the icon alone is
 // larger than the cap; no partial file is ever left.
-bool storeIcon(const std::filesystem::path& file, std::string_view bytes);
+bool storeIcon(const platform::Config& config, const std::filesystem::path& file, std::string_view bytes);
 
 // The bytes of a cached icon (nullopt when unreadable), marking it as just used.
 std::optional<std::string> readIcon(const std::filesystem::path& file);
 
-// The cap in bytes: "icon_cache_max_bytes", or 8 MiB when unset or not a whole number (then with an
-// error line each time it is read, i.e. once per icon stored).
-std::uintmax_t iconCacheCapBytes();
+// The cap in bytes: the configuration's "icon_cache_max_bytes", or 8 MiB when unset or not a whole
+// number (then with an error line each time it is read, i.e. once per icon stored).
+std::uintmax_t iconCacheCapBytes(const platform::Config& config);
 
 // Deletes the least recently used icons of the cache folder until the rest fit in `capBytes` (the
 // most recent are kept). A file that vanishes meanwhile or cannot be deleted is passed over.

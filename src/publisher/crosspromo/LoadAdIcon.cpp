@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/core/Config.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/net/WebRequest.hpp"
 #include "platform/render/OutsidePictures.hpp"
@@ -93,7 +94,7 @@ platform::Routine LoadAdIcon::Temp_atbackend_GetAddPackage() {
   }
   // A write that fails has written its own line and left no partial file; the icon is fetched again
   // by the cross-promotion icon when it is needed, so the walk goes on.
-  (void)storeIcon(*file, request.text());
+  (void)storeIcon(world().service<platform::Config>(), *file, request.text());
   ++iterateicon;
   loadAddsicon();
 }

@@ -4,6 +4,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/core/Config.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
 #include "platform/files/Files.hpp"
@@ -60,7 +61,7 @@ publisher::QuorvaneAds& MiniADdIcon_script::adsState() const {
 }
 
 platform::Random& MiniADdIcon_script::rng() const {
-  return random ? *random : platform::Random::shared();
+  return world().service<platform::Random>();
 }
 
 bool MiniADdIcon_script::listEmptyOnAndroid() const {
@@ -241,7 +242,7 @@ platform::Routine MiniADdIcon_script::GetAddPackage() {
     gameObject().setActive(false);
     co_return;
   }
-  (void)storeIcon(*file, request.text());
+  (void)storeIcon(world().service<platform::Config>(), *file, request.text());
   show(texture);
 }
 
@@ -310,7 +311,7 @@ platform::Routine MiniADdIcon_script::temporaryload_icon() {
     startRoutine(retryNextFrame());
     co_return;
   }
-  (void)storeIcon(*file, request.text());
+  (void)storeIcon(world().service<platform::Config>(), *file, request.text());
   attach(texture);
 }
 

@@ -44,10 +44,9 @@ class MiniADdIcon_script : public platform::Behaviour {
   std::shared_ptr<const platform::Mesh> quadmesh;  // used when the icon is drawn on a mesh
   float speed = 200.0f;                            // slide speed, units per second
 
-  // Test and program seams: the publisher state whose list is read (QuorvaneAds::shared() when null) and
-  // the random source of the picks (Random::shared() when null). Not owned.
+  // Test seam: the publisher state whose list is read (QuorvaneAds::shared() when null). Not owned. The
+  // picks come from the world's random source.
   publisher::QuorvaneAds* ads = nullptr;
-  platform::Random* random = nullptr;
 
   // ---- state
   std::string url;             // icon address of the app last taken from tempurl

@@ -1,11 +1,12 @@
 #include "publisher/documents/PublisherFiles.hpp"
 
+#include "game/AGameUtils.hpp"
 #include "game/StoredKeys.hpp"
-#include "platform/core/Config.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/crypto/StringCipher.hpp"
 #include "platform/files/Files.hpp"
 #include "platform/scene/Resources.hpp"
+#include "platform/scene/World.hpp"
 #include "publisher/documents/QuorvaneAds.hpp"
 
 namespace publisher::files {
@@ -31,12 +32,13 @@ bool onAndroid() {
   return QuorvaneAds::shared().android;
 }
 
-std::string gameId() {
-  return game::read(game::kGameId);
+std::string gameId(platform::World& world) {
+  return game::read(world, game::kGameId);
 }
 
-std::optional<std::filesystem::path> shippedFile(std::string_view name, bool withGameId) {
-  const std::string joined = (withGameId ? gameId() : std::string()) + std::string(name);
+std::optional<std::filesystem::path> shippedFile(platform::World& world, std::string_view name,
+                                                 bool withGameId) {
+  const std::string joined = (withGameId ? gameId(world) : std::string()) + std::string(name);
   // The game id comes from the settings store: it may not lead the path out of the folder.
   if (!platform::files::isSafeFileName(joined)) {
     platform::log::error("Publisher file name refused (not a plain file name): " + joined);
@@ -51,7 +53,7 @@ std::string fileAddress(const std::filesystem::path& file) {
 
 std::string cipherPassphrase(const QuorvaneAds& ads) {
   if (ads.cipherPassphrase) return ads.cipherPassphrase();
-  return platform::Config::shared().textOr("cipher_passphrase", "");
+  return game::AGameUtils::shared().Cipher_Passwords;
 }
 
 platform::Result<std::string> decrypt(std::string_view cipherText, const QuorvaneAds& ads) {

@@ -16,6 +16,10 @@
 
 #include "platform/core/Result.hpp"
 
+namespace platform {
+class World;
+}
+
 namespace publisher {
 
 class QuorvaneAds;
@@ -29,18 +33,19 @@ void setShippedAssetFolder(std::optional<std::filesystem::path> folder);
 // Whether the Android branches run (QuorvaneAds::shared().android, set by the program from --platform).
 bool onAndroid();
 
-// The stored "GameId".
-std::string gameId();
+// The "GameId" in the world's settings store.
+std::string gameId(platform::World& world);
 
 // The shipped-asset path of a publisher file: folder / (game id + name), or folder / name when
 // withGameId is false. nullopt after one error line when the joined name is not a safe file name.
-std::optional<std::filesystem::path> shippedFile(std::string_view name, bool withGameId = true);
+std::optional<std::filesystem::path> shippedFile(platform::World& world, std::string_view name,
+                                                 bool withGameId = true);
 
 // The web-request address of a local file: "file://" followed by its absolute path.
 std::string fileAddress(const std::filesystem::path& file);
 
 // The cipher passphrase: the SDK state's hook (the start-up loader points it at the app settings) or,
-// unset, the configuration's "cipher_passphrase".
+// unset, the app settings' Cipher_Passwords.
 std::string cipherPassphrase(const QuorvaneAds& ads);
 // Decrypts a publisher file's text with that passphrase. The error says why, never the passphrase.
 platform::Result<std::string> decrypt(std::string_view cipherText, const QuorvaneAds& ads);

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "platform/core/Config.hpp"
+#include "game/AGameUtils.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/crypto/StringCipher.hpp"
 #include "publisher/documents/NetworkHandler.hpp"
@@ -55,7 +55,7 @@ QuorvaneAds& QuorvaneAds::shared() {
 
 std::string QuorvaneAds::passphrase() const {
   if (cipherPassphrase) return cipherPassphrase();
-  return platform::Config::shared().textOr("cipher_passphrase", "");
+  return game::AGameUtils::shared().Cipher_Passwords;
 }
 
 void QuorvaneAds::setConfig(bool debugMode, const std::string& mpackageName, const std::string& AppName,
@@ -198,9 +198,7 @@ std::optional<std::string> QuorvaneAds::GetProductName(std::string_view getstrin
 
 bool QuorvaneAds::isapppresent(const std::string& appname) const {
   if (!android) return false;
-  if (installedAppQuery) return installedAppQuery(appname);
-  const auto installed = platform::Config::shared().list("installed_apps");
-  return std::find(installed.begin(), installed.end(), appname) != installed.end();
+  return installedAppQuery && installedAppQuery(appname);
 }
 
 std::optional<std::string> QuorvaneAds::getaddsurlpackage(platform::Random& random) const {

@@ -49,10 +49,10 @@ class QuorvaneAds {
   // ---- what the game sets up (the program and the start-up loader; tests)
   // Which platform branch runs: on Android the cross-promotion list is built from the documents.
   bool android = false;
-  // The package-manager query: whether an app with this package name is installed. Unset: the
-  // configuration's "installed_apps" list (the desktop stand-in).
+  // The package-manager query: whether an app with this package name is installed. Unset: none is.
+  // The program points it at the configuration's "installed_apps" list (the desktop stand-in).
   std::function<bool(const std::string& packageName)> installedAppQuery;
-  // The cipher passphrase (a secret). Unset: the configuration's "cipher_passphrase".
+  // The cipher passphrase (a secret). Unset: the app settings' Cipher_Passwords.
   std::function<std::string()> cipherPassphrase;
   // Receives the publisher name of the local and global documents (the game hands it to
   // AGameUtils::MORE_APPS_DN); MORE_APPS_DN below keeps it too.
@@ -96,7 +96,7 @@ class QuorvaneAds {
   // False off Android.
   bool isapppresent(const std::string& appname) const;
   // A random entry of arrpackages, nullopt when it is empty.
-  std::optional<std::string> getaddsurlpackage(platform::Random& random = platform::Random::shared()) const;
+  std::optional<std::string> getaddsurlpackage(platform::Random& random) const;
 
  private:
   std::string passphrase() const;

@@ -51,7 +51,7 @@ void Quorvanelocal::awake() {
     };
 
   if (!onetimecall) return;
-  const auto path = files::shippedFile("UserDetails.xml");
+  const auto path = files::shippedFile(world(), "UserDetails.xml");
   if (!path) {
     log::error("XML Not Loaded");
     return;
@@ -76,13 +76,13 @@ void Quorvanelocal::start() {
       firstcheck = secondcheck = thirdcheck = true;
     }
     // The desktop build ships one loading text for every game id.
-    const auto loadText = files::shippedFile("LoadText.txt", android);
-    const auto picture = files::shippedFile("Disclaimer.png");
+    const auto loadText = files::shippedFile(world(), "LoadText.txt", android);
+    const auto picture = files::shippedFile(world(), "Disclaimer.png");
     loadtextPath = loadText ? files::fileAddress(*loadText) : std::string();
     imagePath = picture ? files::fileAddress(*picture) : std::string();
     startRoutine(ReadLoadingText(loadtextPath));
     startRoutine(ReadDisclaimer(imagePath));
-    startRoutine(ProbeConnection(platform::Config::shared().textOr("connectivity_probe_url", "")));
+    startRoutine(ProbeConnection(world().service<platform::Config>().textOr("connectivity_probe_url", "")));
   } catch (const std::exception&) {
     log::error(kNotInitialized);
   }

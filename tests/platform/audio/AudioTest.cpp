@@ -232,8 +232,8 @@ TEST(Mixer, VolumesPitchLoopsAndEnds) {
 }
 
 TEST(AudioKinds, LayoutsCarryAudioSources) {
-  registerAudioKinds();
   World world;
+  registerAudioKinds(world);
   log::Capture cap;
   const nlohmann::json layout = R"({"name": "Lot", "children": [
       {"name": "CrashSound", "components": [{"kind": "AudioSource", "clip": "crash", "volume": 0.8}]},

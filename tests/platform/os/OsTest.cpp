@@ -88,10 +88,11 @@ TEST(LinkOpener, ALinkThatCannotOpenIsToldToTheNotice) {
   os::openLink("file:///etc/passwd");
   EXPECT_EQ(told, (std::vector<std::string>{"No store on this device", "This link cannot be opened"}));
 
-  ::setenv("PARKING_STORE_WEB_URL_PATTERN", "https://store.example/app/{package}", 1);
+  // The configuration's "store_web_url_pattern", as the program hands it over at start-up.
+  os::setStoreWebUrlPattern("https://store.example/app/{package}");
   told.clear();
   os::openLink("market://details?id=com.example.game");
-  ::unsetenv("PARKING_STORE_WEB_URL_PATTERN");
+  os::setStoreWebUrlPattern("");
   EXPECT_TRUE(told.empty()) << "the store page opens on the web";
   EXPECT_EQ(cap.count("Open link: the store page on the web, https://store.example/app/com.example.game"), 1);
   os::setLinkNotice({});

@@ -825,7 +825,7 @@ TEST(Physics, LayoutsCarryCollidersAndBodies) {
   Scene s;
   auto& world = s.world;
   auto& physics = s.physics;
-  registerPhysicsKinds();
+  registerPhysicsKinds(world);
   s.ground();
   const auto good = nlohmann::json::parse(R"({
     "name": "crate", "position": [0, 2, 0], "layer": 4,

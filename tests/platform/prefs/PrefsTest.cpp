@@ -455,15 +455,6 @@ TEST_F(PrefsTest, FullDiskNeverMovesTheFileAsideAndLosesNothing) {
   }
 }
 
-TEST(SharedPrefs, IsOneStoreInMemoryUntilAFileIsOpened) {
-  EXPECT_EQ(&platform::prefs(), &Prefs::shared());
-  EXPECT_FALSE(platform::prefs().isPersistent());
-  platform::log::Capture cap;
-  EXPECT_FALSE(platform::prefs().setString("GameId", "g1"));
-  EXPECT_EQ(Prefs::shared().getString("GameId"), "g1");
-  EXPECT_EQ(cap.countErrors(), 0);
-}
-
 // A child process writes keys in a loop and reports each one only after its set returned true; the
 // parent kills it at random moments. Every reported key must be in the file afterwards, and the file
 // must pass the integrity check.

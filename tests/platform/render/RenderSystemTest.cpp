@@ -179,8 +179,8 @@ TEST(RenderSystem, HeadlessOpensTheGuiFrameOnlyWhenAskedAndDrawsNothing) {
 }
 
 TEST(RenderKinds, LayoutsCarryVisibleProps) {
-  registerRenderKinds();
   World world;
+  registerRenderKinds(world);
   log::Capture cap;
   const nlohmann::json layout = R"({"name": "Lot", "children": [
       {"name": "Area_Finish_Model_1", "components": [{"kind": "Box", "size": [0.2, 0.5, 0.2], "color": [1, 1, 0]}]},

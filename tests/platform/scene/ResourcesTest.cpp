@@ -24,7 +24,9 @@ class ResourcesTest : public ::testing::Test {
     dir_ = std::filesystem::temp_directory_path() / ("pg-resources-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir_ / "Resources" / "New Folder");
     Resources::setAssetsRoot(dir_);
-    ComponentKinds::shared().add("Marker", [](GameObject& o, const nlohmann::json& p) -> Result<void> {
+  }
+  static void addMarkerKind(World& world) {
+    world.service<ComponentKinds>().add("Marker", [](GameObject& o, const nlohmann::json& p) -> Result<void> {
       if (!p.contains("size") || !p["size"].is_number()) return Error{"\"size\" is not a number"};
       o.addComponent<Marker>().size = p["size"].get<float>();
       return {};
@@ -46,6 +48,7 @@ TEST_F(ResourcesTest, InstantiatesALayoutWithTransformsAndRegisteredComponents) 
        "components":[{"kind":"Marker","size":2.5}],
        "children":[{"name":"Hidden","active":false}]}]})");
   World world;
+  addMarkerKind(world);
   GameObject* lot = Resources::instantiate(world, "New Folder/Level_0");
   ASSERT_NE(lot, nullptr);
   GameObject* start = world.find("Player_Position");
@@ -95,6 +98,7 @@ TEST_F(ResourcesTest, BadLayoutsWriteOneErrorLineAndInstantiateNothing) {
   };
   for (const auto& c : cases) {
     World world;
+    addMarkerKind(world);
     log::Capture cap;
     EXPECT_EQ(Resources::instantiate(world, c.path), nullptr) << c.path;
     EXPECT_EQ(cap.countErrors(), 1) << c.path;
@@ -106,6 +110,7 @@ TEST_F(ResourcesTest, BadLayoutsWriteOneErrorLineAndInstantiateNothing) {
 TEST_F(ResourcesTest, UnknownOrRefusedComponentsAreSkippedWithALine) {
   write("Odd", R"({"name":"Lot","components":[{"kind":"Teleporter"},{"kind":"Marker","size":"big"}]})");
   World world;
+  addMarkerKind(world);
   log::Capture cap;
   GameObject* lot = Resources::instantiate(world, "New Folder/Odd");
   ASSERT_NE(lot, nullptr);

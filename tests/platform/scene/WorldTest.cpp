@@ -781,3 +781,44 @@ TEST(World, DestroyedScriptsStopAtOnceAndLaterScriptsRunByTheirOwnState) {
   EXPECT_EQ(disabled.updates, 1);
   EXPECT_EQ(first.updates, 6);
 }
+
+namespace {
+
+// Services that say when they are made and go, one of them built on the other.
+std::vector<std::string>* serviceLog = nullptr;
+struct Store {
+  int value = 0;
+  ~Store() { serviceLog->push_back("store gone"); }
+};
+struct Settings {
+  explicit Settings(World& world) : store(world.service<Store>()) { store.value = 5; }
+  ~Settings() { serviceLog->push_back("settings gone (store " + std::to_string(store.value) + ")"); }
+  Store& store;
+};
+class Closer : public Behaviour {
+ public:
+  void onDestroy() override {
+    serviceLog->push_back("script sees store " + std::to_string(world().service<Store>().value));
+  }
+};
+
+}  // namespace
+
+TEST(World, ServicesAreOnePerWorldMadeOnFirstAskAndGoAfterTheObjectsLastMadeFirst) {
+  std::vector<std::string> lines;
+  serviceLog = &lines;
+  {
+    World world;
+    Settings& settings = world.service<Settings>();
+    EXPECT_EQ(&world.service<Settings>(), &settings) << "asked again: the same one";
+    EXPECT_EQ(&world.service<Store>(), &settings.store) << "the one the settings took";
+    world.service<Store>().value = 7;
+    world.createObject("closer").addComponent<Closer>();
+
+    World fresh;
+    EXPECT_EQ(fresh.service<Store>().value, 0) << "another world has its own, in its start-up state";
+  }
+  serviceLog = nullptr;
+  EXPECT_EQ(lines, (std::vector<std::string>{"store gone", "script sees store 7", "settings gone (store 7)",
+                                             "store gone"}));
+}

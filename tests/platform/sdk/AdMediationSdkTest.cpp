@@ -57,7 +57,8 @@ TEST_F(AdMediation, RequestsBeforeInitialisationAreRefusedAndNotRecorded) {
 
 TEST_F(AdMediation, EveryRequestIsOneLineWithTheGameTime) {
   install();
-  Config::shared().loadFromJson({{"package_name", "com.example.park"}, {"developer_name", "Quiet Lane"}});
+  world.service<Config>().loadFromJson(
+      {{"package_name", "com.example.park"}, {"developer_name", "Quiet Lane"}});
   GameObject& host = world.createObject("LoadAdIcon");
   ASSERT_TRUE(ads->initialize(true, listener).ok());
   world.frame(0.5f);
@@ -71,7 +72,6 @@ TEST_F(AdMediation, EveryRequestIsOneLineWithTheGameTime) {
   ASSERT_TRUE(ads->destroyIconAd(host, 7).ok());
   ASSERT_TRUE(ads->showRewardedVideo(8).ok());
   ASSERT_TRUE(ads->loadRewardedVideo(8).ok());
-  Config::shared().loadFromJson(nlohmann::json::object());
 
   const std::vector<nlohmann::json> expected = {
       {{"t", 0.0}, {"kind", "init"}, {"consent", true}},
@@ -150,11 +150,10 @@ TEST_F(AdMediation, HiddenAdsShowNoCardEvenInPreview) {
 }
 
 TEST_F(AdMediation, InterstitialsAreCappedByTheConfiguredPacingAndACappedOneIsLikeAnUnfilledAd) {
-  prefs().open(data.path() / "settings.db");
-  Config::shared().loadFromJson({{"ads_interstitial_session_delay_seconds", 120},
-                                 {"ads_interstitial_interval_seconds", 90},
-                                 {"ads_interstitial_hold_until_win", {"2"}},
-                                 {"ads_interstitial_win_placement", 6}});
+  world.service<Config>().loadFromJson({{"ads_interstitial_session_delay_seconds", 120},
+                                        {"ads_interstitial_interval_seconds", 90},
+                                        {"ads_interstitial_hold_until_win", {"2"}},
+                                        {"ads_interstitial_win_placement", 6}});
   install({.preview = true});
   ASSERT_TRUE(ads->initialize(true, listener).ok());
   auto at = [&](double seconds) {
@@ -188,9 +187,7 @@ TEST_F(AdMediation, InterstitialsAreCappedByTheConfiguredPacingAndACappedOneIsLi
     }
     world.frame(0.5f);  // callbacks
   }
-  EXPECT_EQ(prefs().getInt("adsPlayerHasWon", 0), 1);
+  EXPECT_EQ(world.service<platform::Prefs>().getInt("adsPlayerHasWon", 0), 1);
   const auto shown = std::count(listener->heard.begin(), listener->heard.end(), "interstitialShown");
   EXPECT_EQ(shown, 2) << "callbacks only for the two let through";
-  Config::shared().loadFromJson(nlohmann::json::object());
-  prefs().close();
 }

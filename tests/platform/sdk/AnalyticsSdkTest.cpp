@@ -15,8 +15,7 @@ using namespace platform::sdk;
 TEST(EventAnalyticsSdk, RecordsEachEventWithTheGameTime) {
   sdktest::TempDataDir data;
   double now = 3.2;
-  setGameClock([&] { return now; });
-  EventAnalyticsSdk sdk;
+  EventAnalyticsSdk sdk([&] { return now; });
   ASSERT_TRUE(sdk.logEvent("LevelCompleted1").ok());
   now = 7.25;
   ASSERT_TRUE(sdk.logEvent("PrivacyAccepted").ok());
@@ -29,7 +28,7 @@ TEST(EventAnalyticsSdk, RecordsEachEventWithTheGameTime) {
 
 TEST(EventAnalyticsSdk, RefusesNamesItCannotReport) {
   sdktest::TempDataDir data;
-  EventAnalyticsSdk sdk;
+  EventAnalyticsSdk sdk([] { return 0.0; });
   struct Case {
     std::string name;
     bool accepted;
@@ -72,7 +71,7 @@ TEST(EventAnalyticsSdk, DependencyCheckAnswersOnItsOwnThreadAndRepairsAMissingFo
       {std::nullopt, DependencyStatus::UnavailableMissing},
       {plainFile, DependencyStatus::UnavailablePermission},
   };
-  EventAnalyticsSdk sdk;
+  EventAnalyticsSdk sdk([] { return 0.0; });
   for (const auto& c : cases) {
     setDataDir(c.dir.value_or(std::filesystem::path{}));
     std::optional<DependencyStatus> answer;
@@ -91,9 +90,8 @@ TEST(EventAnalyticsSdk, DependencyCheckAnswersOnItsOwnThreadAndRepairsAMissingFo
 
 TEST(StartupAnalyticsSdk, RecordsTheSessionAndItsEventsButNeverTheKey) {
   sdktest::TempDataDir data;
-  setGameClock([] { return 0.5; });
   const std::string key = "K7Q2M9X4T1B8N6R3W5ZP";
-  StartupAnalyticsSdk sdk;
+  StartupAnalyticsSdk sdk([] { return 0.5; });
   EXPECT_EQ(sdk.logEvent("Early"), RecordStatus::SessionNotStarted);
   ASSERT_TRUE(
       sdk.start({.crashReporting = true, .logging = false, .logLevel = SdkLogLevel::Verbose}, key).ok());
@@ -129,7 +127,7 @@ TEST(StartupAnalyticsSdk, RecordsTheSessionAndItsEventsButNeverTheKey) {
 
 TEST(StartupAnalyticsSdk, WithoutAKeyTheSessionDoesNotStart) {
   sdktest::TempDataDir data;
-  StartupAnalyticsSdk sdk;
+  StartupAnalyticsSdk sdk([] { return 0.0; });
   EXPECT_FALSE(sdk.start({}, "").ok());
   EXPECT_FALSE(sdk.started());
   EXPECT_EQ(sdk.logEvent("GameStarted"), RecordStatus::SessionNotStarted);

@@ -25,7 +25,6 @@ class TempDataDir {
   }
   ~TempDataDir() {
     platform::sdk::setDataDir({});
-    platform::sdk::setGameClock({});
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }

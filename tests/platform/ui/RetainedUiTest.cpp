@@ -455,8 +455,8 @@ TEST(RetainedUi, WidgetsDescribeThemselvesInTheDump) {
 }
 
 TEST(RetainedUi, LayoutsCarryUiComponents) {
-  registerUiKinds();
   UiWorld w;
+  registerUiKinds(w.world);
   const nlohmann::json node = nlohmann::json::parse(R"({
     "name": "Canvas",
     "components": [{"kind": "Canvas", "sortingOrder": 2}],

@@ -17,38 +17,39 @@ using namespace platform::vehicle;
 
 namespace {
 
-// Each test works on a fresh settings file behind the shared store.
+// Each test works on a fresh settings file behind a store of its own.
 class ArrayStorageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "pg-arrays-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
-    ASSERT_TRUE(platform::prefs().open(dir_ / "settings.db"));
+    ASSERT_TRUE(store_.open(dir_ / "settings.db"));
   }
   void TearDown() override {
-    platform::prefs().close();
+    store_.close();
     fs::remove_all(dir_);
   }
   fs::path dir_;
+  platform::Prefs store_;
 };
 
 TEST_F(ArrayStorageTest, ColourIsStoredAs24CharactersOfBase64) {
   // 00 | 00 00 80 3F | 00 00 00 00 | 00 00 00 00 | 00 00 80 3F: kind 0, then 1.0f, 0, 0, 1.0f
   // little-endian. In groups of three bytes: 000000 803F00 000000 000000 000000 803F -> "AAAA" "gD8A"
   // "AAAA" "AAAA" "AAAA" "gD8=".
-  ASSERT_TRUE(storeColor("cpp", {1.0f, 0.0f, 0.0f, 1.0f}));
-  EXPECT_EQ(platform::prefs().getString("cpp"), "AAAAgD8AAAAAAAAAAAAAgD8=");
+  ASSERT_TRUE(storeColor(store_, "cpp", {1.0f, 0.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(store_.getString("cpp"), "AAAAgD8AAAAAAAAAAAAAgD8=");
 
   const glm::vec4 colours[] = {{0.5f, 0.25f, 1.0f, 1.0f},
                                {0.1f, 0.2f, 0.3f, 0.4f},
                                {-0.0f, 1e-38f, std::numeric_limits<float>::max(), 0.0f}};
   for (const glm::vec4& c : colours) {
-    ASSERT_TRUE(storeColor("cpp", c));
-    const std::string text = platform::prefs().getString("cpp");
+    ASSERT_TRUE(storeColor(store_, "cpp", c));
+    const std::string text = store_.getString("cpp");
     EXPECT_EQ(text.size(), 24u);
     EXPECT_EQ(text.find('='), 23u);
-    EXPECT_EQ(readColor("cpp"), c);
+    EXPECT_EQ(readColor(store_, "cpp"), c);
   }
   EXPECT_EQ(encodeFloatArray(std::vector<float>{0.5f, 0.25f, 1.0f, 1.0f}), "AAAAAD8AAIA+AACAPwAAgD8=");
 }
@@ -67,16 +68,16 @@ TEST(FloatByteOrder, StoredBytesAreLittleEndianOnEitherMachine) {
 TEST_F(ArrayStorageTest, FloatArraysOfAnyLengthRoundTrip) {
   for (const std::vector<float>& values :
        {std::vector<float>{}, std::vector<float>{2.5f}, std::vector<float>{1, 2, 3, 4, 5, 6, 7}}) {
-    ASSERT_TRUE(storeFloatArray("arr", values));
-    EXPECT_EQ(readFloatArray("arr"), values);
+    ASSERT_TRUE(storeFloatArray(store_, "arr", values));
+    EXPECT_EQ(readFloatArray(store_, "arr"), values);
   }
-  EXPECT_EQ(platform::prefs().getString("arr").size(), 40u);  // 1 + 7 * 4 = 29 bytes
+  EXPECT_EQ(store_.getString("arr").size(), 40u);  // 1 + 7 * 4 = 29 bytes
 }
 
 TEST_F(ArrayStorageTest, AbsentKeyReadsAsEmptyWithoutALogLine) {
   platform::log::Capture cap;
-  EXPECT_TRUE(readFloatArray("cpp").empty());
-  EXPECT_EQ(readColor("cpp"), glm::vec4(0.0f));
+  EXPECT_TRUE(readFloatArray(store_, "cpp").empty());
+  EXPECT_EQ(readColor(store_, "cpp"), glm::vec4(0.0f));
   EXPECT_EQ(cap.entries().size(), 0u);
 }
 
@@ -91,8 +92,8 @@ TEST_F(ArrayStorageTest, ShortArraysReadAsTransparentBlackAndLongOnesUseTheFirst
       {{1, 2, 3, 4, 5}, {1, 2, 3, 4}},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(storeFloatArray("cpp", c.stored));
-    EXPECT_EQ(readColor("cpp"), c.colour);
+    ASSERT_TRUE(storeFloatArray(store_, "cpp", c.stored));
+    EXPECT_EQ(readColor(store_, "cpp"), c.colour);
   }
   EXPECT_EQ(cap.countErrors(), 0);
 }
@@ -114,15 +115,15 @@ TEST_F(ArrayStorageTest, UnreadableTextIsRejectedWithOneLogLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(platform::prefs().setString("cpp", c.text));
+    ASSERT_TRUE(store_.setString("cpp", c.text));
     platform::log::Capture cap;
-    EXPECT_TRUE(readFloatArray("cpp").empty());
+    EXPECT_TRUE(readFloatArray(store_, "cpp").empty());
     EXPECT_EQ(
         cap.count("ArrayStorage: the array stored under \"cpp\" is unreadable: " + std::string(c.reason)), 1);
     EXPECT_EQ(cap.entries().size(), 1u);
 
     cap.clear();
-    EXPECT_EQ(readColor("cpp"), glm::vec4(0.0f));
+    EXPECT_EQ(readColor(store_, "cpp"), glm::vec4(0.0f));
     EXPECT_EQ(cap.countErrors(), 1);
   }
 }

@@ -35,7 +35,6 @@ struct GameScene {
     auto in = std::make_unique<Input>();
     input = in.get();
     world.addSystem(std::move(in));
-    CarSettings::shared().reset();
     GameObject& ground = world.createObject("ground");
     ground.transform().setPosition({0, -0.5f, 0});
     ground.addComponent<BoxCollider>(BoxCollider::Definition{{400, 1, 400}});
@@ -141,12 +140,12 @@ TEST(DrivingControls, KeysRampOnScreenControlsAndTiltFollowTheirPriority) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CarSettings::shared().setControlType(c.type);
+    s.world.service<CarSettings>().setControlType(c.type);
     s.controls->controls().steeringWheel = c.wheel;
     s.controls->controls().steerButtons = c.buttons;
     s.input->simulateAcceleration(glm::vec3(c.tilt, 0.0f, -1.0f));
-    CarSettings::shared().setTiltSensitivity(c.sensitivity);
-    CarSettings::shared().setTiltSteering(c.tiltOn);
+    s.world.service<CarSettings>().setTiltSensitivity(c.sensitivity);
+    s.world.service<CarSettings>().setTiltSteering(c.tiltOn);
     s.run(kStep);
     EXPECT_NEAR(s.car->inputs().steer, c.steer, 1e-5f);
   }
@@ -159,24 +158,24 @@ TEST(DrivingControls, KeysRampOnScreenControlsAndTiltFollowTheirPriority) {
   s.controls->controls().steerButtons = 0.0f;
   s.run(0.3f);
   EXPECT_EQ(s.car->inputs().steer, 0.0f) << "let go, back to the centre";
-  CarSettings::shared().setControlType(kWheel);
+  s.world.service<CarSettings>().setControlType(kWheel);
 
   // The sensitivity is kept in the store under the package's key and read back at the next start.
-  CarSettings::shared().setTiltSensitivity(1.7f);
-  EXPECT_FLOAT_EQ(prefs().getFloat(CarSettings::kTiltSensitivityKey, 0.0f), 1.7f);
-  CarSettings::shared().reset();
-  CarSettings::shared().restoreStored();
-  EXPECT_FLOAT_EQ(CarSettings::shared().tiltSensitivity(), 1.7f);
-  CarSettings::shared().setTiltSensitivity(1.0f);
+  s.world.service<CarSettings>().setTiltSensitivity(1.7f);
+  EXPECT_FLOAT_EQ(s.world.service<platform::Prefs>().getFloat(CarSettings::kTiltSensitivityKey, 0.0f), 1.7f);
+  CarSettings restarted(s.world);
+  restarted.restoreStored();
+  EXPECT_FLOAT_EQ(restarted.tiltSensitivity(), 1.7f);
+  s.world.service<CarSettings>().setTiltSensitivity(1.0f);
   s.controls->controls() = {0.0f, 0.6f, true, false};
   s.run(kStep);
   EXPECT_FLOAT_EQ(s.car->inputs().gas, 0.6f);
   EXPECT_FLOAT_EQ(s.car->inputs().brake, 1.0f);
 
   log::Capture cap;
-  CarSettings::shared().setTiltSensitivity(-1.0f);
+  s.world.service<CarSettings>().setTiltSensitivity(-1.0f);
   EXPECT_EQ(cap.count("CarSettings: tilt sensitivity must be a finite value of at least 0"), 1);
-  EXPECT_FLOAT_EQ(CarSettings::shared().tiltSensitivity(), 1.0f) << "the last good value stays";
+  EXPECT_FLOAT_EQ(s.world.service<CarSettings>().tiltSensitivity(), 1.0f) << "the last good value stays";
 }
 
 TEST(FollowCamera, FollowsBehindTheCarAtTheOrbitAngleAndLooksDownAt90) {
@@ -245,8 +244,8 @@ TEST(FollowCamera, SettledBehindARestingCarItStillFollowsATurnAndANewDamping) {
 }
 
 TEST(VehicleKinds, LayoutsCarryTheCarAndItsCamera) {
-  registerVehicleKinds();
   World world;
+  registerVehicleKinds(world);
   log::Capture cap;
   const auto node = nlohmann::json::parse(R"({"name": "rig", "children": [
       {"name": "car", "components": [ {"kind": "CarController", "mass": 1100} ]},

@@ -13,7 +13,6 @@
 #include "platform/scene/World.hpp"
 #include "platform/sdk/AdMediationSdk.hpp"
 #include "platform/sdk/JournalFixture.hpp"
-#include "platform/sdk/StartupAnalyticsSdk.hpp"
 #include "publisher/ads/VelmorantAds.hpp"
 
 namespace adstest {
@@ -24,12 +23,6 @@ struct AdsWorld : ::testing::Test {
   sdktest::TempDataDir data;
   platform::World world;
   platform::sdk::AdMediationSdk* sdk = nullptr;
-
-  AdsWorld() {
-    platform::sdk::setGameClock([this] { return world.time().time; });
-    // The start-up SDK is process-wide: a session started by the case before would carry over.
-    platform::sdk::StartupAnalyticsSdk::shared().reset();
-  }
 
   void installSdk(platform::sdk::AdMediationSettings settings = {}) {
     auto system = std::make_unique<platform::sdk::AdMediationSdk>(world, settings);

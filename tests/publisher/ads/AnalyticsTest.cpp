@@ -37,7 +37,7 @@ TEST_F(Analytics, DesignEventsAreSentWithSpacesReplacedAndLogged) {
   std::vector<std::string> expected;
   for (const auto& c : cases) {
     Capture cap;
-    CustomAnalytics::logDesignEvent(c.given);
+    CustomAnalytics::logDesignEvent(world, c.given);
     EXPECT_EQ(texts(cap), std::vector<std::string>{std::string("Analytics: ") + c.sent});
     expected.push_back(c.sent);
   }
@@ -46,7 +46,7 @@ TEST_F(Analytics, DesignEventsAreSentWithSpacesReplacedAndLogged) {
 
 TEST_F(Analytics, ARefusedEventIsOneOrdinaryLineAndTheCallerGoesOn) {
   Capture cap;
-  CustomAnalytics::logDesignEvent("Level-1");
+  CustomAnalytics::logDesignEvent(world, "Level-1");
   ASSERT_EQ(cap.entries().size(), 1u);
   EXPECT_TRUE(cap.entries()[0].text.starts_with("Analytics: Error in Analytics: ")) << cap.entries()[0].text;
   EXPECT_EQ(cap.entries()[0].level, Level::Info);
@@ -54,7 +54,7 @@ TEST_F(Analytics, ARefusedEventIsOneOrdinaryLineAndTheCallerGoesOn) {
 }
 
 TEST_F(Analytics, PrivacyAcceptedIsSent) {
-  CustomAnalytics::logprivacy();
+  CustomAnalytics::logprivacy(world);
   EXPECT_EQ(events(), std::vector<std::string>{"PrivacyAccepted"});
 }
 
@@ -91,7 +91,7 @@ TEST_F(Analytics, TheDependencyCheckAnswerOnlyWritesLogLines) {
     local.createObject("AnalyticsInit").addComponent<ads::AnalyticsInit>();
     Capture cap;
     local.frame(kFrame);
-    platform::sdk::EventAnalyticsSdk::shared().waitForDependencyCheck();
+    local.service<platform::sdk::EventAnalyticsSdk>().waitForDependencyCheck();
     EXPECT_EQ(texts(cap), c.lines);
     EXPECT_EQ(cap.countErrors(), static_cast<int>(c.lines.size()));
   }
@@ -100,7 +100,7 @@ TEST_F(Analytics, TheDependencyCheckAnswerOnlyWritesLogLines) {
 TEST_F(Analytics, StartupAnalyticsStartsWithTheConfiguredKeyAndNeverWritesIt) {
   ::unsetenv("PARKING_ANALYTICS_API_KEY");
   const std::string key = "Q4W8E2R6T1Y9U3I7O5PZ";
-  platform::Config::shared().loadFromJson(
+  world.service<platform::Config>().loadFromJson(
       {{"analytics_api_key", key}, {"secret_names", {"analytics_api_key"}}});
   world.registerScene(0, "start-up", [](platform::World& w) {
     w.createObject("Startup").addComponent<ads::StartupAnalytics>();
@@ -108,7 +108,6 @@ TEST_F(Analytics, StartupAnalyticsStartsWithTheConfiguredKeyAndNeverWritesIt) {
   Capture cap;
   ASSERT_TRUE(world.loadSceneNow(0));
   frames(1);
-  platform::Config::shared().loadFromJson(nlohmann::json::object());
 
   for (const char* line : {"AgentVersion: 1", "ReleaseVersion: 1.0.0-offline",
                            "Startup event GameStarted: Recorded", "Startup event GameRegistered: Recorded"})
@@ -129,7 +128,6 @@ TEST_F(Analytics, StartupAnalyticsStartsWithTheConfiguredKeyAndNeverWritesIt) {
 
 TEST_F(Analytics, StartupAnalyticsWithoutAKeyReportsItAndRecordsNothing) {
   ::unsetenv("PARKING_ANALYTICS_API_KEY");
-  platform::Config::shared().loadFromJson(nlohmann::json::object());
   world.createObject("Startup").addComponent<ads::StartupAnalytics>();
   Capture cap;
   frames(1);

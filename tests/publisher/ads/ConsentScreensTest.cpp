@@ -49,7 +49,6 @@ std::string picture(int width, int height) {
 class ConsentTest : public adstest::AdsWorld {
  protected:
   ConsentTest() {
-    platform::prefs().open(data.path() / "settings.db");
     platform::forgetRefusedPictures();
     publisher::files::setShippedAssetFolder(shipped());
     platform::files::ensureDir(shipped());
@@ -70,7 +69,6 @@ class ConsentTest : public adstest::AdsWorld {
     ads::Privacy_PolicyUIText::check = false;
     ads::Privacy_PolicyUIText::result.clear();
     ads::PrivacyTextGetter::privacy_Content.clear();
-    platform::prefs().close();
   }
 
   std::filesystem::path shipped() const { return data.path() / "shipped"; }
@@ -161,7 +159,7 @@ TEST_F(ConsentTest, AFirstStartShowsTheFirstPageAndOkStoresConsentAndOpensTheMen
   const double okAt = world.time().time;
   consent().On_consentokbutton();
   consent().On_consentokbutton();  // a second press changes nothing
-  EXPECT_EQ(game::read(game::kConsentAd), 1);
+  EXPECT_EQ(game::read(world, game::kConsentAd), 1);
   EXPECT_TRUE(shown("UserSplash"));
   EXPECT_FALSE(shown("consentad_untickpanel"));
   EXPECT_FALSE(shown("consenttad_tickpanel"));
@@ -174,7 +172,7 @@ TEST_F(ConsentTest, AFirstStartShowsTheFirstPageAndOkStoresConsentAndOpensTheMen
 }
 
 TEST_F(ConsentTest, WithConsentStoredTheSplashShowsAndTheMenuFollowsAfterWithdrawTheConsentPagesReturn) {
-  game::write(game::kConsentAd, 1);
+  game::write(world, game::kConsentAd, 1);
   world.loadSceneNow(0);
   world.frame(kFrame);
   EXPECT_TRUE(shown("UserSplash")) << "from the first frame on";
@@ -190,12 +188,12 @@ TEST_F(ConsentTest, WithConsentStoredTheSplashShowsAndTheMenuFollowsAfterWithdra
 
   world.loadSceneNow(0);
   consent().On_withdraw();
-  EXPECT_EQ(game::read(game::kConsentAd), 0);
+  EXPECT_EQ(game::read(world, game::kConsentAd), 0);
   world.loadSceneNow(0);
   run(0.5f);
   EXPECT_TRUE(shown("consentad_untickpanel"));
   consent().On_consentokMainbutton();
-  EXPECT_EQ(game::read(game::kConsentAd), 1);
+  EXPECT_EQ(game::read(world, game::kConsentAd), 1);
 }
 
 TEST_F(ConsentTest, TheGameIdPrefixesEveryFileAndIsNeverAPath) {
@@ -307,7 +305,7 @@ TEST_F(ConsentTest, ThePrivacyScreenShowsUntilAcceptedAndAcceptOpensTheMenuHalfA
 
   auto& manager = *anyNamed("PrivacyManager")->getComponent<ads::PrivacyManager>();
   manager.Accept();
-  EXPECT_EQ(game::read(game::kPrivacyAccepted), 1);
+  EXPECT_EQ(game::read(world, game::kPrivacyAccepted), 1);
   EXPECT_TRUE(shown("loading"));
   run(0.45f);
   EXPECT_EQ(scene(), "Privacy");

@@ -23,7 +23,7 @@ struct Facade : AdsWorld {
   std::vector<std::string> opened;
 
   void SetUp() override {
-    platform::Config::shared().loadFromJson(
+    world.service<platform::Config>().loadFromJson(
         {{"package_name", "com.quietlane.parkitright"}, {"developer_name", "Quiet Lane Games"}});
     VelmorantAds::setLinkOpener([this](const std::string& link) -> platform::Result<void> {
       opened.push_back(link);
@@ -34,10 +34,7 @@ struct Facade : AdsWorld {
       icon = &w.createObject("LoadAdIcon");
     });
   }
-  void TearDown() override {
-    VelmorantAds::setLinkOpener({});
-    platform::Config::shared().loadFromJson(nlohmann::json::object());
-  }
+  void TearDown() override { VelmorantAds::setLinkOpener({}); }
 };
 
 struct Request {

@@ -29,7 +29,6 @@ class IconCacheCap : public ::testing::Test {
   }
   void TearDown() override {
     crosspromo::setIconCacheFolder({});
-    platform::Config::shared().loadFromJson(nlohmann::json::object());
     fs::remove_all(dir_);
   }
   // A file of `bytes` bytes last used `age` ago.
@@ -45,6 +44,7 @@ class IconCacheCap : public ::testing::Test {
   }
 
   fs::path dir_;
+  platform::Config config;
   platform::log::Capture log;
 };
 
@@ -74,29 +74,29 @@ TEST_F(IconCacheCap, AnOverfullCacheKeepsTheMostRecentlyUsedIconsWithinTheCap) {
 }
 
 TEST_F(IconCacheCap, StoringAnIconPrunesToTheConfiguredCap) {
-  platform::Config::shared().loadFromJson({{"icon_cache_max_bytes", 2500}});
-  EXPECT_EQ(crosspromo::iconCacheCapBytes(), 2500u);
+  config.loadFromJson({{"icon_cache_max_bytes", 2500}});
+  EXPECT_EQ(crosspromo::iconCacheCapBytes(config), 2500u);
   put("com.old.png", 1000, 120s);
   put("com.older.png", 1000, 240s);
-  ASSERT_TRUE(crosspromo::storeIcon(dir_ / "com.new.png", std::string(1000, 'n')));
+  ASSERT_TRUE(crosspromo::storeIcon(config, dir_ / "com.new.png", std::string(1000, 'n')));
   EXPECT_EQ(files(), (std::vector<std::string>{"com.new.png", "com.old.png"}));
 
   // An icon larger than the whole cap is not cached at all.
-  EXPECT_FALSE(crosspromo::storeIcon(dir_ / "com.huge.png", std::string(3000, 'h')));
+  EXPECT_FALSE(crosspromo::storeIcon(config, dir_ / "com.huge.png", std::string(3000, 'h')));
   EXPECT_EQ(files(), (std::vector<std::string>{"com.new.png", "com.old.png"}));
   EXPECT_EQ(log.countErrors(), 1);
 }
 
 TEST_F(IconCacheCap, TheCapComesFromTheConfigurationWithItsOverrideAndDefault) {
-  EXPECT_EQ(crosspromo::iconCacheCapBytes(), 8u * 1024 * 1024) << "unset";
-  platform::Config::shared().loadFromJson({{"icon_cache_max_bytes", 4096}});
+  EXPECT_EQ(crosspromo::iconCacheCapBytes(config), 8u * 1024 * 1024) << "unset";
+  config.loadFromJson({{"icon_cache_max_bytes", 4096}});
   ::setenv("PARKING_ICON_CACHE_MAX_BYTES", "1500", 1);
-  EXPECT_EQ(crosspromo::iconCacheCapBytes(), 1500u);
+  EXPECT_EQ(crosspromo::iconCacheCapBytes(config), 1500u);
   ::setenv("PARKING_ICON_CACHE_MAX_BYTES", "lots", 1);
-  EXPECT_EQ(crosspromo::iconCacheCapBytes(), 8u * 1024 * 1024);
+  EXPECT_EQ(crosspromo::iconCacheCapBytes(config), 8u * 1024 * 1024);
   EXPECT_EQ(log.countErrors(), 1);
   ::unsetenv("PARKING_ICON_CACHE_MAX_BYTES");
-  EXPECT_EQ(crosspromo::iconCacheCapBytes(), 4096u);
+  EXPECT_EQ(crosspromo::iconCacheCapBytes(config), 4096u);
 }
 
 }  // namespace

@@ -21,14 +21,16 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 struct MiniIconTest : crosspromotest::CrossPromoWorld {
-  platform::Random random{7};
   platform::GameObject* icon = nullptr;
   platform::ui::RectTransform* rect = nullptr;
   platform::ui::Image* image = nullptr;
   platform::ui::Image* childImage = nullptr;
   platform::ui::Button* button = nullptr;
 
-  MiniIconTest() { platform::os::setHeadless(true); }
+  MiniIconTest() {
+    platform::os::setHeadless(true);
+    world.service<platform::Random>().reseed(7);
+  }
 
   // The icon as a screen carries it: a 100-unit-wide rect at x = 0 with an image and a tap button, and a
   // child with its own image for the next app.
@@ -45,7 +47,6 @@ struct MiniIconTest : crosspromotest::CrossPromoWorld {
     }
     auto& script = icon->addComponent<MiniADdIcon_script>();
     script.ads = &ads;
-    script.random = &random;
     script.switchadicon = rotating;
     button->addListener([&script] { script.OnMiniaddicon(); });
     return script;

@@ -51,7 +51,6 @@ std::string encrypt(const std::string& plain) {
 class LoaderTest : public ::testing::Test {
  protected:
   LoaderTest() {
-    platform::prefs().open(dir.path() / "settings.db");
     publisher::files::setShippedAssetFolder(shipped());
     platform::files::ensureDir(shipped());
     QuorvaneAds::shared() = QuorvaneAds{};
@@ -95,13 +94,11 @@ class LoaderTest : public ::testing::Test {
   ~LoaderTest() override {
     platform::net::setReachabilityOverride(std::nullopt);
     publisher::files::setShippedAssetFolder(std::nullopt);
-    platform::Config::shared().loadFromJson(nlohmann::json::object());
     QuorvaneAds::shared() = QuorvaneAds{};
     Quorvanelocal::onetimecall = true;
     Quorvanelocal::onetimetimer = true;
-    game::AGameUtils::reload();
+    game::AGameUtils::shared() = {};
     platform::os::setNeverSleep(false);
-    platform::prefs().close();
   }
 
   std::filesystem::path shipped() const { return dir.path() / "shipped"; }
@@ -153,7 +150,7 @@ class LoaderTest : public ::testing::Test {
 
 TEST_F(LoaderTest, TheChainReadsTheLocalDocumentFetchesAccountThenGlobalAndStartsThePrefetch) {
   QuorvaneAds::shared().android = true;  // so the documents build the cross-promotion list
-  platform::Config::shared().loadFromJson({{"connectivity_probe_url", local.url("/probe")}});
+  world.service<platform::Config>().loadFromJson({{"connectivity_probe_url", local.url("/probe")}});
   game::AGameUtils::shared().PACKAGE_NAME = "com.quietlane.test";
   shipLocalDocument("/account", "/global");
   Quorvanelocal& loader = startLoader();
@@ -272,7 +269,7 @@ TEST_F(LoaderTest, ShippedFileNamesCarryTheGameIdExceptTheDesktopLoadingText) {
     QuorvaneAds::shared() = QuorvaneAds{};
     QuorvaneAds::shared().cipherPassphrase = [] { return std::string(kPassphrase); };
     QuorvaneAds::shared().android = c.android;
-    game::write(game::kGameId, c.gameId);
+    game::write(world, game::kGameId, c.gameId);
     const std::string id = c.gameId;
     const std::string loadText = c.android ? id + "LoadText.txt" : "LoadText.txt";
     shipLocalDocument("", "", id);
@@ -327,7 +324,7 @@ TEST_F(LoaderTest, AMissingOrUnreadableLocalDocumentLeavesTheTypeLocal) {
 }
 
 TEST_F(LoaderTest, AGameIdThatIsNotAPlainNameFormsNoPath) {
-  game::write(game::kGameId, "../../etc/");
+  game::write(world, game::kGameId, "../../etc/");
   ship("UserDetails.xml", "unused");
   Quorvanelocal& loader = startLoader();
   run(0.2f);
