@@ -11,17 +11,29 @@ uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform float uExposure;
 
+// The sun's glow around its direction: s^8 and s^96 by repeated squaring, which every GPU (and a
+// software renderer above all) does faster than pow's log and exp, with the same result.
+vec3 sunGlow(vec3 d) {
+  float s = max(dot(d, uToSun), 0.0);
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
+  return uSunColor * (s8 * 0.10 + s32 * s32 * s32 * 0.30);
+}
+
+// The sky above the horizon (d.y >= 0), without the sun's disc: what fog fades into.
+vec3 skyAbove(vec3 d) {
+  return mix(uSkyHorizon, uSkyZenith, sqrt(max(d.y, 0.0))) + sunGlow(d);
+}
+
 vec3 skyColor(vec3 d, bool withSunDisc) {
   float up = clamp(d.y, -1.0, 1.0);
-  vec3 c;
-  if (up >= 0.0) {
-    c = mix(uSkyHorizon, uSkyZenith, pow(up, 0.5));
-  } else {
-    c = mix(uSkyHorizon, uGround * 0.55, 1.0 - pow(1.0 + up, 8.0));
-  }
-  float s = max(dot(d, uToSun), 0.0);
-  c += uSunColor * (pow(s, 8.0) * 0.10 + pow(s, 96.0) * 0.30);
-  if (withSunDisc) c += uSunColor * smoothstep(0.99945, 0.99975, s) * 12.0;
+  float below = 1.0 + min(up, 0.0);  // (1 + up)^8 below the horizon
+  below *= below;
+  below *= below;
+  below *= below;
+  vec3 c = up >= 0.0 ? mix(uSkyHorizon, uSkyZenith, sqrt(max(up, 0.0)))
+                     : mix(uSkyHorizon, uGround * 0.55, 1.0 - below);
+  c += sunGlow(d);
+  if (withSunDisc) c += uSunColor * smoothstep(0.99945, 0.99975, max(dot(d, uToSun), 0.0)) * 12.0;
   return c;
 }
 
@@ -120,7 +132,8 @@ void main() {
   float gloss = clamp(uGlossiness, 0.0, 1.0);
   float power = exp2(gloss * 11.0 + 1.0);
   vec3 f0 = mix(vec3(0.04), albedo, clamp(uMetallic, 0.0, 1.0));
-  vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - ndv, 5.0);
+  float rim = 1.0 - ndv, rim2 = rim * rim;
+  vec3 fresnel = f0 + (1.0 - f0) * (rim2 * rim2 * rim);
   vec3 diffuse = albedo * (1.0 - clamp(uMetallic, 0.0, 1.0));
   vec3 specular = fresnel * ((power + 8.0) / 25.13) * pow(ndh, power) * gloss;
   vec3 ambient = mix(uGround, uSkyAmbient, n.y * 0.5 + 0.5) * uAmbient;
@@ -131,7 +144,7 @@ void main() {
   viewRay.y = max(viewRay.y, 0.0);
   // Fog grows with the square of the distance: the lot stays clear, the far ground melts into the horizon.
   float fogAmount = uFogDensity * dist;
-  color = mix(color, skyColor(normalize(viewRay + vec3(0.0, 0.02, 0.0)), false), 1.0 - exp(-fogAmount * fogAmount));
+  color = mix(color, skyAbove(normalize(viewRay + vec3(0.0, 0.02, 0.0))), 1.0 - exp(-fogAmount * fogAmount));
   fragColor = vec4(toneMap(color), uTransparent > 0.5 ? alpha : 1.0);
 }
 )";
