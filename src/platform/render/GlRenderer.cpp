@@ -43,11 +43,13 @@ GLuint compile(GLenum kind, const std::string& source, const char* label) {
   return shader;
 }
 
-GLuint link(const char* vertex, const char* fragment, const char* label, bool common) {
+// `defines` (whole "#define" lines) go before the fragment shader's text.
+GLuint link(const char* vertex, const char* fragment, const char* label, bool common,
+            const std::string& defines = {}) {
   static const std::string head = gl::glslHeader(gl::isEs());
   const std::string shared = common ? shaders::kCommon : "";
   const GLuint vs = compile(GL_VERTEX_SHADER, head + vertex, label);
-  const GLuint fs = compile(GL_FRAGMENT_SHADER, head + shared + fragment, label);
+  const GLuint fs = compile(GL_FRAGMENT_SHADER, head + defines + shared + fragment, label);
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
@@ -206,6 +208,25 @@ struct GlRenderer::Impl {
   // Per-pixel detail of the quality tier: the filtering of smooth textures and the shadow's samples.
   float anisotropy = 8.0f;
   int shadowTaps = 12;
+  // The Standard program's cheaper forms (Shaders.hpp) it was linked with.
+  std::string standardDefines;
+
+  // (Re)links the Standard program for the tier's shadow samples and reflections; false when it does
+  // not link (the program linked before stays).
+  bool linkStandard(int taps, bool reflections) {
+    std::string defines;
+    if (taps <= 1) defines += "#define SHADOW_ONE_TAP\n";
+    if (!reflections) defines += "#define NO_REFLECTIONS\n";
+    if (standard.id && defines == standardDefines) return true;
+    const GLuint id = link(shaders::kStandardVertex, shaders::kStandardFragment, "Standard", true, defines);
+    if (!id) return false;
+    if (standard.id) glDeleteProgram(standard.id);
+    standard.id = id;
+    standard.resolve();
+    standardDefines = defines;
+    gl.forget();
+    return true;
+  }
 
   ~Impl() {
     for (auto& [id, m] : meshes) release(m);
@@ -511,14 +532,14 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::init(int msaaSamples, int shadowMapSize, float anisotropy, int shadowTaps) {
+bool GlRenderer::init(int msaaSamples, int shadowMapSize, float anisotropy, int shadowTaps,
+                      bool reflections) {
   Impl& r = *impl_;
-  r.standard.id = link(shaders::kStandardVertex, shaders::kStandardFragment, "Standard", true);
+  r.linkStandard(shadowTaps, reflections);
   r.unlit.id = link(shaders::kUnlitVertex, shaders::kUnlitFragment, "Unlit", false);
   r.sky.id = link(shaders::kSkyVertex, shaders::kSkyFragment, "Sky", true);
   r.shadow.id = link(shaders::kShadowVertex, shaders::kShadowFragment, "Shadow", false);
   if (!r.standard.id || !r.unlit.id || !r.sky.id || !r.shadow.id) return false;
-  r.standard.resolve();
   r.unlit.resolve();
   r.sky.resolve();
   r.shadow.resolve();
@@ -531,13 +552,16 @@ bool GlRenderer::init(int msaaSamples, int shadowMapSize, float anisotropy, int 
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-  setQuality(msaaSamples, shadowMapSize, anisotropy, shadowTaps);
+  setQuality(msaaSamples, shadowMapSize, anisotropy, shadowTaps, reflections);
   return true;
 }
 
-void GlRenderer::setQuality(int msaaSamples, int shadowMapSize, float anisotropy, int shadowTaps) {
+void GlRenderer::setQuality(int msaaSamples, int shadowMapSize, float anisotropy, int shadowTaps,
+                            bool reflections) {
   Impl& r = *impl_;
   r.shadowTaps = std::clamp(shadowTaps, 1, 12);
+  if (!r.linkStandard(r.shadowTaps, reflections))
+    log::error("Renderer: the tier's Standard shader did not link; the one before stays");
   r.anisotropy = std::max(1.0f, anisotropy);
   r.anisotropic = gl::hasExtension("GL_EXT_texture_filter_anisotropic");
   if (r.anisotropic)

@@ -68,6 +68,9 @@ void main() {
 }
 )";
 
+// The Standard fragment shader's cheaper forms, defined before it for the low quality tier:
+//   SHADOW_ONE_TAP  one filtered shadow lookup instead of the turned pattern of uShadowTaps
+//   NO_REFLECTIONS  glossy surfaces do not mirror the sky
 inline constexpr const char* kStandardFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -101,6 +104,10 @@ float sunVisibility() {
   if (uShadowOn < 0.5) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+#ifdef SHADOW_ONE_TAP
+  // One filtered lookup (the map's linear filter compares four texels): the cheapest soft edge.
+  float shade = texture(uShadowMap, p);
+#else
   // A per-pixel turn of the sample pattern trades banding for fine noise that the eye smooths out.
   float a = 6.2831853 * fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
   mat2 turn = mat2(cos(a), sin(a), -sin(a), cos(a));
@@ -110,8 +117,10 @@ float sunVisibility() {
     if (i >= uShadowTaps) break;
     sum += texture(uShadowMap, vec3(p.xy + turn * kPoisson[i] * radius, p.z));
   }
+  float shade = sum / float(uShadowTaps);
+#endif
   vec2 edge = min(p.xy, 1.0 - p.xy);
-  return mix(1.0, sum / float(uShadowTaps), clamp(min(edge.x, edge.y) * 25.0, 0.0, 1.0));
+  return mix(1.0, shade, clamp(min(edge.x, edge.y) * 25.0, 0.0, 1.0));
 }
 
 void main() {
@@ -138,7 +147,9 @@ void main() {
   vec3 specular = fresnel * ((power + 8.0) / 25.13) * pow(ndh, power) * gloss;
   vec3 ambient = mix(uGround, uSkyAmbient, n.y * 0.5 + 0.5) * uAmbient;
   vec3 color = diffuse * (uSunColor * direct + ambient) + specular * uSunColor * direct;
+#ifndef NO_REFLECTIONS
   color += skyColor(reflect(-v, n), false) * fresnel * gloss * gloss * uDetail;
+#endif
   color += uEmission;
   vec3 viewRay = -v;
   viewRay.y = max(viewRay.y, 0.0);
