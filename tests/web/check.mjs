@@ -74,11 +74,12 @@ const label = (s, tail) => {
 
 // The centre of a UI element in CSS pixels. Rects are [x, y from the bottom, width, height] in the units
 // of the element's canvas, whose full-screen panels give the units' size in drawable pixels; the page's
-// CSS pixels are those over the device pixel ratio.
+// CSS pixels are those over the canvas's drawable pixels a CSS pixel (the device pixel ratio, capped).
 async function centreOf(o) {
   const [x, y, w, h] = o.components.RectTransform.rect;
   const { width, height, dpr } = await page.evaluate(() => ({
-    width: Module.canvas.width, height: Module.canvas.height, dpr: window.devicePixelRatio,
+    width: Module.canvas.width, height: Module.canvas.height,
+    dpr: Module.canvas.width / Module.canvas.getBoundingClientRect().width,
   }));
   const root = o.path.split('/')[0] + '/';
   const s = await state();
@@ -266,11 +267,16 @@ try {
     await page.goto(base, { waitUntil: 'load' });
     const menu = await waitFor((t) => t.scene.name === 'Menu' && t.frames > 5 && t, 90000);
     await sleep(1500);
-    const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    const size = await page.evaluate(() => {
+      const box = Module.canvas.getBoundingClientRect();
+      return [Module.canvas.width, Module.canvas.height, box.width, box.height];
+    });
     const phone = await shot(`menu-${w}x${h}-dpr3`);
+    // The canvas covers the screen; its backing store follows the device pixel ratio up to 2.
     check(`the menu fills a ${w}x${h} screen at device pixel ratio 3`,
-      menu !== null && size[0] === w * 3 && size[1] === h * 3 && phone.stats.spread > 20,
-      `canvas ${size[0]}x${size[1]}, ${phone.file}`);
+      menu !== null && size[2] === w && size[3] === h && size[0] === w * 2 && size[1] === h * 2 &&
+        phone.stats.spread > 20,
+      `canvas ${size[2]}x${size[3]} CSS pixels drawn at ${size[0]}x${size[1]}, ${phone.file}`);
     if (menu) {
       // The rect as it is now: the menu's panels may still have been moving when `menu` was read.
       await tap(endsWith(await state(), 'panelMain/ButtonPlay'));
