@@ -120,7 +120,7 @@ int run(const Options& givenOptions) {
   platform::vehicle::CarSettings::shared().restoreStored();
   game::applyStoredPlayerSettings();
   publisher::QuorvaneAds::shared().android = options.platform == "android";
-  platform::os::setTouchDevice(options.platform == "android");
+  platform::os::setTouchDevice(options.platform == "android" || platform::os::hostTouchScreen());
 
   std::optional<platform::AutomationScript> script;  // handed to the input system
   if (!options.scriptFile.empty()) {

@@ -20,6 +20,7 @@
 #include "menu/Printtokens.hpp"
 #include "menu/RateUS.hpp"
 #include "platform/core/Config.hpp"
+#include "platform/os/Host.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Light.hpp"
 #include "platform/render/Material.hpp"
@@ -299,8 +300,9 @@ void buildMainPanel(World& world, GameObject& canvas, MenuScreen& s, const Ref<m
          menuCall(m, [](menu::Menu& x) { x.StartGame(); }), 44.0f);
   button(world, panel, "ButtonOptions", {0.0f, 0.5f}, {230.0f, -100.0f}, {380.0f, 76.0f}, "CAR & CONTROLS",
          kSteel, menuCall(m, [](menu::Menu& x) { x.OpenClosePanelOptions(); }));
-  button(world, panel, "ButtonQuit", {0.0f, 0.5f}, {230.0f, -190.0f}, {380.0f, 64.0f}, "QUIT", kQuiet,
-         menuCall(m, [](menu::Menu& x) { x.ButtonQuitGame(); }), 22.0f);
+  GameObject& quit = button(world, panel, "ButtonQuit", {0.0f, 0.5f}, {230.0f, -190.0f}, {380.0f, 64.0f},
+                            "QUIT", kQuiet, menuCall(m, [](menu::Menu& x) { x.ButtonQuitGame(); }), 22.0f);
+  quit.setActive(platform::os::hostCanQuit());  // a browser's page cannot close its own tab
 
   // The small round buttons at the lower right.
   GameObject& rate = button(world, panel, "ButtonRateUs", {1.0f, 0.0f}, {-610.0f, 50.0f}, {170.0f, 56.0f},

@@ -155,11 +155,23 @@ try {
     `${consent.file}, brightness spread ${consent.stats.spread.toFixed(1)}, coloured ${(consent.stats.colourful * 100).toFixed(1)}%`);
 
   // ---------------------------------------------------------------- 2. OK reaches the menu; PLAY starts level 1
+  // A phone's browser holds the page's sound (SDL's audio context) until the player's first gesture;
+  // headless Chromium does not, so the context is held here as a phone would, and the first touch must
+  // start it.
+  const audioState = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+  await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.suspend());
+  const audioBefore = await audioState();
   let s = await state();
   await tap(endsWith(s, 'consentad_untickpanel/ButtonConsentOk'));
   s = await waitFor((t) => t.scene.name === 'Menu' && endsWith(t, 'panelMain/ButtonPlay') && t, 60000);
   check('a tap on OK reaches the menu', s !== null, s ? `level shown: ${label(s, 'textCurrentLevel')}` : '');
   if (!s) throw new Error('no menu');
+  const audioAfter = await audioState();
+  check('the sound starts on the first touch', audioBefore === 'suspended' && audioAfter === 'running',
+    `audio ${audioBefore} before the tap, ${audioAfter} after`);
+  // A page cannot close its own tab: the menu offers no QUIT.
+  check('the menu offers no QUIT in the browser', s.objects.some((o) => o.path.endsWith('panelMain/ButtonQuit')) &&
+    !endsWith(s, 'panelMain/ButtonQuit'));
   await sleep(1000);
   await tap(endsWith(await state(), 'panelMain/ButtonPlay'));
   s = await waitFor((t) => t.scene.buildIndex === 2 && car(t) && car(t).components.CarController.engineRunning && t, 120000);
@@ -285,6 +297,11 @@ try {
       await sleep(500);
       const shotLevel = await shot(`level1-${w}x${h}-dpr3`);
       check(`level 1 shows on a ${w}x${h} screen`, level !== null && shotLevel.stats.spread > 20, shotLevel.file);
+      // A phone has no keyboard: the desktop's keys hint is built but hidden.
+      const now = await state();
+      const hint = now && now.objects.find((o) => o.path.endsWith('uiControls/KeysHint'));
+      check(`the keys hint does not show on a ${w}x${h} touch phone`, hint !== undefined && !hint.active,
+        hint ? `KeysHint ${hint.active ? 'shown' : 'hidden'}` : 'no KeysHint in the level');
     }
   }
 } catch (e) {
