@@ -216,7 +216,7 @@ struct GlRenderer::Impl {
   bool linkStandard(int taps, bool reflections) {
     std::string defines;
     if (taps <= 1) defines += "#define SHADOW_ONE_TAP\n";
-    if (!reflections) defines += "#define NO_REFLECTIONS\n";
+    if (!reflections) defines += "#define FLAT_REFLECTIONS\n";
     if (standard.id && defines == standardDefines) return true;
     const GLuint id = link(shaders::kStandardVertex, shaders::kStandardFragment, "Standard", true, defines);
     if (!id) return false;

@@ -2,7 +2,7 @@
 // The 3D view's quality tiers: what a frame spends on anti-aliasing, on the shadow map and on each
 // pixel's lighting, the costs that grow with the screen and that a phone's GPU feels first.
 //   low     no anti-aliasing, shadow map 512 x 512, 1 filtered shadow sample a pixel, no anisotropic
-//           filtering, no sky mirrored in glossy surfaces
+//           filtering, glossy surfaces take the sky's mean colour instead of mirroring the sky
 //   medium  2x multisampling, shadow map 1024 x 1024, 12 samples, 4x anisotropic filtering, reflections
 //   high    4x multisampling, shadow map 2048 x 2048, 12 samples, 8x anisotropic filtering, reflections
 // The low tier's shader is a cheaper form of the others' (Shaders.hpp): in a browser's software
@@ -25,7 +25,7 @@ struct QualitySettings {
   int shadowMapSize = 2048;
   float anisotropy = 8.0f;  // of smooth textures; 1 off
   int shadowTaps = 12;      // shadow-map samples a pixel, 1 to 12
-  bool reflections = true;  // glossy surfaces mirror the sky
+  bool reflections = true;  // glossy surfaces mirror the sky (false: they take its mean colour)
 };
 
 QualitySettings settingsOf(QualityTier tier);

@@ -69,8 +69,8 @@ void main() {
 )";
 
 // The Standard fragment shader's cheaper forms, defined before it for the low quality tier:
-//   SHADOW_ONE_TAP  one filtered shadow lookup instead of the turned pattern of uShadowTaps
-//   NO_REFLECTIONS  glossy surfaces do not mirror the sky
+//   SHADOW_ONE_TAP    one filtered shadow lookup instead of the turned pattern of uShadowTaps
+//   FLAT_REFLECTIONS  glossy surfaces take the sky's mean colour instead of mirroring the sky
 inline constexpr const char* kStandardFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -147,7 +147,9 @@ void main() {
   vec3 specular = fresnel * ((power + 8.0) / 25.13) * pow(ndh, power) * gloss;
   vec3 ambient = mix(uGround, uSkyAmbient, n.y * 0.5 + 0.5) * uAmbient;
   vec3 color = diffuse * (uSunColor * direct + ambient) + specular * uSunColor * direct;
-#ifndef NO_REFLECTIONS
+#ifdef FLAT_REFLECTIONS
+  color += uSkyAmbient * fresnel * gloss * gloss * uDetail;
+#else
   color += skyColor(reflect(-v, n), false) * fresnel * gloss * gloss * uDetail;
 #endif
   color += uEmission;
