@@ -211,12 +211,10 @@ struct GlRenderer::Impl {
   // The Standard program's cheaper forms (Shaders.hpp) it was linked with.
   std::string standardDefines;
 
-  // (Re)links the Standard program for the tier's shadow samples and reflections; false when it does
-  // not link (the program linked before stays).
-  bool linkStandard(int taps, bool reflections) {
-    std::string defines;
-    if (taps <= 1) defines += "#define SHADOW_ONE_TAP\n";
-    if (!reflections) defines += "#define FLAT_REFLECTIONS\n";
+  // (Re)links the Standard program in its full or its cheaper form; false when it does not link (the
+  // program linked before stays).
+  bool linkStandard(bool cheapShading) {
+    const std::string defines = cheapShading ? "#define CHEAP_SHADING\n" : "";
     if (standard.id && defines == standardDefines) return true;
     const GLuint id = link(shaders::kStandardVertex, shaders::kStandardFragment, "Standard", true, defines);
     if (!id) return false;
@@ -533,9 +531,9 @@ GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::init(int msaaSamples, int shadowMapSize, float anisotropy, int shadowTaps,
-                      bool reflections) {
+                      bool cheapShading) {
   Impl& r = *impl_;
-  r.linkStandard(shadowTaps, reflections);
+  r.linkStandard(cheapShading);
   r.unlit.id = link(shaders::kUnlitVertex, shaders::kUnlitFragment, "Unlit", false);
   r.sky.id = link(shaders::kSkyVertex, shaders::kSkyFragment, "Sky", true);
   r.shadow.id = link(shaders::kShadowVertex, shaders::kShadowFragment, "Shadow", false);
@@ -552,15 +550,15 @@ bool GlRenderer::init(int msaaSamples, int shadowMapSize, float anisotropy, int 
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-  setQuality(msaaSamples, shadowMapSize, anisotropy, shadowTaps, reflections);
+  setQuality(msaaSamples, shadowMapSize, anisotropy, shadowTaps, cheapShading);
   return true;
 }
 
 void GlRenderer::setQuality(int msaaSamples, int shadowMapSize, float anisotropy, int shadowTaps,
-                            bool reflections) {
+                            bool cheapShading) {
   Impl& r = *impl_;
   r.shadowTaps = std::clamp(shadowTaps, 1, 12);
-  if (!r.linkStandard(r.shadowTaps, reflections))
+  if (!r.linkStandard(cheapShading))
     log::error("Renderer: the tier's Standard shader did not link; the one before stays");
   r.anisotropy = std::max(1.0f, anisotropy);
   r.anisotropic = gl::hasExtension("GL_EXT_texture_filter_anisotropic");

@@ -134,7 +134,7 @@ RenderSystem::RenderSystem(const RenderOptions& options) : options_(options) {
         start = settingsOf(*tier_);
       }
       if (!gl_->init(start.msaaSamples, start.shadowMapSize, start.anisotropy, start.shadowTaps,
-                     start.reflections) ||
+                     start.cheapShading) ||
           !gl_->initGui()) {
         startFailure_ = "RenderSystem: the renderer did not start";
         gl_.reset();
@@ -342,7 +342,7 @@ void RenderSystem::measureForQuality() {
   tier_ = tierForFrameCost(measuredFrameMs_);
   const QualitySettings q = settingsOf(*tier_);
   if (*tier_ != QualityTier::Low)
-    gl_->setQuality(q.msaaSamples, q.shadowMapSize, q.anisotropy, q.shadowTaps, q.reflections);
+    gl_->setQuality(q.msaaSamples, q.shadowMapSize, q.anisotropy, q.shadowTaps, q.cheapShading);
   char line[160];
   std::snprintf(
       line, sizeof line, "Renderer: quality %s (%s, shadow map %d) for a first frames' cost of %.1f ms",

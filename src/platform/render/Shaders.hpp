@@ -68,9 +68,10 @@ void main() {
 }
 )";
 
-// The Standard fragment shader's cheaper forms, defined before it for the low quality tier:
-//   SHADOW_ONE_TAP    one filtered shadow lookup instead of the turned pattern of uShadowTaps
-//   FLAT_REFLECTIONS  glossy surfaces take the sky's mean colour instead of mirroring the sky
+// The Standard fragment shader's cheaper form for the low quality tier, defined before it:
+//   CHEAP_SHADING  the shadow map is read at four points of a fixed square instead of the pattern of
+//                  uShadowTaps turned a pixel (whose loop and turn cost a software renderer most), and
+//                  glossy surfaces take the sky's mean colour instead of mirroring the sky
 inline constexpr const char* kStandardFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -104,9 +105,14 @@ float sunVisibility() {
   if (uShadowOn < 0.5) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-#ifdef SHADOW_ONE_TAP
-  // One filtered lookup (the map's linear filter compares four texels): the cheapest soft edge.
-  float shade = texture(uShadowMap, p);
+#ifdef CHEAP_SHADING
+  // Four filtered lookups a texel apart in a fixed square (each compares four texels): a soft edge
+  // without the pattern's turn.
+  float d = uShadowTexel;
+  float shade = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-d, -d), p.z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(d, -d), p.z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(-d, d), p.z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(d, d), p.z)));
 #else
   // A per-pixel turn of the sample pattern trades banding for fine noise that the eye smooths out.
   float a = 6.2831853 * fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
@@ -147,7 +153,7 @@ void main() {
   vec3 specular = fresnel * ((power + 8.0) / 25.13) * pow(ndh, power) * gloss;
   vec3 ambient = mix(uGround, uSkyAmbient, n.y * 0.5 + 0.5) * uAmbient;
   vec3 color = diffuse * (uSunColor * direct + ambient) + specular * uSunColor * direct;
-#ifdef FLAT_REFLECTIONS
+#ifdef CHEAP_SHADING
   color += uSkyAmbient * fresnel * gloss * gloss * uDetail;
 #else
   color += skyColor(reflect(-v, n), false) * fresnel * gloss * gloss * uDetail;

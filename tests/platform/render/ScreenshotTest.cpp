@@ -201,8 +201,8 @@ TEST(RenderScreenshot, TheQualityTierComesFromTheFirstFramesCostOrIsTheOneGiven)
     EXPECT_GT(r.lastFrameStats().shadowDrawCalls, 0);
   }
   // Every tier draws the car in front of the sky (without anti-aliasing the view goes straight into
-  // the window, whose depth buffer keeps the sky behind it) and its shadow (the low tier's shader takes
-  // one sample of the shadow map, the others a pattern).
+  // the window, whose depth buffer keeps the sky behind it) and its shadow (the low tier's shader reads
+  // the shadow map in a fixed square, the others in a turned pattern).
   for (const QualityTier tier : {QualityTier::Low, QualityTier::Medium, QualityTier::High}) {
     SCOPED_TRACE(tierName(tier));
     World world;
