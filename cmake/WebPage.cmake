@@ -18,11 +18,13 @@ target_link_options(parking-game-web PRIVATE
   # (read from a file: the shell would take the names' '$' for its own)
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PG_WEB_PAGE}/library-funcs.json"
   "SHELL:--pre-js ${PG_WEB_PAGE}/pre.js"
+  "SHELL:--js-library ${PG_WEB_PAGE}/library-pixel-ratio.js"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/assets@/assets"
   --exclude-file=*.md
   # The GUI's font, at the path the game reads it from on Debian.
   "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")
-set_property(TARGET parking-game-web APPEND PROPERTY LINK_DEPENDS ${PG_WEB_PAGE}/pre.js)
+set_property(TARGET parking-game-web APPEND PROPERTY LINK_DEPENDS ${PG_WEB_PAGE}/pre.js
+                                                               ${PG_WEB_PAGE}/library-pixel-ratio.js)
 
 add_custom_command(TARGET parking-game-web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${PG_WEB_PAGE}/index.html ${PG_WEB_SITE}/index.html

@@ -9,6 +9,7 @@
 #include "platform/core/Config.hpp"
 #include "platform/core/Log.hpp"
 #include "platform/core/Random.hpp"
+#include "platform/os/Host.hpp"
 #include "platform/os/Os.hpp"
 #include "platform/prefs/Prefs.hpp"
 #include "platform/scene/Resources.hpp"
@@ -37,7 +38,7 @@ void setUpServices(platform::World& world, const Options& options) {
   ads.installedAppQuery = [installed = config.list("installed_apps")](const std::string& package) {
     return std::find(installed.begin(), installed.end(), package) != installed.end();
   };
-  platform::os::setTouchDevice(android);
+  platform::os::setTouchDevice(android || platform::os::hostTouchScreen());
 }
 
 }  // namespace app

@@ -18,6 +18,7 @@
 #include "menu/Printtokens.hpp"
 #include "menu/RateUS.hpp"
 #include "platform/core/Config.hpp"
+#include "platform/os/Host.hpp"
 #include "platform/render/Camera.hpp"
 #include "platform/render/Light.hpp"
 #include "platform/render/Material.hpp"
@@ -299,8 +300,9 @@ void buildMainPanel(World& world, GameObject& canvas, MenuScreen& s, const Ref<m
          menuCall(m, [](menu::Menu& x) { x.StartGame(); }), theme::kFontHero);
   button(world, panel, "ButtonOptions", kOptions, "CAR & CONTROLS", theme::kButtonLight,
          menuCall(m, [](menu::Menu& x) { x.OpenClosePanelOptions(); }));
-  button(world, panel, "ButtonQuit", kQuit, "QUIT", theme::kButtonDark,
-         menuCall(m, [](menu::Menu& x) { x.ButtonQuitGame(); }), theme::kFontBody);
+  GameObject& quit = button(world, panel, "ButtonQuit", kQuit, "QUIT", theme::kButtonDark,
+                            menuCall(m, [](menu::Menu& x) { x.ButtonQuitGame(); }), theme::kFontBody);
+  quit.setActive(platform::os::hostCanQuit());  // a browser's page cannot close its own tab
 
   // The small buttons at the lower right.
   button(world, panel, "ButtonRateUs", kRateUs, "RATE US", theme::kAccent, {}, theme::kFontCaption)

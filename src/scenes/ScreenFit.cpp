@@ -158,8 +158,18 @@ void fitMenuScreen(World& world, GameObject& canvas, GameObject& camera) {
   const glm::vec2 bottom{0.5f, 0.0f};
   inPortrait(layout, world, "ButtonQuit", {bottom, {-165.0f, 185.0f}, {310.0f, 60.0f}});
   inPortrait(layout, world, "ButtonQuitLabel", {{0.5f, 0.5f}, {0.0f, 0.0f}, {310.0f, 60.0f}});
-  inPortrait(layout, world, "ButtonTestDrive", {bottom, {165.0f, 185.0f}, {310.0f, 60.0f}});
-  inPortrait(layout, world, "ButtonTestDriveLabel", {{0.5f, 0.5f}, {0.0f, 0.0f}, {310.0f, 60.0f}});
+  // Where the game cannot quit (a browser), TEST DRIVE takes QUIT's place, across the width upright.
+  const bool quitShown = world.find("ButtonQuit") != nullptr;
+  const float testDriveX = quitShown ? 165.0f : 0.0f, testDriveWidth = quitShown ? 310.0f : 640.0f;
+  const Transform* quit = canvas.transform().findDescendant("ButtonQuit");
+  GameObject* testDrive = world.find("ButtonTestDrive");
+  if (!quitShown && quit && testDrive) {
+    const auto* from = quit->gameObject().getComponent<ui::RectTransform>();
+    if (auto* to = testDrive->getComponent<ui::RectTransform>(); from && to)
+      to->place(from->anchorMin, from->anchoredPosition, to->sizeDelta);
+  }
+  inPortrait(layout, world, "ButtonTestDrive", {bottom, {testDriveX, 185.0f}, {testDriveWidth, 60.0f}});
+  inPortrait(layout, world, "ButtonTestDriveLabel", {{0.5f, 0.5f}, {0.0f, 0.0f}, {testDriveWidth, 60.0f}});
   inPortrait(layout, world, "ButtonOptions", {bottom, {0.0f, 263.0f}, {640.0f, 72.0f}});
   inPortrait(layout, world, "ButtonPlay", {bottom, {0.0f, 359.0f}, {640.0f, 96.0f}});
   inPortrait(layout, world, "LevelCard", {bottom, {0.0f, 484.0f}, {640.0f, 130.0f}});

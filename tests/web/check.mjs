@@ -74,11 +74,12 @@ const label = (s, tail) => {
 
 // The centre of a UI element in CSS pixels. Rects are [x, y from the bottom, width, height] in the units
 // of the element's canvas, whose full-screen panels give the units' size in drawable pixels; the page's
-// CSS pixels are those over the device pixel ratio.
+// CSS pixels are those over the canvas's drawable pixels a CSS pixel (the device pixel ratio, capped).
 async function centreOf(o) {
   const [x, y, w, h] = o.components.RectTransform.rect;
   const { width, height, dpr } = await page.evaluate(() => ({
-    width: Module.canvas.width, height: Module.canvas.height, dpr: window.devicePixelRatio,
+    width: Module.canvas.width, height: Module.canvas.height,
+    dpr: Module.canvas.width / Module.canvas.getBoundingClientRect().width,
   }));
   const root = o.path.split('/')[0] + '/';
   const s = await state();
@@ -154,11 +155,23 @@ try {
     `${consent.file}, brightness spread ${consent.stats.spread.toFixed(1)}, coloured ${(consent.stats.colourful * 100).toFixed(1)}%`);
 
   // ---------------------------------------------------------------- 2. OK reaches the menu; PLAY starts level 1
+  // A phone's browser holds the page's sound (SDL's audio context) until the player's first gesture;
+  // headless Chromium does not, so the context is held here as a phone would, and the first touch must
+  // start it.
+  const audioState = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+  await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.suspend());
+  const audioBefore = await audioState();
   let s = await state();
   await tap(endsWith(s, 'consentad_untickpanel/ButtonConsentOk'));
   s = await waitFor((t) => t.scene.name === 'Menu' && endsWith(t, 'panelMain/ButtonPlay') && t, 60000);
   check('a tap on OK reaches the menu', s !== null, s ? `level shown: ${label(s, 'textCurrentLevel')}` : '');
   if (!s) throw new Error('no menu');
+  const audioAfter = await audioState();
+  check('the sound starts on the first touch', audioBefore === 'suspended' && audioAfter === 'running',
+    `audio ${audioBefore} before the tap, ${audioAfter} after`);
+  // A page cannot close its own tab: the menu offers no QUIT.
+  check('the menu offers no QUIT in the browser', s.objects.some((o) => o.path.endsWith('panelMain/ButtonQuit')) &&
+    !endsWith(s, 'panelMain/ButtonQuit'));
   await sleep(1000);
   await tap(endsWith(await state(), 'panelMain/ButtonPlay'));
   s = await waitFor((t) => t.scene.buildIndex === 2 && car(t) && car(t).components.CarController.engineRunning && t, 120000);
@@ -266,11 +279,16 @@ try {
     await page.goto(base, { waitUntil: 'load' });
     const menu = await waitFor((t) => t.scene.name === 'Menu' && t.frames > 5 && t, 90000);
     await sleep(1500);
-    const size = await page.evaluate(() => [Module.canvas.width, Module.canvas.height]);
+    const size = await page.evaluate(() => {
+      const box = Module.canvas.getBoundingClientRect();
+      return [Module.canvas.width, Module.canvas.height, box.width, box.height];
+    });
     const phone = await shot(`menu-${w}x${h}-dpr3`);
+    // The canvas covers the screen; its backing store follows the device pixel ratio up to 2.
     check(`the menu fills a ${w}x${h} screen at device pixel ratio 3`,
-      menu !== null && size[0] === w * 3 && size[1] === h * 3 && phone.stats.spread > 20,
-      `canvas ${size[0]}x${size[1]}, ${phone.file}`);
+      menu !== null && size[2] === w && size[3] === h && size[0] === w * 2 && size[1] === h * 2 &&
+        phone.stats.spread > 20,
+      `canvas ${size[2]}x${size[3]} CSS pixels drawn at ${size[0]}x${size[1]}, ${phone.file}`);
     if (menu) {
       // The rect as it is now: the menu's panels may still have been moving when `menu` was read.
       await tap(endsWith(await state(), 'panelMain/ButtonPlay'));
@@ -279,6 +297,11 @@ try {
       await sleep(500);
       const shotLevel = await shot(`level1-${w}x${h}-dpr3`);
       check(`level 1 shows on a ${w}x${h} screen`, level !== null && shotLevel.stats.spread > 20, shotLevel.file);
+      // A phone has no keyboard: the desktop's keys hint is built but hidden.
+      const now = await state();
+      const hint = now && now.objects.find((o) => o.path.endsWith('uiControls/KeysHint'));
+      check(`the keys hint does not show on a ${w}x${h} touch phone`, hint !== undefined && !hint.active,
+        hint ? `KeysHint ${hint.active ? 'shown' : 'hidden'}` : 'no KeysHint in the level');
     }
   }
 } catch (e) {

@@ -15,6 +15,14 @@ bool threadsAvailable() {
   return true;
 }
 
+bool hostTouchScreen() {
+  return false;
+}
+
+bool hostCanQuit() {
+  return true;
+}
+
 void setStateReporter(std::function<std::string()>) {
   // No one outside the process asks on the desktop: the state goes out through --dump.
 }

@@ -18,6 +18,13 @@ bool hostPacesFrames();
 // Whether work may run on another thread (false on the web).
 bool threadsAvailable();
 
+// Whether the host's screen is driven by touch with no fine pointer beside it (a phone's or a tablet's
+// browser); false on the desktop. Read once at start.
+bool hostTouchScreen();
+
+// Whether the game may end itself: false in a browser, where a page cannot close its own tab.
+bool hostCanQuit();
+
 // A text describing the game's state that the host may ask for at any time between frames (the web
 // page's tests read it through Module.gameState()). Empty function: none.
 void setStateReporter(std::function<std::string()> reporter);

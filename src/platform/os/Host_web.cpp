@@ -44,6 +44,19 @@ bool threadsAvailable() {
   return false;
 }
 
+bool hostTouchScreen() {
+  // A phone's browser reports a coarse primary pointer and no fine one; a laptop with a touch screen
+  // still has its touchpad or mouse, and keeps the desktop's keys hint.
+  return EM_ASM_INT({
+           var coarse = typeof matchMedia == "function" && matchMedia("(pointer: coarse)").matches;
+           return coarse && !matchMedia("(any-pointer: fine)").matches ? 1 : 0;
+         }) != 0;
+}
+
+bool hostCanQuit() {
+  return false;
+}
+
 void setStateReporter(std::function<std::string()> reporter) {
   stateReporter() = std::move(reporter);
 }

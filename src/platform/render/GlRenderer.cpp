@@ -25,10 +25,12 @@ glm::vec3 linear(const glm::vec3& c) {
   return glm::pow(glm::max(c, glm::vec3(0.0f)), glm::vec3(2.2f));
 }
 
-GLuint link(const char* vertex, const char* fragment, const char* label, bool common) {
+// `defines` (whole "#define" lines) go before the fragment shader's text.
+GLuint link(const char* vertex, const char* fragment, const char* label, bool common,
+            const std::string& defines = {}) {
   static const std::string head = gl::glslHeader(gl::isEs());
   const std::string shared = common ? shaders::kCommon : "";
-  return gl::linkProgram(head + vertex, head + shared + fragment, label);
+  return gl::linkProgram(head + vertex, head + defines + shared + fragment, label);
 }
 
 // Planes of a view-projection matrix (Gribb and Hartmann), for culling boxes.
@@ -166,6 +168,23 @@ struct GlRenderer::Impl {
   // Per-pixel detail of the quality tier: the filtering of smooth textures and the shadow's samples.
   float anisotropy = 8.0f;
   int shadowTaps = 12;
+  // The Standard program's cheaper forms (Shaders.hpp) it was linked with.
+  std::string standardDefines;
+
+  // (Re)links the Standard program in its full or its cheaper form; false when it does not link (the
+  // program linked before stays).
+  bool linkStandard(bool cheapShading) {
+    const std::string defines = cheapShading ? "#define CHEAP_SHADING\n" : "";
+    if (standard.id && defines == standardDefines) return true;
+    const GLuint id = link(shaders::kStandardVertex, shaders::kStandardFragment, "Standard", true, defines);
+    if (!id) return false;
+    if (standard.id) glDeleteProgram(standard.id);
+    standard.id = id;
+    standard.resolve();
+    standardDefines = defines;
+    gl.forget();
+    return true;
+  }
 
   ~Impl() {
     for (auto& [id, m] : meshes) release(m);
@@ -484,14 +503,14 @@ struct GlRenderer::Impl {
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 
-bool GlRenderer::init(int msaaSamples, int shadowMapSize, float anisotropy, int shadowTaps) {
+bool GlRenderer::init(int msaaSamples, int shadowMapSize, float anisotropy, int shadowTaps,
+                      bool cheapShading) {
   Impl& r = *impl_;
-  r.standard.id = link(shaders::kStandardVertex, shaders::kStandardFragment, "Standard", true);
+  r.linkStandard(cheapShading);
   r.unlit.id = link(shaders::kUnlitVertex, shaders::kUnlitFragment, "Unlit", false);
   r.sky.id = link(shaders::kSkyVertex, shaders::kSkyFragment, "Sky", true);
   r.shadow.id = link(shaders::kShadowVertex, shaders::kShadowFragment, "Shadow", false);
   if (!r.standard.id || !r.unlit.id || !r.sky.id || !r.shadow.id) return false;
-  r.standard.resolve();
   r.unlit.resolve();
   r.sky.resolve();
   r.shadow.resolve();
@@ -504,13 +523,16 @@ bool GlRenderer::init(int msaaSamples, int shadowMapSize, float anisotropy, int 
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-  setQuality(msaaSamples, shadowMapSize, anisotropy, shadowTaps);
+  setQuality(msaaSamples, shadowMapSize, anisotropy, shadowTaps, cheapShading);
   return true;
 }
 
-void GlRenderer::setQuality(int msaaSamples, int shadowMapSize, float anisotropy, int shadowTaps) {
+void GlRenderer::setQuality(int msaaSamples, int shadowMapSize, float anisotropy, int shadowTaps,
+                            bool cheapShading) {
   Impl& r = *impl_;
   r.shadowTaps = std::clamp(shadowTaps, 1, 12);
+  if (!r.linkStandard(cheapShading))
+    log::error("Renderer: the tier's Standard shader did not link; the one before stays");
   r.anisotropy = std::max(1.0f, anisotropy);
   r.anisotropic = gl::hasExtension("GL_EXT_texture_filter_anisotropic");
   if (r.anisotropic)

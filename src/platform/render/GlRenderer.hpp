@@ -19,11 +19,12 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   // Compiles the shaders and makes the shadow map; false and one error line on failure.
-  bool init(int msaaSamples, int shadowMapSize, float anisotropy, int shadowTaps);
+  bool init(int msaaSamples, int shadowMapSize, float anisotropy, int shadowTaps, bool cheapShading);
   // Anti-aliasing samples (0 or 1 off), shadow map size (0 off), the anisotropic filtering of smooth
-  // textures (1 off) and the shadow's samples a pixel (1 to 12) from the next frame on: the targets and
-  // the shadow map are made again.
-  void setQuality(int msaaSamples, int shadowMapSize, float anisotropy, int shadowTaps);
+  // textures (1 off), the shadow's samples a pixel (1 to 12; the cheaper shader takes 4 in a fixed
+  // square) and the Standard shader's cheaper form (Shaders.hpp), from the next frame on: the targets
+  // and the shadow map are made again, and the Standard shader is linked again when its form changes.
+  void setQuality(int msaaSamples, int shadowMapSize, float anisotropy, int shadowTaps, bool cheapShading);
   // Waits until the GPU has done every command given so far (for timing a frame).
   void finish();
   // Draws the frame into the default framebuffer's back buffer.

@@ -5,11 +5,11 @@ namespace platform {
 QualitySettings settingsOf(QualityTier tier) {
   switch (tier) {
     case QualityTier::Low:
-      return {0, 512, 1.0f, 4};
+      return {0, 512, 1.0f, 4, true};
     case QualityTier::Medium:
-      return {2, 1024, 4.0f, 12};
+      return {2, 1024, 4.0f, 12, false};
     case QualityTier::High:
-      return {4, 2048, 8.0f, 12};
+      return {4, 2048, 8.0f, 12, false};
   }
   return {};
 }

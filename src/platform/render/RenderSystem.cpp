@@ -133,7 +133,8 @@ RenderSystem::RenderSystem(const RenderOptions& options) : options_(options) {
         tier_ = options.quality;
         start = settingsOf(*tier_);
       }
-      if (!gl_->init(start.msaaSamples, start.shadowMapSize, start.anisotropy, start.shadowTaps) ||
+      if (!gl_->init(start.msaaSamples, start.shadowMapSize, start.anisotropy, start.shadowTaps,
+                     start.cheapShading) ||
           !gl_->initGui()) {
         startFailure_ = "RenderSystem: the renderer did not start";
         gl_.reset();
@@ -333,7 +334,8 @@ void RenderSystem::measureForQuality() {
   measuredFrameMs_ = frameCosts_[frameCosts_.size() / 2];
   tier_ = tierForFrameCost(measuredFrameMs_);
   const QualitySettings q = settingsOf(*tier_);
-  if (*tier_ != QualityTier::Low) gl_->setQuality(q.msaaSamples, q.shadowMapSize, q.anisotropy, q.shadowTaps);
+  if (*tier_ != QualityTier::Low)
+    gl_->setQuality(q.msaaSamples, q.shadowMapSize, q.anisotropy, q.shadowTaps, q.cheapShading);
   char line[160];
   std::snprintf(
       line, sizeof line, "Renderer: quality %s (%s, shadow map %d) for a first frames' cost of %.1f ms",

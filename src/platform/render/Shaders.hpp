@@ -11,17 +11,29 @@ uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform float uExposure;
 
+// The sun's glow around its direction: s^8 and s^96 by repeated squaring, which every GPU (and a
+// software renderer above all) does faster than pow's log and exp, with the same result.
+vec3 sunGlow(vec3 d) {
+  float s = max(dot(d, uToSun), 0.0);
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16;
+  return uSunColor * (s8 * 0.10 + s32 * s32 * s32 * 0.30);
+}
+
+// The sky above the horizon (d.y >= 0), without the sun's disc: what fog fades into.
+vec3 skyAbove(vec3 d) {
+  return mix(uSkyHorizon, uSkyZenith, sqrt(max(d.y, 0.0))) + sunGlow(d);
+}
+
 vec3 skyColor(vec3 d, bool withSunDisc) {
   float up = clamp(d.y, -1.0, 1.0);
-  vec3 c;
-  if (up >= 0.0) {
-    c = mix(uSkyHorizon, uSkyZenith, pow(up, 0.5));
-  } else {
-    c = mix(uSkyHorizon, uGround * 0.55, 1.0 - pow(1.0 + up, 8.0));
-  }
-  float s = max(dot(d, uToSun), 0.0);
-  c += uSunColor * (pow(s, 8.0) * 0.10 + pow(s, 96.0) * 0.30);
-  if (withSunDisc) c += uSunColor * smoothstep(0.99945, 0.99975, s) * 12.0;
+  float below = 1.0 + min(up, 0.0);  // (1 + up)^8 below the horizon
+  below *= below;
+  below *= below;
+  below *= below;
+  vec3 c = up >= 0.0 ? mix(uSkyHorizon, uSkyZenith, sqrt(max(up, 0.0)))
+                     : mix(uSkyHorizon, uGround * 0.55, 1.0 - below);
+  c += sunGlow(d);
+  if (withSunDisc) c += uSunColor * smoothstep(0.99945, 0.99975, max(dot(d, uToSun), 0.0)) * 12.0;
   return c;
 }
 
@@ -56,6 +68,10 @@ void main() {
 }
 )";
 
+// The Standard fragment shader's cheaper form for the low quality tier, defined before it:
+//   CHEAP_SHADING  the shadow map is read at four points of a fixed square instead of the pattern of
+//                  uShadowTaps turned a pixel (whose loop and turn cost a software renderer most), and
+//                  glossy surfaces take the sky's mean colour instead of mirroring the sky
 inline constexpr const char* kStandardFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -89,6 +105,15 @@ float sunVisibility() {
   if (uShadowOn < 0.5) return 1.0;
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+#ifdef CHEAP_SHADING
+  // Four filtered lookups a texel apart in a fixed square (each compares four texels): a soft edge
+  // without the pattern's turn.
+  float d = uShadowTexel;
+  float shade = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-d, -d), p.z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(d, -d), p.z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(-d, d), p.z)) +
+                        texture(uShadowMap, vec3(p.xy + vec2(d, d), p.z)));
+#else
   // A per-pixel turn of the sample pattern trades banding for fine noise that the eye smooths out.
   float a = 6.2831853 * fract(52.9829189 * fract(dot(gl_FragCoord.xy, vec2(0.06711056, 0.00583715))));
   mat2 turn = mat2(cos(a), sin(a), -sin(a), cos(a));
@@ -98,8 +123,10 @@ float sunVisibility() {
     if (i >= uShadowTaps) break;
     sum += texture(uShadowMap, vec3(p.xy + turn * kPoisson[i] * radius, p.z));
   }
+  float shade = sum / float(uShadowTaps);
+#endif
   vec2 edge = min(p.xy, 1.0 - p.xy);
-  return mix(1.0, sum / float(uShadowTaps), clamp(min(edge.x, edge.y) * 25.0, 0.0, 1.0));
+  return mix(1.0, shade, clamp(min(edge.x, edge.y) * 25.0, 0.0, 1.0));
 }
 
 void main() {
@@ -120,18 +147,23 @@ void main() {
   float gloss = clamp(uGlossiness, 0.0, 1.0);
   float power = exp2(gloss * 11.0 + 1.0);
   vec3 f0 = mix(vec3(0.04), albedo, clamp(uMetallic, 0.0, 1.0));
-  vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - ndv, 5.0);
+  float rim = 1.0 - ndv, rim2 = rim * rim;
+  vec3 fresnel = f0 + (1.0 - f0) * (rim2 * rim2 * rim);
   vec3 diffuse = albedo * (1.0 - clamp(uMetallic, 0.0, 1.0));
   vec3 specular = fresnel * ((power + 8.0) / 25.13) * pow(ndh, power) * gloss;
   vec3 ambient = mix(uGround, uSkyAmbient, n.y * 0.5 + 0.5) * uAmbient;
   vec3 color = diffuse * (uSunColor * direct + ambient) + specular * uSunColor * direct;
+#ifdef CHEAP_SHADING
+  color += uSkyAmbient * fresnel * gloss * gloss * uDetail;
+#else
   color += skyColor(reflect(-v, n), false) * fresnel * gloss * gloss * uDetail;
+#endif
   color += uEmission;
   vec3 viewRay = -v;
   viewRay.y = max(viewRay.y, 0.0);
   // Fog grows with the square of the distance: the lot stays clear, the far ground melts into the horizon.
   float fogAmount = uFogDensity * dist;
-  color = mix(color, skyColor(normalize(viewRay + vec3(0.0, 0.02, 0.0)), false), 1.0 - exp(-fogAmount * fogAmount));
+  color = mix(color, skyAbove(normalize(viewRay + vec3(0.0, 0.02, 0.0))), 1.0 - exp(-fogAmount * fogAmount));
   fragColor = vec4(toneMap(color), uTransparent > 0.5 ? alpha : 1.0);
 }
 )";

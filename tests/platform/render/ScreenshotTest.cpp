@@ -70,6 +70,32 @@ Image capture(RenderSystem& render) {
   return decoded.ok() ? *decoded : Image{};
 }
 
+// From straight above, the demo car's shadow lies where the sun's ray past its roof meets the ground,
+// clear of the car: darker there than on open ground in the sun. Turns the demo's camera director off.
+void expectCarShadowFromAbove(World& world, RenderSystem& render) {
+  if (GameObject* director = world.find("DemoDirector")) director->setActive(false);
+  Transform& eye = world.find("Main Camera")->transform();
+  eye.setPosition({0.0f, 14.0f, 0.0f});
+  eye.setEulerAngles({90.0f, 0.0f, 0.0f});
+  for (int i = 0; i < 2; ++i) world.frame(1.0f / 60.0f);
+  const Image top = capture(render);
+  const Camera* camera = RenderSystem::mainCamera(world);
+  ASSERT_NE(camera, nullptr);
+  const auto pixelOf = [&](glm::vec3 at) {
+    return glm::vec2(camera->worldToScreenPoint(at, {top.width, top.height}));
+  };
+  const glm::vec3 sunDirection = world.find("Sun")->transform().forward();
+  const glm::vec3 roof(0.0f, 1.35f, -0.6f);
+  const glm::vec3 shadowed = roof + sunDirection * (roof.y / -sunDirection.y);
+  ASSERT_GT(std::abs(shadowed.x), 1.2f) << "the check needs a shadow beside the car, not under it";
+  const Rgb inShadow = average(top, pixelOf(shadowed), 4);
+  const Rgb inSun = average(top, pixelOf({3.6f, 0.0f, 2.6f}), 4);
+  EXPECT_LT(inShadow.luminance(), 0.7f * inSun.luminance())
+      << "shadow " << inShadow.luminance() << " sun " << inSun.luminance();
+  const Rgb roofPaint = average(top, pixelOf({0.0f, 1.43f, -0.8f}), 3);
+  EXPECT_GT(roofPaint.r, 1.8f * roofPaint.g) << "the red roof seen from above";
+}
+
 }  // namespace
 
 TEST(RenderScreenshot, TheDemoSceneDrawsTheCarItsShadowTheSkyAndTheLabel) {
@@ -119,24 +145,7 @@ TEST(RenderScreenshot, TheDemoSceneDrawsTheCarItsShadowTheSkyAndTheLabel) {
   EXPECT_GT(bright, 150) << "text pixels in the label";
   EXPECT_GT(dark, 2000) << "panel pixels around the text";
 
-  // From straight above, the car's shadow lies where the sun's ray past its roof meets the ground,
-  // clear of the car: darker there than on open ground in the sun.
-  demo.world.find("DemoDirector")->setActive(false);
-  Transform& eye = demo.world.find("Main Camera")->transform();
-  eye.setPosition({0.0f, 14.0f, 0.0f});
-  eye.setEulerAngles({90.0f, 0.0f, 0.0f});
-  demo.frames(2);
-  const Image top = capture(*demo.render);
-  const glm::vec3 sunDirection = demo.world.find("Sun")->transform().forward();
-  const glm::vec3 roof(0.0f, 1.35f, -0.6f);
-  const glm::vec3 shadowed = roof + sunDirection * (roof.y / -sunDirection.y);
-  ASSERT_GT(std::abs(shadowed.x), 1.2f) << "the check needs a shadow beside the car, not under it";
-  const Rgb inShadow = average(top, pixelOf(shadowed), 4);
-  const Rgb inSun = average(top, pixelOf({3.6f, 0.0f, 2.6f}), 4);
-  EXPECT_LT(inShadow.luminance(), 0.7f * inSun.luminance())
-      << "shadow " << inShadow.luminance() << " sun " << inSun.luminance();
-  const Rgb roofPaint = average(top, pixelOf({0.0f, 1.43f, -0.8f}), 3);
-  EXPECT_GT(roofPaint.r, 1.8f * roofPaint.g) << "the red roof seen from above";
+  expectCarShadowFromAbove(demo.world, *demo.render);
 }
 
 // Once a picture is on the GPU its pixels leave the CPU and it still shows. The ground's asphalt is
@@ -256,8 +265,9 @@ TEST(RenderScreenshot, TheQualityTierComesFromTheFirstFramesCostOrIsTheOneGiven)
     EXPECT_GT(r.lastFrameStats().drawCalls, 10);
     EXPECT_GT(r.lastFrameStats().shadowDrawCalls, 0);
   }
-  // Every tier draws the car in front of the sky: without anti-aliasing the view goes straight into
-  // the window, whose depth buffer keeps the sky behind it.
+  // Every tier draws the car in front of the sky (without anti-aliasing the view goes straight into
+  // the window, whose depth buffer keeps the sky behind it) and its shadow (the low tier's shader reads
+  // the shadow map in a fixed square, the others in a turned pattern).
   for (const QualityTier tier : {QualityTier::Low, QualityTier::Medium, QualityTier::High}) {
     SCOPED_TRACE(tierName(tier));
     World world;
@@ -280,5 +290,6 @@ TEST(RenderScreenshot, TheQualityTierComesFromTheFirstFramesCostOrIsTheOneGiven)
     EXPECT_GT(paint.r, 70.0f);
     EXPECT_GT(paint.r, 1.8f * paint.g) << "the red door, not the sky";
     EXPECT_GT(paint.r, 1.8f * paint.b);
+    expectCarShadowFromAbove(world, r);
   }
 }
