@@ -1,24 +1,13 @@
 #include "platform/crypto/Pbkdf2.hpp"
-
-#include <openssl/evp.h>
-
-#include <cassert>
-#include <climits>
-#include <stdexcept>
+#include "platform/crypto/PortableCrypto.hpp"
 
 namespace platform::crypto {
 
+// The plain implementation on every build, checked against OpenSSL in the tests: linking OpenSSL for
+// this alone cost the desktop game 3 MiB of resident memory from the start.
 std::vector<std::uint8_t> pbkdf2HmacSha1(std::string_view passphrase, std::span<const std::uint8_t> salt,
                                          int iterations, std::size_t length) {
-  assert(iterations >= 1 && length >= 1);
-  assert(passphrase.size() <= INT_MAX && salt.size() <= INT_MAX && length <= INT_MAX);
-  std::vector<std::uint8_t> key(length);
-  const int ok =
-      PKCS5_PBKDF2_HMAC_SHA1(passphrase.data(), static_cast<int>(passphrase.size()), salt.data(),
-                             static_cast<int>(salt.size()), iterations, static_cast<int>(length), key.data());
-  // OpenSSL fails here only when it cannot allocate; that is not bad data, so it is not a Result.
-  if (ok != 1) throw std::runtime_error("PBKDF2 failed inside OpenSSL");
-  return key;
+  return portable::pbkdf2HmacSha1(passphrase, salt, iterations, length);
 }
 
 }  // namespace platform::crypto

@@ -1,6 +1,6 @@
 #pragma once
 // SHA-1 (FIPS 180-4), HMAC-SHA1 (RFC 2104), PBKDF2-HMAC-SHA1 (RFC 8018) and strict Base64 (RFC 4648)
-// written out in plain C++, for builds without OpenSSL (the web). The desktop tests check each against
+// written out in plain C++, so that no build links OpenSSL. The desktop tests check each against
 // OpenSSL. Pure functions, any thread; costs linear in the input (PBKDF2: `iterations` HMACs per 20 bytes).
 
 #include <array>

@@ -1,15 +1,10 @@
 #include "platform/crypto/StringCipher.hpp"
 
-#ifdef __EMSCRIPTEN__
-#include "platform/crypto/PortableCrypto.hpp"
-#else
-#include <openssl/crypto.h>
-#endif
-
 #include <vector>
 
 #include "platform/crypto/Base64.hpp"
 #include "platform/crypto/Pbkdf2.hpp"
+#include "platform/crypto/PortableCrypto.hpp"
 #include "platform/crypto/Rijndael.hpp"
 
 namespace platform::crypto {
@@ -32,15 +27,7 @@ std::string withoutWhitespace(std::string_view text) {
 // The derived key lives only as long as the cipher needs it.
 struct Key {
   std::vector<std::uint8_t> bytes;
-#ifdef __EMSCRIPTEN__
-  ~Key() {
-    portable::cleanse(bytes);
-  }
-#else
-  ~Key() {
-    OPENSSL_cleanse(bytes.data(), bytes.size());
-  }
-#endif
+  ~Key() { portable::cleanse(bytes); }
 };
 
 }  // namespace

@@ -70,9 +70,10 @@ class WebRequest {
 // "://" and at least one more character, and no control characters or spaces.
 bool isRequestableAddress(std::string_view url, bool allowFile);
 
-// Owns the worker thread that runs every transfer. get, deliverFinished and pending are called on one
-// thread (the main thread). The destructor aborts every transfer still running; their requests never
-// finish.
+// Owns the worker thread that runs every transfer, started (and libcurl opened) by the first request
+// that passes the address check; without libcurl every request fails with an error. get, deliverFinished and
+// pending are called on one thread (the main thread). The destructor aborts every transfer still running;
+// their requests never finish.
 class WebClient {
  public:
   WebClient();
