@@ -70,7 +70,6 @@ constexpr float kIntroSeconds = 3.5f;
 constexpr float kFollowDistance = 7.0f;
 constexpr float kFollowHeight = 1.0f;
 constexpr float kFollowPitch = 35.0f;
-constexpr float kWheelTurnDegrees = 135.0f;  // the wheel picture's turn at full lock
 
 // ---------------------------------------------------------------- scene scripts
 
