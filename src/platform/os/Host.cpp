@@ -11,6 +11,10 @@ bool hostPacesFrames() {
   return false;
 }
 
+bool hostWaitsForGpu() {
+  return true;
+}
+
 bool threadsAvailable() {
   return true;
 }

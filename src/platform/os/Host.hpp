@@ -22,6 +22,10 @@ bool threadsAvailable();
 // browser); false on the desktop. Read once at start.
 bool hostTouchScreen();
 
+// Whether glFinish returns only once the GPU has drawn: false in a browser, whose GPU process draws
+// after the call has returned, so a frame cannot be timed to the end of its GPU work there.
+bool hostWaitsForGpu();
+
 // Whether the game may end itself: false in a browser, where a page cannot close its own tab.
 bool hostCanQuit();
 

@@ -40,6 +40,10 @@ bool hostPacesFrames() {
   return true;
 }
 
+bool hostWaitsForGpu() {
+  return false;
+}
+
 bool threadsAvailable() {
   return false;
 }

@@ -11,7 +11,8 @@
 // The player's choice is the stored setting "renderQuality" (an int: 0 low, 1 medium, 2 high); with
 // none stored, or another value, the render system starts at low (the first screen comes soonest and
 // costs least) and, from its own measure of the first frames' cost, steps up once
-// (RenderOptions::chooseQuality). Plain values; any thread.
+// (RenderOptions::chooseQuality); in a browser, where no frame can be timed to the end of its GPU work,
+// it stays at low. Plain values; any thread.
 #include <optional>
 #include <string>
 
@@ -34,13 +35,14 @@ const char* tierName(QualityTier tier);
 // The stored value as a tier; nullopt (choose from the first frames) for anything but 0, 1 and 2.
 std::optional<QualityTier> tierFromStored(int value);
 
-// Frames 3 to 10 (the first two upload the scene's meshes and textures) are timed from the start of
-// drawing to the end of the GPU's work (the measure waits for it), at low.
+// The 3D view's frames 3 to 10 (the first two upload the scene's meshes and textures; frames that draw
+// only UI do not count) are timed from the start of drawing to the end of the GPU's work (the measure
+// waits for it), at low.
 inline constexpr int kQualityFirstMeasuredFrame = 3;
 inline constexpr int kQualityMeasuredFrames = 8;
 // The tier for the median of those times at low: high when they take at most 1.5 ms, medium up to
-// 3 ms, low beyond. The first frames are mostly the start-up pages (a screen of UI); a device that needs
-// more than a few milliseconds for those at low would stall in the lot with multisampling.
+// 3 ms, low beyond. The first such frames are mostly the menu's stage; a device that needs more than a
+// few milliseconds for it at low would stall in the lot with multisampling.
 QualityTier tierForFrameCost(double medianMs);
 
 }  // namespace platform

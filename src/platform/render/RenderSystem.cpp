@@ -14,6 +14,7 @@
 
 #include "platform/core/Log.hpp"
 #include "platform/files/Files.hpp"
+#include "platform/os/Host.hpp"
 #include "platform/render/GlRenderer.hpp"
 #include "platform/render/Light.hpp"
 #include "platform/render/Material.hpp"
@@ -324,6 +325,16 @@ void RenderSystem::present(World&) {
 }
 
 void RenderSystem::measureForQuality() {
+  // Only frames that draw the 3D view tell what the lot will cost: a screen of UI alone (the start-up
+  // pages) costs a browser's software renderer a few milliseconds and the lot ten times that.
+  if (stats_.drawCalls == 0) return;
+  if (!os::hostWaitsForGpu()) {
+    // No frame can be timed to the end of its GPU work here (a browser): every device would read as
+    // fast, and a phone would get multisampling it cannot pay for. The automatic choice stays at low.
+    tier_ = QualityTier::Low;
+    log::info("Renderer: quality low (no anti-aliasing, shadow map 512): this host cannot time its GPU");
+    return;
+  }
   ++framesDrawn_;
   if (framesDrawn_ < kQualityFirstMeasuredFrame) return;
   // The frame's cost to the end of the GPU's work: waiting for it costs these few frames a little.
