@@ -78,7 +78,7 @@ void addSteeringModes(World& world, GameObject& controls, GameObject& wheel, glm
   ui::Button& right =
       steerButton(world, controls, "SteerRightButton", wheelAnchor, wheelPosition + kSteerButtonOffset, ">");
   auto& hint = uikit::label(world, controls, "TiltHint", {wheelAnchor, wheelPosition, kTiltHintSize},
-                            "TILT TO STEER", theme::kFontButton);
+                            "TILT THE SCREEN", theme::kFontButton);
 
   auto& modes = controls.addComponent<SteeringModeSwitch>();
   modes.input = refOf(input);
